@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+// Process-wide session state shared by the screens. Strings start empty, numbers at 0; nothing here
+// is ever written to disk.
+namespace Variables {
+
+inline QString AppFolder; // program folder, always ending with '/'
+inline int UserId = 0;
+inline QString UserName;
+inline QString AreaCode;
+
+inline QString NoticeText;
+inline QString ConfirmText;
+inline int ConfirmAnswer = 0;
+
+inline int SubjectCode = 0;
+inline QString SubjectTitle;
+inline QString ExamMinutes;
+
+inline int ExamId = 0;
+inline int QuestionCount = 0;
+inline int SheetMode = 0;
+inline int QuestionReady = 0;
+inline int AnsweredCount = 0;
+inline int CorrectCount = 0;
+inline int ExamGraded = 0;
+
+inline QString ResultCorrect;
+inline QString ResultWrong;
+inline QString ResultUnanswered;
+inline QString ResultGrade;
+
+// Per-subject blocks of the general exam: correct, wrong, unanswered, grade.
+inline std::array<QStringList, 4> SubjectResult;
+
+inline int ReviewCount = 0;
+
+inline QString GradeColumn;
+inline QString CareerGradeColumn;
+inline QString HistoryTitle;
+inline QString RegionId;
+
+}

@@ -1,0 +1,51 @@
+#include "Engine.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+QString lockFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QString base = !runtime.isEmpty() && QFileInfo(QString::fromLocal8Bit(runtime)).isWritable()
+        ? QString::fromLocal8Bit(runtime)
+        : QDir::tempPath();
+    return QDir(base).filePath(QStringLiteral("oska07-engine-%1").arg(::getuid()));
+}
+
+bool prepare(const QString& appFolder, QString* error)
+{
+    // The engine refuses external-function modules reached through a symbolic link, so every path
+    // handed to it is the resolved one.
+    const QString config = QFileInfo(QDir(appFolder).filePath(configFolderName)).canonicalFilePath();
+    if (config.isEmpty() || !QFileInfo::exists(QDir(config).filePath("firebird.conf"))) {
+        if (error)
+            *error = QStringLiteral("Falta la configuración del motor de base de datos en %1%2.")
+                         .arg(appFolder, configFolderName);
+        return false;
+    }
+    const QString lock = lockFolder();
+    const QByteArray lockPath = QFile::encodeName(lock);
+    if (::mkdir(lockPath.constData(), 0700) != 0 && errno != EEXIST) {
+        if (error)
+            *error = QStringLiteral("No se pudo crear la carpeta de trabajo %1.").arg(lock);
+        return false;
+    }
+    struct stat st {};
+    if (::stat(lockPath.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+        if (error)
+            *error = QStringLiteral("La carpeta de trabajo %1 no pertenece al usuario actual.").arg(lock);
+        return false;
+    }
+    ::setenv("FIREBIRD", QFile::encodeName(config).constData(), 1);
+    ::setenv("FIREBIRD_LOCK", lockPath.constData(), 1);
+    return true;
+}
+
+}

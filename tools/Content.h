@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <map>
+#include <stdexcept>
+
+// The text sources of the question bank and the careers catalogue (content/), read and checked.
+namespace content {
+
+struct Place {
+    QString file;
+    int line = 0;
+    QString text() const { return QStringLiteral("%1:%2").arg(file).arg(line); }
+};
+
+struct Option {
+    QString text; // stored form (see normalizeMarkup)
+    bool correct = false;
+};
+
+struct Case {
+    int id = 0;
+    int subject = 0;
+    QString text;
+    QString source;
+    Place at;
+};
+
+struct Question {
+    int id = 0;
+    int subject = 0;
+    QString topic;
+    int level = 0; // 1 fácil, 2 media, 3 difícil
+    int caseId = 0; // 0: no passage
+    QString text;
+    QList<Option> options;
+    QString explanation;
+    Place at;
+    int correctIndex() const; // 0-based place of the correct option in the source
+};
+
+struct Zone {
+    int id = 0;
+    QString name;
+    QString shortName;
+};
+
+struct Career {
+    QString name;
+    int area = 0;
+    std::array<int, 5> places {};
+    std::array<int, 5> applicants {};
+    // zone id -> [analítico, matemático, comprensión lectora, lengua, global], 0-100 scale
+    std::map<int, std::array<double, 5>> averages;
+    Place at;
+};
+
+struct Content {
+    QList<Case> cases;
+    QList<Question> questions;
+    QList<Zone> zones;
+    QList<Career> careers;
+
+    QString summary() const; // counts per subject, topic, level and number of options
+};
+
+// All problems found, each "file:line: message".
+class ContentError : public std::runtime_error {
+public:
+    explicit ContentError(QStringList problems);
+    QStringList problems;
+};
+
+inline constexpr std::array<int, 4> subjectCodes = { 1251, 1252, 1253, 1254 };
+inline constexpr int questionsPerExam = 25;
+
+// Loads content/bank/**/*.yaml and content/careers.yaml; throws ContentError listing every problem.
+Content load(const QString& folder);
+
+// Source text to stored text: line breaks become <br>, the allowed tags (sup, sub, b, i, u, br) stay,
+// every other '<', '>' and '&' is escaped, runs of spaces are kept, and characters outside
+// Windows-1252 become character references.
+QString normalizeMarkup(const QString& source);
+
+}

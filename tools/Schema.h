@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Table definitions of the two databases. Each entry creates one object; the builder runs them on a
+// new database and, on an existing one, creates whatever is missing.
+namespace schema {
+
+struct Table {
+    QString name;
+    QString create; // CREATE TABLE statement
+};
+
+struct Column {
+    QString table;
+    QString name;
+    QString type;
+};
+
+QString domainDefinition();
+QList<Table> mainTables();
+QList<Table> careersTables();
+// Columns added to existing databases after their first release.
+QList<Column> addedColumns();
+QStringList mainIndexes();   // CREATE INDEX statements, names unique
+QStringList careersIndexes();
+QString procedureDefinition();
+QStringList externalFunctions();
+
+}
