@@ -7,8 +7,8 @@
 #include <cryptopp/sha.h>
 #include <cryptopp/twofish.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 

@@ -177,8 +177,8 @@ void Connection::fail(const QString& what, const QString& sql, const QString& en
         db.rollback();
         db.close();
     }
-    throw DbError(describeEngineError(engineText),
-        QStringLiteral("%1 [%2] on %3: %4").arg(what, sql, file, engineText));
+    throw DbError(
+        describeEngineError(engineText), QStringLiteral("%1 [%2] on %3: %4").arg(what, sql, file, engineText));
 }
 
 void Connection::checkIdentifier(const QString& name)
@@ -248,7 +248,8 @@ int Connection::execute(const QString& sql, const Values& params)
             what = QStringLiteral("execute");
             failure = errorText(q.lastError());
         } else {
-            static const QRegularExpression dml(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE)\\b"), QRegularExpression::CaseInsensitiveOption);
+            static const QRegularExpression dml(
+                QStringLiteral("^\\s*(INSERT|UPDATE|DELETE)\\b"), QRegularExpression::CaseInsensitiveOption);
             if (dml.match(sql).hasMatch())
                 affected = q.numRowsAffected();
         }
@@ -267,7 +268,8 @@ void Connection::script(const QStringList& statements)
             s.chop(1);
         if (s.isEmpty())
             continue;
-        if (s.compare(QLatin1String("COMMIT WORK"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0)
+        if (s.compare(QLatin1String("COMMIT WORK"), Qt::CaseInsensitive) == 0
+            || s.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0)
             commit();
         else
             execute(s);
@@ -304,8 +306,7 @@ int Connection::update(const QString& table, const Values& values, const QString
         params << qMakePair(mark, value);
     }
     params << qMakePair(QStringLiteral(":k"), key);
-    return execute(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k").arg(table, sets.join(','), keyColumn), params);
+    return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k").arg(table, sets.join(','), keyColumn), params);
 }
 
 void Connection::commit()

@@ -37,7 +37,7 @@ bool prepare(const QString& appFolder, QString* error)
             *error = QStringLiteral("No se pudo crear la carpeta de trabajo %1.").arg(lock);
         return false;
     }
-    struct stat st {};
+    struct stat st { };
     if (::stat(lockPath.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
         if (error)
             *error = QStringLiteral("La carpeta de trabajo %1 no pertenece al usuario actual.").arg(lock);

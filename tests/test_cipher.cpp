@@ -21,16 +21,20 @@ QByteArray win(const char* utf8) { return cp1252::encode(QString::fromUtf8(utf8)
 QByteArray libraryTwofishCfb8(const QByteArray& passphrase, const QByteArray& plain)
 {
     CryptoPP::byte digest[20];
-    CryptoPP::SHA1().CalculateDigest(digest, reinterpret_cast<const CryptoPP::byte*>(passphrase.constData()), passphrase.size());
+    CryptoPP::SHA1().CalculateDigest(
+        digest, reinterpret_cast<const CryptoPP::byte*>(passphrase.constData()), passphrase.size());
     CryptoPP::byte key[24] = {};
     std::copy(digest, digest + 20, key);
     CryptoPP::Twofish::Encryption ecb(key, sizeof key);
     CryptoPP::byte iv[16] = {};
     ecb.ProcessBlock(iv);
     CryptoPP::CFB_Mode<CryptoPP::Twofish>::Encryption cfb;
-    cfb.SetKey(key, sizeof key, CryptoPP::MakeParameters(CryptoPP::Name::IV(), CryptoPP::ConstByteArrayParameter(iv, size_t(16), false))(CryptoPP::Name::FeedbackSize(), 1));
+    cfb.SetKey(key, sizeof key,
+        CryptoPP::MakeParameters(CryptoPP::Name::IV(), CryptoPP::ConstByteArrayParameter(iv, size_t(16), false))(
+            CryptoPP::Name::FeedbackSize(), 1));
     QByteArray out(plain.size(), 0);
-    cfb.ProcessData(reinterpret_cast<CryptoPP::byte*>(out.data()), reinterpret_cast<const CryptoPP::byte*>(plain.constData()), plain.size());
+    cfb.ProcessData(reinterpret_cast<CryptoPP::byte*>(out.data()),
+        reinterpret_cast<const CryptoPP::byte*>(plain.constData()), plain.size());
     return out;
 }
 
@@ -47,8 +51,8 @@ private slots:
         // Reference values from an independent DES-CFB8 implementation.
         QTest::newRow("ascii passphrase") << QByteArray("abc") << win("Hola, año") << QByteArray("2DQBhhRHnhmO");
         QTest::newRow("passphrase with ñ, 3 bytes") << win("clave con ñ") << QByteArray("xyz") << QByteArray("wu8M");
-        QTest::newRow("passphrase with ñ, accents") << win("clave con ñ") << win("¿Qué es la ñ?")
-                                                    << QByteArray("BcjO4P0bhkIPUGCgmA==");
+        QTest::newRow("passphrase with ñ, accents")
+            << win("clave con ñ") << win("¿Qué es la ñ?") << QByteArray("BcjO4P0bhkIPUGCgmA==");
     }
     void desKnownAnswers()
     {
@@ -72,7 +76,8 @@ private slots:
         QFETCH(QByteArray, passphrase);
         QFETCH(QByteArray, plain);
         QCOMPARE(cipher::cfb8Encrypt(Kind::Twofish, passphrase, plain), libraryTwofishCfb8(passphrase, plain));
-        QCOMPARE(cipher::cfb8Decrypt(Kind::Twofish, passphrase, cipher::cfb8Encrypt(Kind::Twofish, passphrase, plain)), plain);
+        QCOMPARE(cipher::cfb8Decrypt(Kind::Twofish, passphrase, cipher::cfb8Encrypt(Kind::Twofish, passphrase, plain)),
+            plain);
     }
 
     void twofishKnownAnswer()

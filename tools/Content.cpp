@@ -15,282 +15,310 @@ namespace content {
 
 namespace {
 
-class Reader {
-public:
-    QStringList problems;
+    class Reader {
+    public:
+        QStringList problems;
 
-    void problem(const QString& file, const YAML::Node& node, const QString& message)
-    {
-        problems << QStringLiteral("%1:%2: %3").arg(file).arg(lineOf(node)).arg(message);
-    }
-    void problem(const Place& at, const QString& message) { problems << at.text() + QStringLiteral(": ") + message; }
-
-    static int lineOf(const YAML::Node& node)
-    {
-        const auto mark = node.Mark();
-        return mark.line >= 0 ? mark.line + 1 : 0;
-    }
-
-    QString text(const QString& file, const YAML::Node& parent, const char* key, bool required = true)
-    {
-        const YAML::Node n = parent[key];
-        if (!n || n.IsNull()) {
-            if (required)
-                problem(file, parent, QStringLiteral("falta «%1»").arg(QLatin1String(key)));
-            return {};
+        void problem(const QString& file, const YAML::Node& node, const QString& message)
+        {
+            problems << QStringLiteral("%1:%2: %3").arg(file).arg(lineOf(node)).arg(message);
         }
-        if (!n.IsScalar()) {
-            problem(file, n, QStringLiteral("«%1» debe ser un texto").arg(QLatin1String(key)));
-            return {};
+        void problem(const Place& at, const QString& message)
+        {
+            problems << at.text() + QStringLiteral(": ") + message;
         }
-        const QString s = QString::fromStdString(n.Scalar()).trimmed();
-        if (s.isEmpty() && required)
-            problem(file, n, QStringLiteral("«%1» está vacío").arg(QLatin1String(key)));
-        return s;
-    }
 
-    bool integer(const QString& file, const YAML::Node& n, const QString& what, int& out)
-    {
-        if (!n || !n.IsScalar()) {
-            problem(file, n, QStringLiteral("falta %1 (número entero)").arg(what));
-            return false;
+        static int lineOf(const YAML::Node& node)
+        {
+            const auto mark = node.Mark();
+            return mark.line >= 0 ? mark.line + 1 : 0;
         }
-        bool ok = false;
-        out = QString::fromStdString(n.Scalar()).trimmed().toInt(&ok);
-        if (!ok)
-            problem(file, n, QStringLiteral("%1 debe ser un número entero, no «%2»").arg(what, QString::fromStdString(n.Scalar())));
-        return ok;
-    }
-};
 
-int levelOf(const QString& word)
-{
-    const QString w = word.toLower();
-    if (w == QStringLiteral("fácil") || w == QStringLiteral("facil"))
-        return 1;
-    if (w == QStringLiteral("media"))
-        return 2;
-    if (w == QStringLiteral("difícil") || w == QStringLiteral("dificil"))
-        return 3;
-    return 0;
-}
-
-void readBankFile(Reader& r, const QString& path, const QString& shown, Content& out)
-{
-    YAML::Node root;
-    try {
-        root = YAML::LoadFile(QFile::encodeName(path).toStdString());
-    } catch (const YAML::Exception& e) {
-        r.problems << QStringLiteral("%1:%2: YAML no válido: %3")
-                          .arg(shown)
-                          .arg(e.mark.line + 1)
-                          .arg(QString::fromStdString(e.msg));
-        return;
-    }
-    if (!root.IsMap()) {
-        r.problems << QStringLiteral("%1:1: se esperaba «subject:» y «questions:»").arg(shown);
-        return;
-    }
-    int subject = 0;
-    if (!r.integer(shown, root["subject"], QStringLiteral("«subject»"), subject))
-        return;
-    if (std::find(subjectCodes.begin(), subjectCodes.end(), subject) == subjectCodes.end()) {
-        r.problem(shown, root["subject"], QStringLiteral("materia desconocida %1 (se esperaba 1251, 1252, 1253 o 1254)").arg(subject));
-        return;
-    }
-    if (const YAML::Node cases = root["cases"]) {
-        if (!cases.IsSequence())
-            r.problem(shown, cases, QStringLiteral("«cases» debe ser una lista"));
-        else
-            for (const YAML::Node& c : cases) {
-                Case k;
-                k.subject = subject;
-                k.at = { shown, Reader::lineOf(c) };
-                if (!c.IsMap()) {
-                    r.problem(k.at, QStringLiteral("cada caso debe tener «id», «source» y «text»"));
-                    continue;
-                }
-                r.integer(shown, c["id"], QStringLiteral("el «id» del caso"), k.id);
-                k.source = r.text(shown, c, "source");
-                k.text = normalizeMarkup(r.text(shown, c, "text"));
-                out.cases << k;
+        QString text(const QString& file, const YAML::Node& parent, const char* key, bool required = true)
+        {
+            const YAML::Node n = parent[key];
+            if (!n || n.IsNull()) {
+                if (required)
+                    problem(file, parent, QStringLiteral("falta «%1»").arg(QLatin1String(key)));
+                return {};
             }
-    }
-    const YAML::Node questions = root["questions"];
-    if (!questions || !questions.IsSequence()) {
-        if (!root["cases"])
-            r.problems << QStringLiteral("%1:1: falta la lista «questions»").arg(shown);
-        return;
-    }
-    for (const YAML::Node& q : questions) {
-        Question item;
-        item.subject = subject;
-        item.at = { shown, Reader::lineOf(q) };
-        if (!q.IsMap()) {
-            r.problem(item.at, QStringLiteral("cada pregunta debe ser un bloque con «id», «text», «options»…"));
-            continue;
-        }
-        r.integer(shown, q["id"], QStringLiteral("el «id» de la pregunta"), item.id);
-        item.topic = r.text(shown, q, "topic");
-        const QString level = r.text(shown, q, "level");
-        item.level = levelOf(level);
-        if (!level.isEmpty() && item.level == 0)
-            r.problem(shown, q["level"], QStringLiteral("«level» debe ser fácil, media o difícil"));
-        if (q["case"] && !q["case"].IsNull())
-            r.integer(shown, q["case"], QStringLiteral("«case»"), item.caseId);
-        item.text = normalizeMarkup(r.text(shown, q, "text"));
-        item.explanation = normalizeMarkup(r.text(shown, q, "explanation"));
-        const YAML::Node options = q["options"];
-        if (!options || !options.IsSequence()) {
-            r.problem(shown, q, QStringLiteral("falta la lista «options»"));
-        } else {
-            for (const YAML::Node& o : options) {
-                Option opt;
-                if (o.IsScalar()) {
-                    opt.text = QString::fromStdString(o.Scalar()).trimmed();
-                } else if (o.IsMap() && o.size() == 1 && o["correct"] && o["correct"].IsScalar()) {
-                    opt.text = QString::fromStdString(o["correct"].Scalar()).trimmed();
-                    opt.correct = true;
-                } else {
-                    r.problem(shown, o, QStringLiteral("una opción es un texto o «correct: texto»"));
-                    continue;
-                }
-                if (opt.text.isEmpty())
-                    r.problem(shown, o, QStringLiteral("opción vacía"));
-                opt.text = normalizeMarkup(opt.text);
-                item.options << opt;
+            if (!n.IsScalar()) {
+                problem(file, n, QStringLiteral("«%1» debe ser un texto").arg(QLatin1String(key)));
+                return {};
             }
-            if (item.options.size() < 3 || item.options.size() > 5)
-                r.problem(shown, options, QStringLiteral("la pregunta %1 tiene %2 opciones (deben ser de 3 a 5)").arg(item.id).arg(item.options.size()));
-            const auto correct = std::count_if(item.options.begin(), item.options.end(), [](const Option& o) { return o.correct; });
-            if (correct != 1)
-                r.problem(shown, options, QStringLiteral("la pregunta %1 tiene %2 opciones correctas (debe ser exactamente una)").arg(item.id).arg(correct));
+            const QString s = QString::fromStdString(n.Scalar()).trimmed();
+            if (s.isEmpty() && required)
+                problem(file, n, QStringLiteral("«%1» está vacío").arg(QLatin1String(key)));
+            return s;
         }
-        out.questions << item;
-    }
-}
 
-void readCareers(Reader& r, const QString& path, const QString& shown, Content& out)
-{
-    YAML::Node root;
-    try {
-        root = YAML::LoadFile(QFile::encodeName(path).toStdString());
-    } catch (const YAML::Exception& e) {
-        r.problems << QStringLiteral("%1:%2: YAML no válido: %3").arg(shown).arg(e.mark.line + 1).arg(QString::fromStdString(e.msg));
-        return;
-    }
-    const YAML::Node zones = root["zones"];
-    if (!zones || !zones.IsSequence() || zones.size() != 5) {
-        r.problem(shown, zones ? zones : root, QStringLiteral("«zones» debe listar exactamente cinco zonas"));
-    } else {
-        int id = 0;
-        for (const YAML::Node& z : zones) {
-            Zone zone;
-            zone.id = ++id;
-            zone.name = r.text(shown, z, "name");
-            zone.shortName = r.text(shown, z, "short");
-            out.zones << zone;
-        }
-    }
-    const YAML::Node careers = root["careers"];
-    if (!careers || !careers.IsSequence()) {
-        r.problem(shown, root, QStringLiteral("falta la lista «careers»"));
-        return;
-    }
-    QSet<QString> names;
-    for (const YAML::Node& c : careers) {
-        Career career;
-        career.at = { shown, Reader::lineOf(c) };
-        career.name = r.text(shown, c, "name");
-        if (!career.name.isEmpty() && names.contains(career.name))
-            r.problem(career.at, QStringLiteral("la carrera «%1» está repetida").arg(career.name));
-        names.insert(career.name);
-        if (r.integer(shown, c["area"], QStringLiteral("«area»"), career.area) && (career.area < 1 || career.area > 6))
-            r.problem(shown, c["area"], QStringLiteral("«area» debe ir de 1 a 6"));
-        auto readFive = [&](const char* key, std::array<int, 5>& into) {
-            const YAML::Node list = c[key];
-            if (!list || !list.IsSequence() || list.size() != 5) {
-                r.problem(shown, list ? list : c, QStringLiteral("«%1» de «%2» debe tener cinco números, uno por zona").arg(QLatin1String(key), career.name));
+        bool integer(const QString& file, const YAML::Node& n, const QString& what, int& out)
+        {
+            if (!n || !n.IsScalar()) {
+                problem(file, n, QStringLiteral("falta %1 (número entero)").arg(what));
                 return false;
             }
-            for (std::size_t i = 0; i < 5; ++i) {
-                if (!r.integer(shown, list[i], QStringLiteral("«%1»").arg(QLatin1String(key)), into[i]))
-                    return false;
-                if (into[i] < 0)
-                    r.problem(shown, list[i], QStringLiteral("«%1» no puede ser negativo").arg(QLatin1String(key)));
-            }
-            return true;
-        };
-        const bool placesOk = readFive("places", career.places);
-        readFive("applicants", career.applicants);
-        if (const YAML::Node avg = c["averages"]) {
-            if (!avg.IsMap())
-                r.problem(shown, avg, QStringLiteral("«averages» va por zona: «1: [..5 números..]»"));
+            bool ok = false;
+            out = QString::fromStdString(n.Scalar()).trimmed().toInt(&ok);
+            if (!ok)
+                problem(file, n,
+                    QStringLiteral("%1 debe ser un número entero, no «%2»")
+                        .arg(what, QString::fromStdString(n.Scalar())));
+            return ok;
+        }
+    };
+
+    int levelOf(const QString& word)
+    {
+        const QString w = word.toLower();
+        if (w == QStringLiteral("fácil") || w == QStringLiteral("facil"))
+            return 1;
+        if (w == QStringLiteral("media"))
+            return 2;
+        if (w == QStringLiteral("difícil") || w == QStringLiteral("dificil"))
+            return 3;
+        return 0;
+    }
+
+    void readBankFile(Reader& r, const QString& path, const QString& shown, Content& out)
+    {
+        YAML::Node root;
+        try {
+            root = YAML::LoadFile(QFile::encodeName(path).toStdString());
+        } catch (const YAML::Exception& e) {
+            r.problems << QStringLiteral("%1:%2: YAML no válido: %3")
+                              .arg(shown)
+                              .arg(e.mark.line + 1)
+                              .arg(QString::fromStdString(e.msg));
+            return;
+        }
+        if (!root.IsMap()) {
+            r.problems << QStringLiteral("%1:1: se esperaba «subject:» y «questions:»").arg(shown);
+            return;
+        }
+        int subject = 0;
+        if (!r.integer(shown, root["subject"], QStringLiteral("«subject»"), subject))
+            return;
+        if (std::find(subjectCodes.begin(), subjectCodes.end(), subject) == subjectCodes.end()) {
+            r.problem(shown, root["subject"],
+                QStringLiteral("materia desconocida %1 (se esperaba 1251, 1252, 1253 o 1254)").arg(subject));
+            return;
+        }
+        if (const YAML::Node cases = root["cases"]) {
+            if (!cases.IsSequence())
+                r.problem(shown, cases, QStringLiteral("«cases» debe ser una lista"));
             else
-                for (auto it = avg.begin(); it != avg.end(); ++it) {
-                    int zone = 0;
-                    if (!r.integer(shown, it->first, QStringLiteral("la zona de «averages»"), zone))
-                        continue;
-                    if (zone < 1 || zone > 5) {
-                        r.problem(shown, it->first, QStringLiteral("zona %1 fuera de 1 a 5").arg(zone));
-                        continue;
-                    }
-                    const YAML::Node row = it->second;
-                    if (!row.IsSequence() || row.size() != 5) {
-                        r.problem(shown, row, QStringLiteral("cada fila de «averages» tiene cinco números"));
+                for (const YAML::Node& c : cases) {
+                    Case k;
+                    k.subject = subject;
+                    k.at = { shown, Reader::lineOf(c) };
+                    if (!c.IsMap()) {
+                        r.problem(k.at, QStringLiteral("cada caso debe tener «id», «source» y «text»"));
                         continue;
                     }
-                    std::array<double, 5> v {};
-                    for (std::size_t i = 0; i < 5; ++i) {
-                        bool ok = false;
-                        v[i] = row[i].IsScalar() ? QString::fromStdString(row[i].Scalar()).toDouble(&ok) : 0;
-                        if (!ok || v[i] < 0 || v[i] > 100)
-                            r.problem(shown, row[i], QStringLiteral("los promedios van de 0 a 100"));
-                    }
-                    career.averages[zone] = v;
+                    r.integer(shown, c["id"], QStringLiteral("el «id» del caso"), k.id);
+                    k.source = r.text(shown, c, "source");
+                    k.text = normalizeMarkup(r.text(shown, c, "text"));
+                    out.cases << k;
                 }
         }
-        if (placesOk)
-            for (int z = 1; z <= 5; ++z) {
-                const bool offered = career.places[z - 1] > 0;
-                const bool hasAverages = career.averages.count(z) > 0;
-                if (offered && !hasAverages)
-                    r.problem(career.at, QStringLiteral("«%1» se ofrece en la zona %2 pero no tiene promedios").arg(career.name).arg(z));
-                if (!offered && hasAverages)
-                    r.problem(career.at, QStringLiteral("«%1» tiene promedios en la zona %2, donde no tiene lugares").arg(career.name).arg(z));
+        const YAML::Node questions = root["questions"];
+        if (!questions || !questions.IsSequence()) {
+            if (!root["cases"])
+                r.problems << QStringLiteral("%1:1: falta la lista «questions»").arg(shown);
+            return;
+        }
+        for (const YAML::Node& q : questions) {
+            Question item;
+            item.subject = subject;
+            item.at = { shown, Reader::lineOf(q) };
+            if (!q.IsMap()) {
+                r.problem(item.at, QStringLiteral("cada pregunta debe ser un bloque con «id», «text», «options»…"));
+                continue;
             }
-        out.careers << career;
+            r.integer(shown, q["id"], QStringLiteral("el «id» de la pregunta"), item.id);
+            item.topic = r.text(shown, q, "topic");
+            const QString level = r.text(shown, q, "level");
+            item.level = levelOf(level);
+            if (!level.isEmpty() && item.level == 0)
+                r.problem(shown, q["level"], QStringLiteral("«level» debe ser fácil, media o difícil"));
+            if (q["case"] && !q["case"].IsNull())
+                r.integer(shown, q["case"], QStringLiteral("«case»"), item.caseId);
+            item.text = normalizeMarkup(r.text(shown, q, "text"));
+            item.explanation = normalizeMarkup(r.text(shown, q, "explanation"));
+            const YAML::Node options = q["options"];
+            if (!options || !options.IsSequence()) {
+                r.problem(shown, q, QStringLiteral("falta la lista «options»"));
+            } else {
+                for (const YAML::Node& o : options) {
+                    Option opt;
+                    if (o.IsScalar()) {
+                        opt.text = QString::fromStdString(o.Scalar()).trimmed();
+                    } else if (o.IsMap() && o.size() == 1 && o["correct"] && o["correct"].IsScalar()) {
+                        opt.text = QString::fromStdString(o["correct"].Scalar()).trimmed();
+                        opt.correct = true;
+                    } else {
+                        r.problem(shown, o, QStringLiteral("una opción es un texto o «correct: texto»"));
+                        continue;
+                    }
+                    if (opt.text.isEmpty())
+                        r.problem(shown, o, QStringLiteral("opción vacía"));
+                    opt.text = normalizeMarkup(opt.text);
+                    item.options << opt;
+                }
+                if (item.options.size() < 3 || item.options.size() > 5)
+                    r.problem(shown, options,
+                        QStringLiteral("la pregunta %1 tiene %2 opciones (deben ser de 3 a 5)")
+                            .arg(item.id)
+                            .arg(item.options.size()));
+                const auto correct = std::count_if(
+                    item.options.begin(), item.options.end(), [](const Option& o) { return o.correct; });
+                if (correct != 1)
+                    r.problem(shown, options,
+                        QStringLiteral("la pregunta %1 tiene %2 opciones correctas (debe ser exactamente una)")
+                            .arg(item.id)
+                            .arg(correct));
+            }
+            out.questions << item;
+        }
     }
-}
 
-void checkBank(Reader& r, const Content& c)
-{
-    QMap<int, Place> questionIds, caseIds;
-    QMap<int, int> caseSubject;
-    for (const Case& k : c.cases) {
-        if (caseIds.contains(k.id))
-            r.problem(k.at, QStringLiteral("el caso %1 ya está en %2").arg(k.id).arg(caseIds[k.id].text()));
-        caseIds.insert(k.id, k.at);
-        caseSubject.insert(k.id, k.subject);
+    void readCareers(Reader& r, const QString& path, const QString& shown, Content& out)
+    {
+        YAML::Node root;
+        try {
+            root = YAML::LoadFile(QFile::encodeName(path).toStdString());
+        } catch (const YAML::Exception& e) {
+            r.problems << QStringLiteral("%1:%2: YAML no válido: %3")
+                              .arg(shown)
+                              .arg(e.mark.line + 1)
+                              .arg(QString::fromStdString(e.msg));
+            return;
+        }
+        const YAML::Node zones = root["zones"];
+        if (!zones || !zones.IsSequence() || zones.size() != 5) {
+            r.problem(shown, zones ? zones : root, QStringLiteral("«zones» debe listar exactamente cinco zonas"));
+        } else {
+            int id = 0;
+            for (const YAML::Node& z : zones) {
+                Zone zone;
+                zone.id = ++id;
+                zone.name = r.text(shown, z, "name");
+                zone.shortName = r.text(shown, z, "short");
+                out.zones << zone;
+            }
+        }
+        const YAML::Node careers = root["careers"];
+        if (!careers || !careers.IsSequence()) {
+            r.problem(shown, root, QStringLiteral("falta la lista «careers»"));
+            return;
+        }
+        QSet<QString> names;
+        for (const YAML::Node& c : careers) {
+            Career career;
+            career.at = { shown, Reader::lineOf(c) };
+            career.name = r.text(shown, c, "name");
+            if (!career.name.isEmpty() && names.contains(career.name))
+                r.problem(career.at, QStringLiteral("la carrera «%1» está repetida").arg(career.name));
+            names.insert(career.name);
+            if (r.integer(shown, c["area"], QStringLiteral("«area»"), career.area)
+                && (career.area < 1 || career.area > 6))
+                r.problem(shown, c["area"], QStringLiteral("«area» debe ir de 1 a 6"));
+            auto readFive = [&](const char* key, std::array<int, 5>& into) {
+                const YAML::Node list = c[key];
+                if (!list || !list.IsSequence() || list.size() != 5) {
+                    r.problem(shown, list ? list : c,
+                        QStringLiteral("«%1» de «%2» debe tener cinco números, uno por zona")
+                            .arg(QLatin1String(key), career.name));
+                    return false;
+                }
+                for (std::size_t i = 0; i < 5; ++i) {
+                    if (!r.integer(shown, list[i], QStringLiteral("«%1»").arg(QLatin1String(key)), into[i]))
+                        return false;
+                    if (into[i] < 0)
+                        r.problem(shown, list[i], QStringLiteral("«%1» no puede ser negativo").arg(QLatin1String(key)));
+                }
+                return true;
+            };
+            const bool placesOk = readFive("places", career.places);
+            readFive("applicants", career.applicants);
+            if (const YAML::Node avg = c["averages"]) {
+                if (!avg.IsMap())
+                    r.problem(shown, avg, QStringLiteral("«averages» va por zona: «1: [..5 números..]»"));
+                else
+                    for (auto it = avg.begin(); it != avg.end(); ++it) {
+                        int zone = 0;
+                        if (!r.integer(shown, it->first, QStringLiteral("la zona de «averages»"), zone))
+                            continue;
+                        if (zone < 1 || zone > 5) {
+                            r.problem(shown, it->first, QStringLiteral("zona %1 fuera de 1 a 5").arg(zone));
+                            continue;
+                        }
+                        const YAML::Node row = it->second;
+                        if (!row.IsSequence() || row.size() != 5) {
+                            r.problem(shown, row, QStringLiteral("cada fila de «averages» tiene cinco números"));
+                            continue;
+                        }
+                        std::array<double, 5> v {};
+                        for (std::size_t i = 0; i < 5; ++i) {
+                            bool ok = false;
+                            v[i] = row[i].IsScalar() ? QString::fromStdString(row[i].Scalar()).toDouble(&ok) : 0;
+                            if (!ok || v[i] < 0 || v[i] > 100)
+                                r.problem(shown, row[i], QStringLiteral("los promedios van de 0 a 100"));
+                        }
+                        career.averages[zone] = v;
+                    }
+            }
+            if (placesOk)
+                for (int z = 1; z <= 5; ++z) {
+                    const bool offered = career.places[z - 1] > 0;
+                    const bool hasAverages = career.averages.count(z) > 0;
+                    if (offered && !hasAverages)
+                        r.problem(career.at,
+                            QStringLiteral("«%1» se ofrece en la zona %2 pero no tiene promedios")
+                                .arg(career.name)
+                                .arg(z));
+                    if (!offered && hasAverages)
+                        r.problem(career.at,
+                            QStringLiteral("«%1» tiene promedios en la zona %2, donde no tiene lugares")
+                                .arg(career.name)
+                                .arg(z));
+                }
+            out.careers << career;
+        }
     }
-    QMap<int, int> perSubject;
-    for (const Question& q : c.questions) {
-        if (questionIds.contains(q.id))
-            r.problem(q.at, QStringLiteral("la pregunta %1 ya está en %2").arg(q.id).arg(questionIds[q.id].text()));
-        questionIds.insert(q.id, q.at);
-        if (q.id <= 0 || q.id > 214748363)
-            r.problem(q.at, QStringLiteral("id de pregunta fuera de rango: %1").arg(q.id));
-        if (q.caseId != 0 && (!caseSubject.contains(q.caseId) || caseSubject[q.caseId] != q.subject))
-            r.problem(q.at, QStringLiteral("la pregunta %1 remite al caso %2, que no existe en su materia").arg(q.id).arg(q.caseId));
-        ++perSubject[q.subject];
+
+    void checkBank(Reader& r, const Content& c)
+    {
+        QMap<int, Place> questionIds, caseIds;
+        QMap<int, int> caseSubject;
+        for (const Case& k : c.cases) {
+            if (caseIds.contains(k.id))
+                r.problem(k.at, QStringLiteral("el caso %1 ya está en %2").arg(k.id).arg(caseIds[k.id].text()));
+            caseIds.insert(k.id, k.at);
+            caseSubject.insert(k.id, k.subject);
+        }
+        QMap<int, int> perSubject;
+        for (const Question& q : c.questions) {
+            if (questionIds.contains(q.id))
+                r.problem(q.at, QStringLiteral("la pregunta %1 ya está en %2").arg(q.id).arg(questionIds[q.id].text()));
+            questionIds.insert(q.id, q.at);
+            if (q.id <= 0 || q.id > 214748363)
+                r.problem(q.at, QStringLiteral("id de pregunta fuera de rango: %1").arg(q.id));
+            if (q.caseId != 0 && (!caseSubject.contains(q.caseId) || caseSubject[q.caseId] != q.subject))
+                r.problem(q.at,
+                    QStringLiteral("la pregunta %1 remite al caso %2, que no existe en su materia")
+                        .arg(q.id)
+                        .arg(q.caseId));
+            ++perSubject[q.subject];
+        }
+        for (int code : subjectCodes)
+            if (perSubject.value(code) < questionsPerExam)
+                r.problems << QStringLiteral("bank/: la materia %1 tiene %2 preguntas; un examen necesita al menos %3")
+                                  .arg(code)
+                                  .arg(perSubject.value(code))
+                                  .arg(questionsPerExam);
     }
-    for (int code : subjectCodes)
-        if (perSubject.value(code) < questionsPerExam)
-            r.problems << QStringLiteral("bank/: la materia %1 tiene %2 preguntas; un examen necesita al menos %3")
-                              .arg(code)
-                              .arg(perSubject.value(code))
-                              .arg(questionsPerExam);
-}
 
 }
 
@@ -310,8 +338,8 @@ ContentError::ContentError(QStringList list)
 
 QString normalizeMarkup(const QString& source)
 {
-    static const QRegularExpression tag(QStringLiteral("^<(/?)(sup|sub|b|i|u)>|^<br\\s*/?>"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(
+        QStringLiteral("^<(/?)(sup|sub|b|i|u)>|^<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression entity(QStringLiteral("^&(#[0-9]{1,7}|[A-Za-z][A-Za-z0-9]{1,30});"));
     QString text = source;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -324,7 +352,8 @@ QString normalizeMarkup(const QString& source)
         if (ch == '<') {
             const auto m = tag.match(QStringView(text).mid(i));
             if (m.hasMatch()) {
-                out += m.captured(0).toLower().startsWith(QLatin1String("<br")) ? QStringLiteral("<br>") : m.captured(0).toLower();
+                out += m.captured(0).toLower().startsWith(QLatin1String("<br")) ? QStringLiteral("<br>")
+                                                                                : m.captured(0).toLower();
                 i += m.capturedLength(0);
             } else {
                 out += QStringLiteral("&lt;");
@@ -348,7 +377,8 @@ QString normalizeMarkup(const QString& source)
             ++i;
             continue;
         }
-        if (ch == ' ' && (out.endsWith(' ') || out.endsWith(QLatin1String("&nbsp;")) || out.endsWith(QLatin1String("<br>")))) {
+        if (ch == ' '
+            && (out.endsWith(' ') || out.endsWith(QLatin1String("&nbsp;")) || out.endsWith(QLatin1String("<br>")))) {
             out += QStringLiteral("&nbsp;");
             ++i;
             continue;
@@ -386,8 +416,13 @@ QString Content::summary() const
             if (q.caseId)
                 ++inCases;
         }
-        const auto passages = std::count_if(cases.begin(), cases.end(), [code](const Case& k) { return k.subject == code; });
-        lines << QStringLiteral("Materia %1: %2 preguntas (%3 en %4 casos)").arg(code).arg(total).arg(inCases).arg(passages);
+        const auto passages
+            = std::count_if(cases.begin(), cases.end(), [code](const Case& k) { return k.subject == code; });
+        lines << QStringLiteral("Materia %1: %2 preguntas (%3 en %4 casos)")
+                     .arg(code)
+                     .arg(total)
+                     .arg(inCases)
+                     .arg(passages);
         QStringList parts;
         for (auto it = byOptions.begin(); it != byOptions.end(); ++it)
             parts << QStringLiteral("%1 con %2 opciones").arg(it.value()).arg(it.key());
@@ -402,7 +437,10 @@ QString Content::summary() const
     std::size_t rows = 0;
     for (const Career& c : careers)
         rows += c.averages.size();
-    lines << QStringLiteral("Carreras: %1, zonas: %2, promedios de admisión: %3").arg(careers.size()).arg(zones.size()).arg(rows);
+    lines << QStringLiteral("Carreras: %1, zonas: %2, promedios de admisión: %3")
+                 .arg(careers.size())
+                 .arg(zones.size())
+                 .arg(rows);
     return lines.join('\n');
 }
 
@@ -416,7 +454,8 @@ Content load(const QString& folder)
         r.problems << QStringLiteral("%1: no existe la carpeta bank/").arg(root.path());
     } else {
         QStringList files;
-        QDirIterator it(bank.path(), { QStringLiteral("*.yaml"), QStringLiteral("*.yml") }, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(bank.path(), { QStringLiteral("*.yaml"), QStringLiteral("*.yml") }, QDir::Files,
+            QDirIterator::Subdirectories);
         while (it.hasNext())
             files << it.next();
         files.sort();

@@ -33,24 +33,28 @@ QString quoted(const QString& s)
 
 bool hasRelation(Connection& db, const QString& name)
 {
-    return !db.query(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :n"), { { "n", name } }).isEmpty();
+    return !db.query(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :n"), { { "n", name } })
+                .isEmpty();
 }
 
 bool hasColumn(Connection& db, const QString& table, const QString& column)
 {
-    return !db.query(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :t AND RDB$FIELD_NAME = :c"),
-                 { { "t", table }, { "c", column } })
+    return !db.query(QStringLiteral(
+                         "SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :t AND RDB$FIELD_NAME = :c"),
+                  { { "t", table }, { "c", column } })
                 .isEmpty();
 }
 
 bool hasIndex(Connection& db, const QString& name)
 {
-    return !db.query(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :n"), { { "n", name } }).isEmpty();
+    return !db.query(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :n"), { { "n", name } })
+                .isEmpty();
 }
 
 bool hasFunction(Connection& db, const QString& name)
 {
-    return !db.query(QStringLiteral("SELECT 1 FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = :n"), { { "n", name } }).isEmpty();
+    return !db.query(QStringLiteral("SELECT 1 FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = :n"), { { "n", name } })
+                .isEmpty();
 }
 
 bool hasDomain(Connection& db, const QString& name)
@@ -100,19 +104,23 @@ void insertBank(Connection& db, const content::Content& c, const Settings& s)
     for (const auto& k : c.cases)
         db.append("ADM_CASOS",
             { { "CAS_ID", k.id }, { "CAS_MATERIA", k.subject },
-                { "CAS_CONTENIDO", QString::fromLatin1(cipher::encode_text(s.casePassphrase, Kind::Twofish, k.text)) } });
+                { "CAS_CONTENIDO",
+                    QString::fromLatin1(cipher::encode_text(s.casePassphrase, Kind::Twofish, k.text)) } });
     for (const auto& q : c.questions) {
         const int correct = q.correctIndex();
         db.append("ADM_REACTIVOS",
             { { "REA_ID", q.id }, { "REA_MATERIA", q.subject },
-                { "REA_TEXTOPREGUNTA", QString::fromLatin1(cipher::encode_text(s.questionPassphrase, Kind::Des, q.text)) },
+                { "REA_TEXTOPREGUNTA",
+                    QString::fromLatin1(cipher::encode_text(s.questionPassphrase, Kind::Des, q.text)) },
                 { "REA_CASO", q.caseId ? QVariant(q.caseId) : QVariant(QMetaType(QMetaType::Int)) },
                 { "REA_RESPUESTACORRECTA", q.id * 10 + correct + 1 }, { "REA_TEMA", q.topic.left(100) },
                 { "REA_NIVEL", q.level } });
         for (int i = 0; i < q.options.size(); ++i)
             db.append("ADM_DETREACTIVO",
                 { { "DRE_ID", q.id * 10 + i + 1 },
-                    { "DRE_TEXTO", QString::fromLatin1(cipher::encode_text(s.optionPassphrase, Kind::Twofish, q.options[i].text)) },
+                    { "DRE_TEXTO",
+                        QString::fromLatin1(
+                            cipher::encode_text(s.optionPassphrase, Kind::Twofish, q.options[i].text)) },
                     { "DRE_REACTIVO", q.id } });
     }
 }
@@ -140,7 +148,8 @@ int accountCount(const QString& folder)
     Variables::AppFolder = QDir(folder).absolutePath() + QLatin1Char('/');
     Connection db(Connection::mainDatabase);
     db.connect();
-    const int n = hasRelation(db, "ADM_USUARIOS") ? db.query("SELECT COUNT(*) AS N FROM ADM_USUARIOS").integer(0, "N") : 0;
+    const int n
+        = hasRelation(db, "ADM_USUARIOS") ? db.query("SELECT COUNT(*) AS N FROM ADM_USUARIOS").integer(0, "N") : 0;
     db.disconnect();
     return n;
 }
@@ -159,9 +168,10 @@ void DatabaseBuilder::createDatabase(const QString& path, const QString& passwor
     ISC_STATUS_ARRAY status {};
     isc_db_handle dbHandle = 0;
     isc_tr_handle trHandle = 0;
-    const QByteArray sql = QStringLiteral("CREATE DATABASE %1 USER 'SYSDBA' PASSWORD %2 PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8")
-                               .arg(quoted(path), quoted(password))
-                               .toUtf8();
+    const QByteArray sql
+        = QStringLiteral("CREATE DATABASE %1 USER 'SYSDBA' PASSWORD %2 PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8")
+              .arg(quoted(path), quoted(password))
+              .toUtf8();
     if (isc_dsql_execute_immediate(status, &dbHandle, &trHandle, 0, sql.constData(), 3, nullptr))
         throw BuildError(QStringLiteral("No se pudo crear %1: %2").arg(path, statusText(status)));
     isc_detach_database(status, &dbHandle);
@@ -178,9 +188,10 @@ void DatabaseBuilder::prepareSettings()
     if (QFile::exists(QDir(folder).filePath(Settings::fileName)))
         throw BuildError(error);
     if (QFile::exists(QDir(folder).filePath(Connection::mainDatabase)) && accountCount(folder) > 0)
-        throw BuildError(QStringLiteral("%1 tiene cuentas de estudiantes pero falta %2 con sus claves: recupera ese archivo "
-                                        "antes de reconstruir, o las cuentas ya no podrán entrar.")
-                             .arg(Connection::mainDatabase, Settings::fileName));
+        throw BuildError(
+            QStringLiteral("%1 tiene cuentas de estudiantes pero falta %2 con sus claves: recupera ese archivo "
+                           "antes de reconstruir, o las cuentas ya no podrán entrar.")
+                .arg(Connection::mainDatabase, Settings::fileName));
     s = Settings::generate();
     if (!s.save(folder, &error))
         throw BuildError(QStringLiteral("No se pudo escribir %1: %2").arg(Settings::fileName, error));
@@ -213,7 +224,7 @@ void DatabaseBuilder::createMain(const content::Content& content)
     {
         Connection db(tempFile);
         db.connect();
-        ensureMainSchema(db, [](const QString&) { });
+        ensureMainSchema(db, [](const QString&) {});
         insertBank(db, content, Settings::current());
         insertAdmissionData(db, content);
         db.commit();
@@ -232,13 +243,15 @@ void DatabaseBuilder::refreshMain(const content::Content& content)
     Connection db(Connection::mainDatabase);
     db.connect();
     ensureMainSchema(db, log);
-    for (const char* table : { "ADM_DETREACTIVO", "ADM_REACTIVOS", "ADM_CASOS", "ADM_CALIFICACIONESDECARRERAS", "ADM_REGIONES" })
+    for (const char* table :
+        { "ADM_DETREACTIVO", "ADM_REACTIVOS", "ADM_CASOS", "ADM_CALIFICACIONESDECARRERAS", "ADM_REGIONES" })
         db.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     insertBank(db, content, Settings::current());
     insertAdmissionData(db, content);
     db.commit();
     db.disconnect();
-    log(QStringLiteral("%1 actualizado (cuentas y exámenes conservados)").arg(QDir(folder).filePath(Connection::mainDatabase)));
+    log(QStringLiteral("%1 actualizado (cuentas y exámenes conservados)")
+            .arg(QDir(folder).filePath(Connection::mainDatabase)));
 }
 
 void DatabaseBuilder::createCareers(const content::Content& content)

@@ -4,18 +4,18 @@ namespace schema {
 
 namespace {
 
-// The columns of a question of the exam in progress; the review table repeats them in the same order,
-// so that rows can be copied from one to the other.
-QString examDetailColumns()
-{
-    return QStringLiteral(
-        "DEX_ID INTEGER NOT NULL, DEX_REACTIVO INTEGER, DEX_EXAMEN INTEGER, DEX_ORDEN INTEGER, "
-        "DEX_NOPC INTEGER, DEX_RCU INTEGER, DEX_DIF INTEGER, DEX_RC INTEGER, DEX_RESPUESTAUSUARIO VARCHAR(1), "
-        "DEX_TEXTOPREGUNTA BLOB SUB_TYPE TEXT, DEX_CASO INTEGER, DEX_CASO_CONTENIDO BLOB SUB_TYPE TEXT, "
-        "DEX_OPCA_ID INTEGER, DEX_OPCB_ID INTEGER, DEX_OPCC_ID INTEGER, DEX_OPCD_ID INTEGER, DEX_OPCE_ID INTEGER, "
-        "DEX_OPCA_TEXTO BLOB SUB_TYPE TEXT, DEX_OPCB_TEXTO BLOB SUB_TYPE TEXT, DEX_OPCC_TEXTO BLOB SUB_TYPE TEXT, "
-        "DEX_OPCD_TEXTO BLOB SUB_TYPE TEXT, DEX_OPCE_TEXTO BLOB SUB_TYPE TEXT");
-}
+    // The columns of a question of the exam in progress; the review table repeats them in the same order,
+    // so that rows can be copied from one to the other.
+    QString examDetailColumns()
+    {
+        return QStringLiteral(
+            "DEX_ID INTEGER NOT NULL, DEX_REACTIVO INTEGER, DEX_EXAMEN INTEGER, DEX_ORDEN INTEGER, "
+            "DEX_NOPC INTEGER, DEX_RCU INTEGER, DEX_DIF INTEGER, DEX_RC INTEGER, DEX_RESPUESTAUSUARIO VARCHAR(1), "
+            "DEX_TEXTOPREGUNTA BLOB SUB_TYPE TEXT, DEX_CASO INTEGER, DEX_CASO_CONTENIDO BLOB SUB_TYPE TEXT, "
+            "DEX_OPCA_ID INTEGER, DEX_OPCB_ID INTEGER, DEX_OPCC_ID INTEGER, DEX_OPCD_ID INTEGER, DEX_OPCE_ID INTEGER, "
+            "DEX_OPCA_TEXTO BLOB SUB_TYPE TEXT, DEX_OPCB_TEXTO BLOB SUB_TYPE TEXT, DEX_OPCC_TEXTO BLOB SUB_TYPE TEXT, "
+            "DEX_OPCD_TEXTO BLOB SUB_TYPE TEXT, DEX_OPCE_TEXTO BLOB SUB_TYPE TEXT");
+    }
 
 }
 

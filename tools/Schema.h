@@ -23,7 +23,7 @@ QList<Table> mainTables();
 QList<Table> careersTables();
 // Columns added to existing databases after their first release.
 QList<Column> addedColumns();
-QStringList mainIndexes();   // CREATE INDEX statements, names unique
+QStringList mainIndexes(); // CREATE INDEX statements, names unique
 QStringList careersIndexes();
 QString procedureDefinition();
 QStringList externalFunctions();

@@ -79,10 +79,14 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("oskadb"));
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("build, check, encode o decode"));
-    const QCommandLineOption contentOpt(QStringLiteral("content"), QStringLiteral("carpeta de fuentes"), QStringLiteral("DIR"));
-    const QCommandLineOption outOpt(QStringLiteral("out"), QStringLiteral("carpeta del programa"), QStringLiteral("DIR"));
-    const QCommandLineOption cipherOpt(QStringLiteral("cipher"), QStringLiteral("des o twofish"), QStringLiteral("NOMBRE"));
-    const QCommandLineOption passOpt(QStringLiteral("passphrase-file"), QStringLiteral("frase clave"), QStringLiteral("ARCHIVO"));
+    const QCommandLineOption contentOpt(
+        QStringLiteral("content"), QStringLiteral("carpeta de fuentes"), QStringLiteral("DIR"));
+    const QCommandLineOption outOpt(
+        QStringLiteral("out"), QStringLiteral("carpeta del programa"), QStringLiteral("DIR"));
+    const QCommandLineOption cipherOpt(
+        QStringLiteral("cipher"), QStringLiteral("des o twofish"), QStringLiteral("NOMBRE"));
+    const QCommandLineOption passOpt(
+        QStringLiteral("passphrase-file"), QStringLiteral("frase clave"), QStringLiteral("ARCHIVO"));
     parser.addOptions({ contentOpt, outOpt, cipherOpt, passOpt });
     if (!parser.parse(app.arguments()) || parser.positionalArguments().size() != 1) {
         if (!parser.errorText().isEmpty())
@@ -94,7 +98,9 @@ int main(int argc, char** argv)
         return runCipher(command == QLatin1String("encode"), parser.value(cipherOpt), parser.value(passOpt));
 
     const QString programFolder = QCoreApplication::applicationDirPath();
-    const QString contentFolder = parser.isSet(contentOpt) ? parser.value(contentOpt) : QDir(programFolder).filePath(QStringLiteral("../../content"));
+    const QString contentFolder = parser.isSet(contentOpt)
+        ? parser.value(contentOpt)
+        : QDir(programFolder).filePath(QStringLiteral("../../content"));
     QTextStream out(stdout);
     content::Content c;
     try {

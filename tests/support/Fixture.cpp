@@ -17,13 +17,13 @@ QString builtProgramFolder() { return QStringLiteral(OSKA_APP_DIR); }
 
 namespace {
 
-void writeFile(const QString& path, const QString& text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(text.toUtf8());
-}
+    void writeFile(const QString& path, const QString& text)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text.toUtf8());
+    }
 
 }
 
@@ -35,7 +35,8 @@ void writeContent(const QString& folder, const ContentShape& shape)
         out << "subject: " << subject << "\n";
         if (subject == 1254) {
             out << "cases:\n"
-                << "  - id: 125401\n    source: \"Texto de prueba.\"\n    text: |\n      Lectura uno, año de la montaña.\n\n      Segundo párrafo.\n"
+                << "  - id: 125401\n    source: \"Texto de prueba.\"\n    text: |\n      Lectura uno, año de la "
+                   "montaña.\n\n      Segundo párrafo.\n"
                 << "  - id: 125402\n    source: \"Texto de prueba.\"\n    text: \"Lectura dos.\"\n";
         }
         out << "questions:\n";
@@ -43,8 +44,8 @@ void writeContent(const QString& folder, const ContentShape& shape)
             const int id = subject * 1000 + n;
             const int count = n % 10 == 3 ? 3 : (n % 10 == 7 ? 5 : 4);
             const int correct = n % count;
-            out << "  - id: " << id << "\n    topic: \"Tema " << (n % 3 + 1) << "\"\n    level: "
-                << (n % 3 == 0 ? "fácil" : (n % 3 == 1 ? "media" : "difícil")) << "\n";
+            out << "  - id: " << id << "\n    topic: \"Tema " << (n % 3 + 1)
+                << "\"\n    level: " << (n % 3 == 0 ? "fácil" : (n % 3 == 1 ? "media" : "difícil")) << "\n";
             if (subject == 1254 && n <= 4)
                 out << "    case: 125401\n";
             else if (subject == 1254 && n <= 6)
@@ -91,7 +92,7 @@ ProgramFolder::ProgramFolder(const ContentShape& shape)
         return;
     try {
         Settings::current() = Settings();
-        DatabaseBuilder builder(dir->path(), [](const QString&) { });
+        DatabaseBuilder builder(dir->path(), [](const QString&) {});
         builder.prepareSettings();
         builder.build(content::load(contentPath()));
     } catch (const std::exception& e) {

@@ -1,0 +1,61 @@
+#include "Inicio.h"
+
+#include "Screens.h"
+#include "SingleInstance.h"
+#include "data/Connection.h"
+#include "guidance/Notices.h"
+#include "shell/Ingreso.h"
+
+#include <QApplication>
+
+TfrmInicio::TfrmInicio()
+    : Screen(QStringLiteral("TfrmInicio"))
+    , instance(new InstanceServer(this))
+{
+    instance->listen();
+    connect(instance, &InstanceServer::frontRequested, this, &TfrmInicio::bringToFront);
+}
+
+void TfrmInicio::bringToFront()
+{
+    // The window the student works in is the most recently raised visible screen.
+    QWidget* target = QApplication::activeWindow();
+    if (!target || !target->isVisible()) {
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget* w : windows)
+            if (w->isVisible() && qobject_cast<Screen*>(w))
+                target = w;
+    }
+    if (target) {
+        if (target->isMinimized())
+            target->showNormal();
+        target->raise();
+        target->activateWindow();
+    }
+    emit broughtToFront();
+}
+
+void TfrmInicio::start()
+{
+    if (!startupProblem.isEmpty()) {
+        guidance::notice(startupProblem);
+        QCoreApplication::exit(1);
+        return;
+    }
+    // A database held by another process is reported now, in words, rather than at the first click.
+    if (Connection::exists(Connection::mainDatabase)) {
+        try {
+            Connection probe(Connection::mainDatabase);
+            probe.connect();
+            probe.disconnect();
+        } catch (const DbError& e) {
+            guidance::notice(e.userMessage);
+            QCoreApplication::exit(1);
+            return;
+        }
+    }
+    screens().form1->showModal();
+    app::terminate();
+}
+
+void TfrmInicio::onClose() { app::terminate(); }

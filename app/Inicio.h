@@ -1,0 +1,31 @@
+#pragma once
+
+#include "guidance/Screen.h"
+
+class InstanceServer;
+
+// Start-up host: the program's main window, never shown. It listens for a second start and runs the
+// session (the login, modally) once the message loop is up.
+class TfrmInicio : public Screen {
+    Q_OBJECT
+public:
+    TfrmInicio();
+
+    // The show handler of the host: checks the installation, then opens the login modally; when the
+    // login returns the program ends.
+    void start();
+    // Restores the program if minimised, otherwise brings it to the front.
+    void bringToFront();
+
+    // Set by main when start-up found a problem the student must be told about before ending.
+    QString startupProblem;
+
+signals:
+    void broughtToFront();
+
+protected:
+    void onClose() override;
+
+private:
+    InstanceServer* instance;
+};

@@ -1,0 +1,74 @@
+#include "Screens.h"
+
+#include "Inicio.h"
+#include "careers/untCarreras.h"
+#include "careers/untDetallesCarreras.h"
+#include "exam/Examen1.h"
+#include "exam/Examen2.h"
+#include "exam/Materias.h"
+#include "exam/Repaso1.h"
+#include "exam/ResultadosArea.h"
+#include "exam/ResultadosGeneral.h"
+#include "guidance/untAviso.h"
+#include "guidance/untAviso3.h"
+#include "guidance/untCreditos.h"
+#include "guidance/untInstruc.h"
+#include "history/Materias_Calif.h"
+#include "history/untCalif.h"
+#include "shell/Ingreso.h"
+#include "shell/Registro.h"
+#include "shell/untMenu.h"
+
+Screens& screens()
+{
+    static Screens all;
+    return all;
+}
+
+void createScreens()
+{
+    Screens& s = screens();
+    s.inicio = new TfrmInicio;
+    s.aviso = new TfrmAviso;
+    s.form1 = new TForm1;
+    s.form2 = new TForm2;
+    s.form4 = new TForm4;
+    s.form5 = new TForm5;
+    s.form6 = new TForm6;
+    s.form7 = new TForm7;
+    s.form8 = new TForm8;
+    s.form9 = new TForm9;
+    s.menu = new TfrmMenu;
+    s.creditos = new TfrmCreditos;
+    s.calif = new TfrmCalif;
+    s.matCalif = new TfrmMatCalif;
+    s.carreras = new TfrmCarreras;
+    s.detallesCarreras = new TfrmDetallesCarreras;
+    s.instruc = new TfrmInstruc;
+    s.aviso3 = new TfrmAviso3;
+}
+
+void destroyScreens()
+{
+    Screens& s = screens();
+    // Reverse order of creation.
+    delete s.aviso3;
+    delete s.instruc;
+    delete s.detallesCarreras;
+    delete s.carreras;
+    delete s.matCalif;
+    delete s.calif;
+    delete s.creditos;
+    delete s.menu;
+    delete s.form9;
+    delete s.form8;
+    delete s.form7;
+    delete s.form6;
+    delete s.form5;
+    delete s.form4;
+    delete s.form2;
+    delete s.form1;
+    delete s.aviso;
+    delete s.inicio;
+    s = Screens();
+}

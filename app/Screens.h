@@ -1,0 +1,48 @@
+#pragma once
+
+class TfrmInicio;
+class TfrmAviso;
+class TForm1;
+class TForm2;
+class TForm4;
+class TForm5;
+class TForm6;
+class TForm7;
+class TForm8;
+class TForm9;
+class TfrmMenu;
+class TfrmCreditos;
+class TfrmCalif;
+class TfrmMatCalif;
+class TfrmCarreras;
+class TfrmDetallesCarreras;
+class TfrmInstruc;
+class TfrmAviso3;
+
+// Every screen of the program, created once at start-up in this order (the start-up host first) and
+// kept until the program ends.
+struct Screens {
+    TfrmInicio* inicio = nullptr;
+    TfrmAviso* aviso = nullptr;
+    TForm1* form1 = nullptr;
+    TForm2* form2 = nullptr;
+    TForm4* form4 = nullptr;
+    TForm5* form5 = nullptr;
+    TForm6* form6 = nullptr;
+    TForm7* form7 = nullptr;
+    TForm8* form8 = nullptr;
+    TForm9* form9 = nullptr;
+    TfrmMenu* menu = nullptr;
+    TfrmCreditos* creditos = nullptr;
+    TfrmCalif* calif = nullptr;
+    TfrmMatCalif* matCalif = nullptr;
+    TfrmCarreras* carreras = nullptr;
+    TfrmDetallesCarreras* detallesCarreras = nullptr;
+    TfrmInstruc* instruc = nullptr;
+    TfrmAviso3* aviso3 = nullptr;
+};
+
+Screens& screens();
+// Creates all screens in the fixed order; the names of their classes, in that order.
+void createScreens();
+void destroyScreens();

@@ -1,0 +1,7 @@
+#include "untCarreras.h"
+
+TfrmCarreras::TfrmCarreras()
+    : Screen(QStringLiteral("TfrmCarreras"))
+{
+    setBandTitle(QStringLiteral("Carreras"));
+}

@@ -1,0 +1,7 @@
+#include "untDetallesCarreras.h"
+
+TfrmDetallesCarreras::TfrmDetallesCarreras()
+    : Screen(QStringLiteral("TfrmDetallesCarreras"))
+{
+    setBandTitle(QStringLiteral("Carrera"));
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "guidance/Screen.h"
+
+class TForm4 : public Screen {
+    Q_OBJECT
+public:
+    TForm4();
+};

@@ -1,0 +1,7 @@
+#include "ResultadosArea.h"
+
+TForm6::TForm6()
+    : Screen(QStringLiteral("TForm6"))
+{
+    setBandTitle(QStringLiteral("Resultados"));
+}

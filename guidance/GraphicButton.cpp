@@ -1,0 +1,90 @@
+#include "GraphicButton.h"
+
+#include "Look.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+GraphicButton::GraphicButton(const QString& name, const QString& caption, QWidget* parent, Style s)
+    : QAbstractButton(parent)
+    , style(s)
+{
+    setObjectName(name);
+    setText(caption);
+    setAccessibleName(caption);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+    if (style == Style::Link)
+        captionPx = 13;
+}
+
+void GraphicButton::setPicture(const QString& assetName)
+{
+    picture = assetName;
+    update();
+}
+
+void GraphicButton::setCurrent(bool c)
+{
+    current = c;
+    update();
+}
+
+QSize GraphicButton::sizeHint() const { return style == Style::Solid ? QSize(160, 40) : QSize(120, 28); }
+
+void GraphicButton::enterEvent(QEnterEvent* e)
+{
+    hovered = true;
+    update();
+    QAbstractButton::enterEvent(e);
+}
+
+void GraphicButton::leaveEvent(QEvent* e)
+{
+    hovered = false;
+    update();
+    QAbstractButton::leaveEvent(e);
+}
+
+void GraphicButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    const bool pushed = isDown();
+    const bool active = hovered && isEnabled();
+    const char* state = pushed ? "pushed" : (active ? "active" : "passive");
+
+    if (style == Style::Picture) {
+        if (!look::paintAsset(p, picture, r)) {
+            QPainterPath path;
+            path.addRoundedRect(r.adjusted(1, 1, -1, -1), 6, 6);
+            p.fillPath(path, look::maroon);
+        }
+        if (pushed)
+            p.fillRect(r, QColor(0, 0, 0, 60));
+        else if (active)
+            p.fillRect(r, QColor(255, 255, 255, 50));
+        return;
+    }
+
+    const QString face = QStringLiteral("%1-%2.svg").arg(style == Style::Solid ? "button" : "link", state);
+    if (!look::paintAsset(p, face, r)) {
+        QPainterPath path;
+        path.addRoundedRect(r.adjusted(1, 1, -1, -1), 8, 8);
+        if (style == Style::Solid)
+            p.fillPath(path, pushed ? QColor(90, 18, 30) : (active ? look::teal : look::maroon));
+        else if (active || pushed)
+            p.fillPath(path, QColor(0, 128, 128, pushed ? 77 : 38));
+    }
+    if (style == Style::Link && current) {
+        p.fillRect(QRectF(r.left() + 6, r.bottom() - 3, r.width() - 12, 3), onBand ? look::white : look::teal);
+    }
+    QColor ink = style == Style::Solid || onBand ? look::white : (current || active ? look::teal : look::maroon);
+    if (!isEnabled())
+        ink.setAlpha(110);
+    p.setPen(ink);
+    p.setFont(look::font(captionPx, true));
+    p.drawText(r.adjusted(4, 0, -4, pushed ? 2 : 0), Qt::AlignCenter | Qt::TextWordWrap, text());
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// A clickable picture with three faces: passive, active (mouse over) and pushed. The faces are SVG
+// artwork; the caption, when there is one, is drawn crisply over them and is also the button's
+// accessible name.
+class GraphicButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class Style {
+        Solid, // filled button (accept, exit, grade ...)
+        Link, // thin text link (section bar, help topics)
+        Picture // a picture without caption (arrows)
+    };
+
+    GraphicButton(const QString& objectName, const QString& caption, QWidget* parent, Style style = Style::Solid);
+
+    // Faces for the Picture style: one picture for all three states, shaded for hover and push.
+    void setPicture(const QString& assetName);
+    void setCurrent(bool current); // marks the current section of a section bar
+    bool isCurrent() const { return current; }
+    void setCaptionPixelSize(int px)
+    {
+        captionPx = px;
+        update();
+    }
+    // Links on the coloured header band are drawn in white.
+    void setOnBand(bool band)
+    {
+        onBand = band;
+        update();
+    }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    Style style;
+    QString picture;
+    bool current = false;
+    bool hovered = false;
+    int captionPx = 14;
+    bool onBand = false;
+};

@@ -1,0 +1,80 @@
+#include "Look.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QHash>
+#include <QPainter>
+#include <QPalette>
+#include <QSvgRenderer>
+
+namespace look {
+
+namespace {
+
+    QSvgRenderer* renderer(const QString& name)
+    {
+        static QHash<QString, QSvgRenderer*> cache;
+        auto it = cache.find(name);
+        if (it != cache.end())
+            return it.value();
+        const QString path = QStringLiteral(":/assets/") + name;
+        QSvgRenderer* r = QFile::exists(path) ? new QSvgRenderer(path) : nullptr;
+        if (r && !r->isValid()) {
+            delete r;
+            r = nullptr;
+        }
+        cache.insert(name, r);
+        return r;
+    }
+
+}
+
+QString fontFamily() { return QStringLiteral("Liberation Sans"); }
+
+QFont font(int pixelSize, bool bold)
+{
+    QFont f(fontFamily());
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+bool hasAsset(const QString& name) { return renderer(name) != nullptr; }
+
+bool paintAsset(QPainter& painter, const QString& name, const QRectF& rect)
+{
+    QSvgRenderer* r = renderer(name);
+    if (!r)
+        return false;
+    r->render(&painter, rect);
+    return true;
+}
+
+QPixmap assetPixmap(const QString& name, const QSize& size)
+{
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintAsset(p, name, QRectF(0, 0, size.width(), size.height()));
+    return pm;
+}
+
+void applyToApplication(QApplication& app)
+{
+    app.setFont(font(13));
+    QPalette pal = app.palette();
+    pal.setColor(QPalette::Window, surface);
+    pal.setColor(QPalette::WindowText, body);
+    pal.setColor(QPalette::Base, white);
+    pal.setColor(QPalette::Text, body);
+    pal.setColor(QPalette::Highlight, teal);
+    pal.setColor(QPalette::HighlightedText, white);
+    pal.setColor(QPalette::Button, surface);
+    pal.setColor(QPalette::ButtonText, maroon);
+    app.setPalette(pal);
+}
+
+}

@@ -1,0 +1,23 @@
+#include "Notices.h"
+
+#include "app/Screens.h"
+#include "app/Variables.h"
+#include "untAviso.h"
+#include "untAviso3.h"
+
+namespace guidance {
+
+void notice(const QString& text)
+{
+    Variables::NoticeText = text;
+    screens().aviso->showModal();
+}
+
+bool confirm(const QString& question)
+{
+    Variables::ConfirmText = question;
+    screens().aviso3->showModal();
+    return Variables::ConfirmAnswer == 1;
+}
+
+}

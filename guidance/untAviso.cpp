@@ -1,0 +1,31 @@
+#include "untAviso.h"
+
+#include "GraphicButton.h"
+#include "Look.h"
+#include "app/Variables.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+
+TfrmAviso::TfrmAviso()
+    : Screen(QStringLiteral("TfrmAviso"), { 381, 241 }, QStringLiteral("box.svg"))
+{
+    setWindowModality(Qt::ApplicationModal);
+    Label1 = makeLabel(QStringLiteral("Label1"), {}, QRect(24, 44, 333, 120), 15, true, look::maroon);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setWordWrap(true);
+    GB1 = new GraphicButton(QStringLiteral("GB1"), QStringLiteral("Aceptar"), this);
+    GB1->setGeometry(110, 180, 160, 40);
+    connect(GB1, &GraphicButton::clicked, this, [this] { closeScreen(); });
+}
+
+void TfrmAviso::onShow() { Label1->setText(Variables::NoticeText); }
+
+bool TfrmAviso::previewKey(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+        closeScreen();
+        return true;
+    }
+    return Screen::previewKey(event);
+}

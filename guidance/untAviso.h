@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Screen.h"
+
+class GraphicButton;
+class QLabel;
+
+// Notice box: shows NoticeText until the student accepts it.
+class TfrmAviso : public Screen {
+    Q_OBJECT
+public:
+    TfrmAviso();
+    QLabel* Label1;
+    GraphicButton* GB1;
+
+protected:
+    void onShow() override;
+    bool previewKey(QKeyEvent* event) override;
+};

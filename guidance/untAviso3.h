@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Screen.h"
+
+class GraphicButton;
+class QLabel;
+
+// Yes/no box: shows ConfirmText; yes sets ConfirmAnswer to 1, no to 0.
+class TfrmAviso3 : public Screen {
+    Q_OBJECT
+public:
+    TfrmAviso3();
+    QLabel* Label1;
+    GraphicButton* gb2; // yes
+    GraphicButton* gb1; // no
+
+protected:
+    void onShow() override;
+};

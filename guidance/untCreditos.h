@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Screen.h"
+
+class GraphicButton;
+
+// Credits page, shown over the current screen.
+class TfrmCreditos : public Screen {
+    Q_OBJECT
+public:
+    TfrmCreditos();
+    GraphicButton* gb1;
+};

@@ -1,0 +1,7 @@
+#include "untInstruc.h"
+
+TfrmInstruc::TfrmInstruc()
+    : Screen(QStringLiteral("TfrmInstruc"))
+{
+    setBandTitle(QStringLiteral("Instrucciones"));
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "Screen.h"
+
+class TfrmInstruc : public Screen {
+    Q_OBJECT
+public:
+    TfrmInstruc();
+};

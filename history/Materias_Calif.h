@@ -1,0 +1,9 @@
+#pragma once
+
+#include "guidance/Screen.h"
+
+class TfrmMatCalif : public Screen {
+    Q_OBJECT
+public:
+    TfrmMatCalif();
+};

@@ -1,0 +1,7 @@
+#include "untCalif.h"
+
+TfrmCalif::TfrmCalif()
+    : Screen(QStringLiteral("TfrmCalif"))
+{
+    setBandTitle(QStringLiteral("Calificaciones"));
+}

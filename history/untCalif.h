@@ -1,0 +1,9 @@
+#pragma once
+
+#include "guidance/Screen.h"
+
+class TfrmCalif : public Screen {
+    Q_OBJECT
+public:
+    TfrmCalif();
+};

@@ -1,0 +1,8 @@
+#include "untMenu.h"
+
+TfrmMenu::TfrmMenu()
+    : Screen(QStringLiteral("TfrmMenu"))
+{
+    setCloseGuard(true);
+    setBandTitle(QStringLiteral("Menú principal"));
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "guidance/Screen.h"
+
+class TfrmMenu : public Screen {
+    Q_OBJECT
+public:
+    TfrmMenu();
+};
