@@ -143,6 +143,46 @@ void insertAdmissionData(Connection& db, const content::Content& c)
         }
 }
 
+void ensureCareersSchema(Connection& db)
+{
+    for (const auto& t : schema::careersTables())
+        if (!hasRelation(db, t.name)) {
+            db.execute(t.create);
+            db.commit();
+        }
+    for (const auto& ix : schema::careersIndexes())
+        if (!hasIndex(db, indexName(ix))) {
+            db.execute(ix);
+            db.commit();
+        }
+}
+
+void insertCareers(Connection& db, const content::Content& content)
+{
+    for (const auto& z : content.zones)
+        db.append("CARR_ZONAS", { { "ZON_ID", z.id }, { "ZON_NOMBRE", z.name }, { "ZON_CORTO", z.shortName } });
+    int id = 0;
+    for (const auto& c : content.careers) {
+        Values v { { "CARR_ID", ++id }, { "CARR_NOMBRE", c.name }, { "CARR_AREA", c.area } };
+        for (int z = 0; z < 5; ++z)
+            v << qMakePair(QStringLiteral("CARR_OF_ZONA%1").arg(z + 1), QVariant(c.places[z]));
+        for (int z = 0; z < 5; ++z)
+            v << qMakePair(QStringLiteral("CARR_DE_ZONA%1").arg(z + 1), QVariant(c.applicants[z]));
+        db.append("CARRERAS", v);
+    }
+    db.commit();
+}
+
+// The engine keeps the file open a while after the last detach, so the program's connect on every
+// action does not pay for opening the file each time. Set on the file's final name only.
+void setLinger(const QString& databaseFile)
+{
+    Connection db(databaseFile);
+    db.connect();
+    db.execute("ALTER DATABASE SET LINGER TO 60");
+    db.disconnect();
+}
+
 int accountCount(const QString& folder)
 {
     Variables::AppFolder = QDir(folder).absolutePath() + QLatin1Char('/');
@@ -227,14 +267,11 @@ void DatabaseBuilder::createMain(const content::Content& content)
         ensureMainSchema(db, [](const QString&) {});
         insertBank(db, content, Settings::current());
         insertAdmissionData(db, content);
-        db.commit();
-        // The engine keeps the file open a while after the last detach, so the program's connect on
-        // every action does not pay for opening the file each time.
-        db.execute("ALTER DATABASE SET LINGER TO 60");
         db.disconnect();
     }
     if (!QFile::rename(tempPath, finalName))
         throw BuildError(QStringLiteral("No se pudo mover %1 a %2").arg(tempPath, finalName));
+    setLinger(Connection::mainDatabase);
     log(QStringLiteral("%1 creado").arg(finalName));
 }
 
@@ -257,6 +294,17 @@ void DatabaseBuilder::refreshMain(const content::Content& content)
 void DatabaseBuilder::createCareers(const content::Content& content)
 {
     const QString finalName = QDir(folder).filePath(Connection::careersDatabase);
+    if (QFile::exists(finalName)) {
+        Connection db(Connection::careersDatabase);
+        db.connect();
+        ensureCareersSchema(db);
+        db.execute("DELETE FROM CARRERAS");
+        db.execute("DELETE FROM CARR_ZONAS");
+        insertCareers(db, content);
+        db.disconnect();
+        log(QStringLiteral("%1 actualizado").arg(finalName));
+        return;
+    }
     const QString tempFile = QString::fromLatin1(Connection::careersDatabase) + QStringLiteral(".new");
     const QString tempPath = QDir(folder).filePath(tempFile);
     QFile::remove(tempPath);
@@ -264,31 +312,12 @@ void DatabaseBuilder::createCareers(const content::Content& content)
     {
         Connection db(tempFile);
         db.connect();
-        for (const auto& t : schema::careersTables()) {
-            db.execute(t.create);
-            db.commit();
-        }
-        for (const auto& ix : schema::careersIndexes()) {
-            db.execute(ix);
-            db.commit();
-        }
-        for (const auto& z : content.zones)
-            db.append("CARR_ZONAS", { { "ZON_ID", z.id }, { "ZON_NOMBRE", z.name }, { "ZON_CORTO", z.shortName } });
-        int id = 0;
-        for (const auto& c : content.careers) {
-            Values v { { "CARR_ID", ++id }, { "CARR_NOMBRE", c.name }, { "CARR_AREA", c.area } };
-            for (int z = 0; z < 5; ++z)
-                v << qMakePair(QStringLiteral("CARR_OF_ZONA%1").arg(z + 1), QVariant(c.places[z]));
-            for (int z = 0; z < 5; ++z)
-                v << qMakePair(QStringLiteral("CARR_DE_ZONA%1").arg(z + 1), QVariant(c.applicants[z]));
-            db.append("CARRERAS", v);
-        }
-        db.commit();
-        db.execute("ALTER DATABASE SET LINGER TO 60");
+        ensureCareersSchema(db);
+        insertCareers(db, content);
         db.disconnect();
     }
-    QFile::remove(finalName);
     if (!QFile::rename(tempPath, finalName))
         throw BuildError(QStringLiteral("No se pudo mover %1 a %2").arg(tempPath, finalName));
+    setLinger(Connection::careersDatabase);
     log(QStringLiteral("%1 creado").arg(finalName));
 }
