@@ -1,0 +1,162 @@
+// The data layer against the real embedded engine.
+
+#include "support/Fixture.h"
+
+#include "app/Variables.h"
+#include "data/Connection.h"
+#include "data/Engine.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTest>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+class TestData : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixture::ProgramFolder> folder;
+private slots:
+    void initTestCase()
+    {
+        folder = std::make_unique<fixture::ProgramFolder>();
+        QVERIFY2(folder->ok(), qPrintable(folder->error));
+    }
+
+    void twoConnectsInARow()
+    {
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        db.connect(); // disconnects first, then attaches afresh
+        QVERIFY(db.connected());
+        QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_REACTIVOS").integer(0, "N"), 120);
+        db.disconnect();
+        db.disconnect();
+        QVERIFY(!db.connected());
+    }
+
+    void idOnAnEmptyTable()
+    {
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        QVERIFY(db.query("Select * from ADM_EXAMENES").isEmpty());
+        const ResultSet max = db.query("Select max(EXA_ID) as EXA1 from ADM_EXAMENES");
+        QCOMPARE(max.count(), 1);
+        QVERIFY(max.isNull(0, "EXA1"));
+        QCOMPARE(max.integer(0, "EXA1") + 1, 1);
+        db.disconnect();
+    }
+
+    void commitKeepsAndErrorRollsBack()
+    {
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        db.execute("INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) VALUES (1,1251,1,1,2)");
+        db.commit();
+        db.execute("INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) VALUES (2,1251,1,1,2)");
+        // A duplicate key: the error ends the work and takes back what was not committed.
+        QVERIFY_THROWS_EXCEPTION(DbError,
+            db.execute("INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) VALUES (1,1251,1,1,2)"));
+        QVERIFY(!db.connected());
+        db.connect();
+        QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_EXAMENES").integer(0, "N"), 1);
+        db.execute("DELETE FROM ADM_EXAMENES");
+        db.disconnect();
+    }
+
+    void valuesAreBoundNeverSpliced()
+    {
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        const QString hostile = QStringLiteral("x' OR '1'='1");
+        db.append("ADM_USUARIOS", { { "USUA_ID", 1 }, { "USUA_LOGIN", hostile }, { "USUA_AREA", "1" } });
+        QCOMPARE(db.query("Select * from ADM_USUARIOS where USUA_LOGIN=:ususu order by USUA_ID", { { "ususu", "nadie" } }).count(), 0);
+        QCOMPARE(db.query("Select * from ADM_USUARIOS where USUA_LOGIN=:ususu order by USUA_ID", { { "ususu", hostile } }).count(), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, db.append("ADM_USUARIOS; DROP TABLE X", { { "USUA_ID", 2 } }));
+        db.connect();
+        QVERIFY_THROWS_EXCEPTION(DbError, db.update("ADM_USUARIOS", { { "USUA_AREA = '1', USUA_ID", 2 } }, "USUA_ID", 1));
+        db.connect();
+        db.execute("DELETE FROM ADM_USUARIOS");
+        db.disconnect();
+    }
+
+    void updateAndTextBlobs()
+    {
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        db.execute("INSERT INTO ADM_EXAMENESDETALLE (DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,DEX_RCU,DEX_DIF) Values (1,1251001,1,1,0,0,1)");
+        const QString longText(20000, QLatin1Char('A'));
+        QCOMPARE(db.update("ADM_EXAMENESDETALLE", { { "DEX_TEXTOPREGUNTA", longText }, { "DEX_NOPC", 4 } }, "DEX_ID", 1), 1);
+        db.commit();
+        const ResultSet row = db.query("Select * from ADM_EXAMENESDETALLE WHERE DEX_ID = 1 ORDER BY DEX_ID");
+        QCOMPARE(row.bytes(0, "DEX_TEXTOPREGUNTA").size(), 20000);
+        QCOMPARE(row.integer(0, "DEX_NOPC"), 4);
+        QVERIFY(row.isNull(0, "DEX_OPCD_ID"));
+        QCOMPARE(row.integer(0, "DEX_OPCD_ID"), 0); // a null id reads as 0
+        db.execute("DELETE from ADM_EXAMENESDETALLE");
+        db.disconnect();
+    }
+
+    void scriptCommitsAtCommitWork()
+    {
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        db.script({ "INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) Values (7,1252,1,1,3);",
+            "COMMIT WORK;" });
+        db.rollback(); // nothing left to take back: the script committed
+        QCOMPARE(db.query("Select max(EXA_ID) as EXA1 from ADM_EXAMENES").integer(0, "EXA1"), 7);
+        db.execute("DELETE FROM ADM_EXAMENES");
+        db.disconnect();
+    }
+
+    void heldDatabaseGivesASpanishNotice()
+    {
+        // A copy this process never opened (its own engine keeps the fixture's file open a while).
+        QTemporaryDir other;
+        QVERIFY(QFile::copy(folder->path() + Connection::mainDatabase, other.filePath(Connection::mainDatabase)));
+        const QString saved = Variables::AppFolder;
+        Variables::AppFolder = other.path() + QLatin1Char('/');
+        auto restore = qScopeGuard([&] { Variables::AppFolder = saved; });
+        QProcess holder;
+        holder.setProgram(QCoreApplication::applicationFilePath());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("OSKA_HOLD_FOLDER", Variables::AppFolder);
+        holder.setProcessEnvironment(env);
+        holder.start();
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("holding"));
+        Connection db(Connection::mainDatabase);
+        try {
+            db.connect();
+            QFAIL("the second process could attach a held database");
+        } catch (const DbError& e) {
+            QVERIFY2(e.userMessage.contains(QStringLiteral("está abierta en otra copia")), qPrintable(e.userMessage + " / " + e.details));
+        }
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // Helper mode: hold the main database of a folder open until standard input closes.
+    const QByteArray hold = qgetenv("OSKA_HOLD_FOLDER");
+    if (!hold.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        Variables::AppFolder = QString::fromLocal8Bit(hold);
+        engine::prepare(fixture::builtProgramFolder() + QLatin1Char('/'));
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        fputs("holding\n", stdout);
+        fflush(stdout);
+        char buffer[16];
+        while (fread(buffer, 1, sizeof buffer, stdin) > 0) {
+        }
+        db.disconnect();
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    TestData test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_data.moc"
