@@ -27,10 +27,10 @@ void TfrmInicio::bringToFront()
                 target = w;
     }
     if (target) {
-        if (target->isMinimized())
-            target->showNormal();
-        target->raise();
-        target->activateWindow();
+        if (auto* screen = qobject_cast<Screen*>(target))
+            screen->showScreen();
+        else
+            target->activateWindow();
     }
     emit broughtToFront();
 }

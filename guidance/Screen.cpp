@@ -40,6 +40,21 @@ void installKeyPreview()
 
 void (*terminateHandler)() = nullptr;
 
+void bringForward(QWidget* w)
+{
+    // The headless platform of the tests and screenshots has no window stacking.
+    static const bool stacking = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (stacking)
+        w->raise();
+    w->activateWindow();
+}
+
+QStringList& createdScreens()
+{
+    static QStringList names;
+    return names;
+}
+
 }
 
 namespace app {
@@ -67,7 +82,10 @@ Screen::Screen(const QString& className, const QSize& clientSize, const QString&
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
     installKeyPreview();
+    createdScreens() << className;
 }
+
+const QStringList& Screen::creationOrder() { return createdScreens(); }
 
 Screen::~Screen()
 {
@@ -105,17 +123,13 @@ void Screen::centre()
 
 void Screen::showScreen()
 {
-    if (isVisible()) {
-        if (isMinimized())
-            showNormal();
-        raise();
-        activateWindow();
-        return;
+    if (!isVisible()) {
+        centre();
+        show();
+    } else if (isMinimized()) {
+        showNormal();
     }
-    centre();
-    show();
-    raise();
-    activateWindow();
+    bringForward(this);
 }
 
 void Screen::showModal()

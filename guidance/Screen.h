@@ -32,6 +32,9 @@ public:
     // Keys reach the screen before its controls (key preview). Return true to consume the key.
     virtual bool previewKey(QKeyEvent* event);
 
+    // Class names of the screens in the order they were created.
+    static const QStringList& creationOrder();
+
     // Titles drawn on the background's header band (empty: none).
     void setBandTitle(const QString& title);
 

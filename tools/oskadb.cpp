@@ -4,12 +4,17 @@
 //   oskadb check  [--content DIR]                 check the sources and print the bank's counts
 //   oskadb encode --cipher des|twofish --passphrase-file F   raw bytes on stdin -> Base64
 //   oskadb decode --cipher des|twofish --passphrase-file F   Base64 on stdin -> raw bytes
+//   oskadb random N                               N values of NALEAT2(1000) through the engine, as the
+//                                                 program folder's configuration loads it
 
 #include "Content.h"
 #include "DatabaseBuilder.h"
 #include "EngineFolder.h"
 #include "data/Cipher.h"
 #include "data/Engine.h"
+#include "app/Settings.h"
+#include "app/Variables.h"
+#include "data/Connection.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -32,7 +37,8 @@ int usage()
 {
     err() << "uso: oskadb build [--content DIR] [--out DIR]\n"
              "     oskadb check [--content DIR]\n"
-             "     oskadb encode|decode --cipher des|twofish --passphrase-file ARCHIVO\n";
+             "     oskadb encode|decode --cipher des|twofish --passphrase-file ARCHIVO\n"
+             "     oskadb random N\n";
     err().flush();
     return 2;
 }
@@ -71,6 +77,29 @@ int runCipher(bool encode, const QString& cipherName, const QString& passphraseF
     return 0;
 }
 
+int runRandom(const QString& programFolder, int count)
+{
+    QString error;
+    Variables::AppFolder = programFolder + QLatin1Char('/');
+    if (!Settings::load(programFolder, Settings::current(), &error) || !engine::prepare(Variables::AppFolder, &error)) {
+        err() << "oskadb: " << error << '\n';
+        return 1;
+    }
+    try {
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        QTextStream out(stdout);
+        for (int i = 0; i < count; ++i)
+            out << db.query(QStringLiteral("SELECT NALEAT2(1000) AS N FROM RDB$DATABASE")).integer(0, QStringLiteral("N"))
+                << (i + 1 < count ? ' ' : '\n');
+        db.disconnect();
+    } catch (const DbError& e) {
+        err() << "oskadb: " << e.userMessage << '\n' << e.details << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -88,7 +117,7 @@ int main(int argc, char** argv)
     const QCommandLineOption passOpt(
         QStringLiteral("passphrase-file"), QStringLiteral("frase clave"), QStringLiteral("ARCHIVO"));
     parser.addOptions({ contentOpt, outOpt, cipherOpt, passOpt });
-    if (!parser.parse(app.arguments()) || parser.positionalArguments().size() != 1) {
+    if (!parser.parse(app.arguments()) || parser.positionalArguments().isEmpty() || parser.positionalArguments().size() > 2) {
         if (!parser.errorText().isEmpty())
             err() << "oskadb: " << parser.errorText() << '\n';
         return usage();
@@ -98,6 +127,8 @@ int main(int argc, char** argv)
         return runCipher(command == QLatin1String("encode"), parser.value(cipherOpt), parser.value(passOpt));
 
     const QString programFolder = QCoreApplication::applicationDirPath();
+    if (command == QLatin1String("random"))
+        return runRandom(programFolder, parser.positionalArguments().value(1).toInt());
     const QString contentFolder = parser.isSet(contentOpt)
         ? parser.value(contentOpt)
         : QDir(programFolder).filePath(QStringLiteral("../../content"));

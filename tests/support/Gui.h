@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class Screen;
+
+namespace gui {
+
+// Runs `action` as soon as `window` is visible (for modal boxes, which block the test's own code
+// until they close). Gives up after `timeoutMs`.
+void whenShown(QWidget* window, std::function<void()> action, int timeoutMs = 5000);
+// Accepts the next notice box and returns its text through `text`.
+void acceptNextNotice(QString* text = nullptr);
+// Answers the next confirmation box.
+void answerNextConfirm(bool yes, QString* question = nullptr);
+// Clicks the child named `name` of `window` (a button or a label).
+void click(QWidget* window, const QString& name);
+
+// Counts calls of the terminate action (every exit button).
+int terminateCount();
+void installTerminateCounter();
+
+}
+
+// Test main for GUI tests: the program's own application object, so errors that escape a handler
+// reach the error report as they do in the program.
+#define OSKA_GUI_TEST_MAIN(TestClass)                                                                            \
+    int main(int argc, char** argv)                                                                              \
+    {                                                                                                            \
+        OskaApplication app(argc, argv);                                                                         \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                 \
+        TestClass test;                                                                                          \
+        return QTest::qExec(&test, argc, argv);                                                                  \
+    }
