@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -56,13 +57,16 @@ void checkBankDecodes(const content::Content& c)
     QHash<int, QString> statements, options, passages;
     const ResultSet q = db.query("SELECT REA_ID, REA_TEXTOPREGUNTA FROM ADM_REACTIVOS");
     for (int i = 0; i < q.count(); ++i)
-        statements.insert(q.integer(i, "REA_ID"), cipher::decode_text(s.questionPassphrase, cipher::Kind::Des, q.bytes(i, "REA_TEXTOPREGUNTA")));
+        statements.insert(q.integer(i, "REA_ID"),
+            cipher::decode_text(s.questionPassphrase, cipher::Kind::Des, q.bytes(i, "REA_TEXTOPREGUNTA")));
     const ResultSet o = db.query("SELECT DRE_ID, DRE_TEXTO FROM ADM_DETREACTIVO");
     for (int i = 0; i < o.count(); ++i)
-        options.insert(o.integer(i, "DRE_ID"), cipher::decode_text(s.optionPassphrase, cipher::Kind::Twofish, o.bytes(i, "DRE_TEXTO")));
+        options.insert(o.integer(i, "DRE_ID"),
+            cipher::decode_text(s.optionPassphrase, cipher::Kind::Twofish, o.bytes(i, "DRE_TEXTO")));
     const ResultSet k = db.query("SELECT CAS_ID, CAS_CONTENIDO FROM ADM_CASOS");
     for (int i = 0; i < k.count(); ++i)
-        passages.insert(k.integer(i, "CAS_ID"), cipher::decode_text(s.casePassphrase, cipher::Kind::Twofish, k.bytes(i, "CAS_CONTENIDO")));
+        passages.insert(k.integer(i, "CAS_ID"),
+            cipher::decode_text(s.casePassphrase, cipher::Kind::Twofish, k.bytes(i, "CAS_CONTENIDO")));
     db.disconnect();
     for (const auto& question : c.questions) {
         QCOMPARE(statements.value(question.id), question.text);
@@ -88,12 +92,14 @@ private slots:
         QCOMPARE(count(db, "ADM_CASOS"), 2);
         QCOMPARE(count(db, "ADM_REGIONES"), 5);
         QCOMPARE(count(db, "ADM_CALIFICACIONESDECARRERAS"), 12 * 4);
-        for (const char* empty : { "ADM_USUARIOS", "ADM_EXAMENES", "ADM_EXAMENESDETALLE", "ADM_EXAMENESDETALLE2", "ADM_CADENA", "ADM_CADENA2" })
+        for (const char* empty : { "ADM_USUARIOS", "ADM_EXAMENES", "ADM_EXAMENESDETALLE", "ADM_EXAMENESDETALLE2",
+                 "ADM_CADENA", "ADM_CADENA2" })
             QCOMPARE(count(db, empty), 0);
         // Three-option question 3, five-option question 7, correct option at place n % count.
         QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_DETREACTIVO WHERE DRE_REACTIVO = 1251003").integer(0, "N"), 3);
         QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_DETREACTIVO WHERE DRE_REACTIVO = 1251007").integer(0, "N"), 5);
-        QCOMPARE(db.query("SELECT REA_RESPUESTACORRECTA FROM ADM_REACTIVOS WHERE REA_ID = 1251006").integer(0, "REA_RESPUESTACORRECTA"),
+        QCOMPARE(db.query("SELECT REA_RESPUESTACORRECTA FROM ADM_REACTIVOS WHERE REA_ID = 1251006")
+                     .integer(0, "REA_RESPUESTACORRECTA"),
             12510063);
         const ResultSet candidates = db.query("SELECT * FROM FAMILIAPLANREA_DS(1254)");
         QCOMPARE(candidates.count(), 30);
@@ -122,7 +128,8 @@ private slots:
         QVERIFY(s.keyPassphrase.contains('\xf1'));
         QCOMPARE(s.questionPassphrase.size(), 199);
         QCOMPARE(s.casePassphrase.size(), 199);
-        QVERIFY(std::any_of(s.casePassphrase.begin(), s.casePassphrase.end(), [](char c) { return static_cast<unsigned char>(c) > 127; }));
+        QVERIFY(std::any_of(s.casePassphrase.begin(), s.casePassphrase.end(),
+            [](char c) { return static_cast<unsigned char>(c) > 127; }));
         QCOMPARE(s.databasePassword, QStringLiteral("tarnquill"));
     }
 
@@ -133,20 +140,32 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("expected");
         const QString bank = QStringLiteral("bank/1251/preguntas.yaml");
-        QTest::newRow("two correct options") << bank << "      - \"Opción 3 de 1\"" << "      - correct: \"Opción 3 de 1\""
+        QTest::newRow("two correct options") << bank << "      - \"Opción 3 de 1\""
+                                             << "      - correct: \"Opción 3 de 1\""
                                              << "preguntas.yaml:\\d+: .*2 opciones correctas";
-        QTest::newRow("no correct option") << bank << "      - correct: \"Opción 2 de 1\"" << "      - \"Opción 2 de 1\""
+        QTest::newRow("no correct option") << bank << "      - correct: \"Opción 2 de 1\""
+                                           << "      - \"Opción 2 de 1\""
                                            << "preguntas.yaml:\\d+: .*0 opciones correctas";
-        QTest::newRow("too few options") << bank << "      - \"Opción 3 de 3\"\n" << ""
+        QTest::newRow("too few options") << bank << "      - \"Opción 3 de 3\"\n"
+                                         << ""
                                          << "preguntas.yaml:\\d+: .*tiene 2 opciones";
-        QTest::newRow("empty text") << bank << "text: \"Pregunta 2 de 1251\"" << "text: \"\""
+        QTest::newRow("empty text") << bank << "text: \"Pregunta 2 de 1251\""
+                                    << "text: \"\""
                                     << "preguntas.yaml:\\d+: «text» está vacío";
-        QTest::newRow("duplicate id") << bank << "id: 1251002" << "id: 1251001" << "preguntas.yaml:\\d+: la pregunta 1251001 ya está";
-        QTest::newRow("missing passage") << "bank/1254/preguntas.yaml" << "case: 125402" << "case: 125499"
+        QTest::newRow("duplicate id") << bank << "id: 1251002"
+                                      << "id: 1251001"
+                                      << "preguntas.yaml:\\d+: la pregunta 1251001 ya está";
+        QTest::newRow("missing passage") << "bank/1254/preguntas.yaml"
+                                         << "case: 125402"
+                                         << "case: 125499"
                                          << "preguntas.yaml:\\d+: .*caso 125499";
-        QTest::newRow("career without places") << "careers.yaml" << "    places: [10, 0, 5, 30, 7]\n" << ""
+        QTest::newRow("career without places") << "careers.yaml"
+                                               << "    places: [10, 0, 5, 30, 7]\n"
+                                               << ""
                                                << "careers.yaml:\\d+: «places» de «Carrera 001»";
-        QTest::newRow("bad YAML") << bank << "subject: 1251" << "subject: [1251" << "preguntas.yaml:\\d+: YAML no válido";
+        QTest::newRow("bad YAML") << bank << "subject: 1251"
+                                  << "subject: [1251"
+                                  << "preguntas.yaml:\\d+: YAML no válido";
     }
     void sourceErrorsNameFileAndLine()
     {
@@ -160,7 +179,8 @@ private slots:
         const QStringList problems = problemsOf(dir.path());
         QVERIFY2(!problems.isEmpty(), "the error was not found");
         const QRegularExpression re(expected);
-        QVERIFY2(std::any_of(problems.begin(), problems.end(), [&](const QString& p) { return re.match(p).hasMatch(); }),
+        QVERIFY2(
+            std::any_of(problems.begin(), problems.end(), [&](const QString& p) { return re.match(p).hasMatch(); }),
             qPrintable(problems.join('\n')));
     }
 
@@ -189,13 +209,18 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("power") << "2<sup>3</sup>" << "2<sup>3</sup>";
-        QTest::newRow("literal less-than") << "x < 3 & y > 2" << "x &lt; 3 &amp; y &gt; 2";
-        QTest::newRow("line breaks") << "uno\n\ndos\n" << "uno<br><br>dos";
+        QTest::newRow("power") << "2<sup>3</sup>"
+                               << "2<sup>3</sup>";
+        QTest::newRow("literal less-than") << "x < 3 & y > 2"
+                                           << "x &lt; 3 &amp; y &gt; 2";
+        QTest::newRow("line breaks") << "uno\n\ndos\n"
+                                     << "uno<br><br>dos";
         QTest::newRow("outside cp1252") << QString::fromUtf8("π ≤ √2") << "&#960; &#8804; &#8730;2";
         QTest::newRow("accents kept") << QString::fromUtf8("¿Qué año?") << QString::fromUtf8("¿Qué año?");
-        QTest::newRow("other tags escaped") << "<script>" << "&lt;script&gt;";
-        QTest::newRow("runs of spaces kept") << "a   b" << "a &nbsp;&nbsp;b";
+        QTest::newRow("other tags escaped") << "<script>"
+                                            << "&lt;script&gt;";
+        QTest::newRow("runs of spaces kept") << "a   b"
+                                             << "a &nbsp;&nbsp;b";
     }
     void markupIsNormalised()
     {
@@ -213,13 +238,15 @@ private slots:
             Connection db(Connection::mainDatabase);
             db.connect();
             db.append("ADM_USUARIOS", { { "USUA_ID", 1 }, { "USUA_LOGIN", "abc" }, { "USUA_AREA", "3" } });
-            db.execute("INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) VALUES (1,1251,1,1,3)");
+            db.execute(
+                "INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) VALUES (1,1251,1,1,3)");
             db.commit();
             db.disconnect();
         }
-        replaceInFile(QDir(folder.contentPath()).filePath("bank/1252/preguntas.yaml"), "Pregunta 5 de 1252", "Pregunta cambiada");
+        replaceInFile(
+            QDir(folder.contentPath()).filePath("bank/1252/preguntas.yaml"), "Pregunta 5 de 1252", "Pregunta cambiada");
         Settings::current() = Settings();
-        DatabaseBuilder builder(folder.path(), [](const QString&) { });
+        DatabaseBuilder builder(folder.path(), [](const QString&) {});
         builder.prepareSettings();
         builder.build(content::load(folder.contentPath()));
         QCOMPARE(Settings::current().keyPassphrase, before.keyPassphrase);
@@ -245,8 +272,27 @@ private slots:
         }
         QVERIFY(QFile::remove(folder.path() + Settings::fileName));
         Settings::current() = Settings();
-        DatabaseBuilder builder(folder.path(), [](const QString&) { });
+        DatabaseBuilder builder(folder.path(), [](const QString&) {});
         QVERIFY_THROWS_EXCEPTION(BuildError, builder.prepareSettings());
+    }
+
+    void copiedProgramFolderWorksFromAnywhere()
+    {
+        // The whole program folder copied under a path with a space, started from another directory:
+        // the engine finds its configuration and OskaDLL there, and the sequence starts at load.
+        QTemporaryDir dir;
+        const QString copy = dir.filePath("Carpeta con espacio/Oska07");
+        QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+        QProcess cp;
+        cp.start("cp", { "-r", fixture::builtProgramFolder(), QFileInfo(copy).path() + "/" });
+        QVERIFY(cp.waitForFinished());
+        QCOMPARE(cp.exitCode(), 0);
+        QProcess p;
+        p.setWorkingDirectory(QDir::rootPath());
+        p.start(copy + "/oskadb", { "random", "5" });
+        QVERIFY(p.waitForFinished(30000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("1 32 862 203 273"));
     }
 
     void cipherCommands()
@@ -274,7 +320,8 @@ private slots:
         p.write("xyz");
         p.closeWriteChannel();
         QVERIFY(p.waitForFinished());
-        QCOMPARE(p.readAllStandardOutput().trimmed(), cipher::base64Encode(cipher::cfb8Encrypt(cipher::Kind::Twofish, "abc", "xyz")));
+        QCOMPARE(p.readAllStandardOutput().trimmed(),
+            cipher::base64Encode(cipher::cfb8Encrypt(cipher::Kind::Twofish, "abc", "xyz")));
     }
 };
 

@@ -8,9 +8,9 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QTest>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 
 class TestData : public QObject {
     Q_OBJECT
@@ -55,7 +55,8 @@ private slots:
         db.execute("INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) VALUES (2,1251,1,1,2)");
         // A duplicate key: the error ends the work and takes back what was not committed.
         QVERIFY_THROWS_EXCEPTION(DbError,
-            db.execute("INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) VALUES (1,1251,1,1,2)"));
+            db.execute(
+                "INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) VALUES (1,1251,1,1,2)"));
         QVERIFY(!db.connected());
         db.connect();
         QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_EXAMENES").integer(0, "N"), 1);
@@ -69,11 +70,18 @@ private slots:
         db.connect();
         const QString hostile = QStringLiteral("x' OR '1'='1");
         db.append("ADM_USUARIOS", { { "USUA_ID", 1 }, { "USUA_LOGIN", hostile }, { "USUA_AREA", "1" } });
-        QCOMPARE(db.query("Select * from ADM_USUARIOS where USUA_LOGIN=:ususu order by USUA_ID", { { "ususu", "nadie" } }).count(), 0);
-        QCOMPARE(db.query("Select * from ADM_USUARIOS where USUA_LOGIN=:ususu order by USUA_ID", { { "ususu", hostile } }).count(), 1);
+        QCOMPARE(
+            db.query("Select * from ADM_USUARIOS where USUA_LOGIN=:ususu order by USUA_ID", { { "ususu", "nadie" } })
+                .count(),
+            0);
+        QCOMPARE(
+            db.query("Select * from ADM_USUARIOS where USUA_LOGIN=:ususu order by USUA_ID", { { "ususu", hostile } })
+                .count(),
+            1);
         QVERIFY_THROWS_EXCEPTION(DbError, db.append("ADM_USUARIOS; DROP TABLE X", { { "USUA_ID", 2 } }));
         db.connect();
-        QVERIFY_THROWS_EXCEPTION(DbError, db.update("ADM_USUARIOS", { { "USUA_AREA = '1', USUA_ID", 2 } }, "USUA_ID", 1));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, db.update("ADM_USUARIOS", { { "USUA_AREA = '1', USUA_ID", 2 } }, "USUA_ID", 1));
         db.connect();
         db.execute("DELETE FROM ADM_USUARIOS");
         db.disconnect();
@@ -83,9 +91,11 @@ private slots:
     {
         Connection db(Connection::mainDatabase);
         db.connect();
-        db.execute("INSERT INTO ADM_EXAMENESDETALLE (DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,DEX_RCU,DEX_DIF) Values (1,1251001,1,1,0,0,1)");
+        db.execute("INSERT INTO ADM_EXAMENESDETALLE "
+                   "(DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,DEX_RCU,DEX_DIF) Values (1,1251001,1,1,0,0,1)");
         const QString longText(20000, QLatin1Char('A'));
-        QCOMPARE(db.update("ADM_EXAMENESDETALLE", { { "DEX_TEXTOPREGUNTA", longText }, { "DEX_NOPC", 4 } }, "DEX_ID", 1), 1);
+        QCOMPARE(
+            db.update("ADM_EXAMENESDETALLE", { { "DEX_TEXTOPREGUNTA", longText }, { "DEX_NOPC", 4 } }, "DEX_ID", 1), 1);
         db.commit();
         const ResultSet row = db.query("Select * from ADM_EXAMENESDETALLE WHERE DEX_ID = 1 ORDER BY DEX_ID");
         QCOMPARE(row.bytes(0, "DEX_TEXTOPREGUNTA").size(), 20000);
@@ -129,7 +139,8 @@ private slots:
             db.connect();
             QFAIL("the second process could attach a held database");
         } catch (const DbError& e) {
-            QVERIFY2(e.userMessage.contains(QStringLiteral("está abierta en otra copia")), qPrintable(e.userMessage + " / " + e.details));
+            QVERIFY2(e.userMessage.contains(QStringLiteral("está abierta en otra copia")),
+                qPrintable(e.userMessage + " / " + e.details));
         }
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished(10000));
@@ -149,8 +160,7 @@ int main(int argc, char** argv)
         fputs("holding\n", stdout);
         fflush(stdout);
         char buffer[16];
-        while (fread(buffer, 1, sizeof buffer, stdin) > 0) {
-        }
+        while (fread(buffer, 1, sizeof buffer, stdin) > 0) { }
         db.disconnect();
         return 0;
     }

@@ -10,11 +10,11 @@
 #include "Content.h"
 #include "DatabaseBuilder.h"
 #include "EngineFolder.h"
-#include "data/Cipher.h"
-#include "data/Engine.h"
 #include "app/Settings.h"
 #include "app/Variables.h"
+#include "data/Cipher.h"
 #include "data/Connection.h"
+#include "data/Engine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -90,7 +90,8 @@ int runRandom(const QString& programFolder, int count)
         db.connect();
         QTextStream out(stdout);
         for (int i = 0; i < count; ++i)
-            out << db.query(QStringLiteral("SELECT NALEAT2(1000) AS N FROM RDB$DATABASE")).integer(0, QStringLiteral("N"))
+            out << db.query(QStringLiteral("SELECT NALEAT2(1000) AS N FROM RDB$DATABASE"))
+                       .integer(0, QStringLiteral("N"))
                 << (i + 1 < count ? ' ' : '\n');
         db.disconnect();
     } catch (const DbError& e) {
@@ -117,7 +118,8 @@ int main(int argc, char** argv)
     const QCommandLineOption passOpt(
         QStringLiteral("passphrase-file"), QStringLiteral("frase clave"), QStringLiteral("ARCHIVO"));
     parser.addOptions({ contentOpt, outOpt, cipherOpt, passOpt });
-    if (!parser.parse(app.arguments()) || parser.positionalArguments().isEmpty() || parser.positionalArguments().size() > 2) {
+    if (!parser.parse(app.arguments()) || parser.positionalArguments().isEmpty()
+        || parser.positionalArguments().size() > 2) {
         if (!parser.errorText().isEmpty())
             err() << "oskadb: " << parser.errorText() << '\n';
         return usage();

@@ -60,7 +60,7 @@ void click(QWidget* window, const QString& name)
 }
 
 namespace {
-int terminations = 0;
+    int terminations = 0;
 }
 
 int terminateCount() { return terminations; }

@@ -26,11 +26,11 @@ void installTerminateCounter();
 
 // Test main for GUI tests: the program's own application object, so errors that escape a handler
 // reach the error report as they do in the program.
-#define OSKA_GUI_TEST_MAIN(TestClass)                                                                            \
-    int main(int argc, char** argv)                                                                              \
-    {                                                                                                            \
-        OskaApplication app(argc, argv);                                                                         \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                 \
-        TestClass test;                                                                                          \
-        return QTest::qExec(&test, argc, argv);                                                                  \
+#define OSKA_GUI_TEST_MAIN(TestClass)                                                                                  \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        OskaApplication app(argc, argv);                                                                               \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }
