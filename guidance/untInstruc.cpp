@@ -1,7 +1,37 @@
 #include "untInstruc.h"
 
+#include "GraphicButton.h"
+#include "HelpViewer.h"
+#include "SectionBar.h"
+#include "app/Screens.h"
+#include "careers/untCarreras.h"
+#include "exam/Materias.h"
+#include "history/Materias_Calif.h"
+#include "untCreditos.h"
+
 TfrmInstruc::TfrmInstruc()
     : Screen(QStringLiteral("TfrmInstruc"))
 {
     setBandTitle(QStringLiteral("Instrucciones"));
+    bar = new SectionBar(this, SectionBar::Section::Instructions);
+    viewer = new HelpViewer(this);
+    connect(bar->gb2, &GraphicButton::clicked, this, [this] {
+        screens().carreras->showScreen();
+        closeScreen();
+        viewer->hidePages();
+    });
+    connect(bar->gb5, &GraphicButton::clicked, this, [this] {
+        viewer->hidePages();
+        screens().form4->showScreen();
+        closeScreen();
+    });
+    connect(bar->gb6, &GraphicButton::clicked, this, [this] {
+        viewer->hidePages();
+        screens().matCalif->showScreen();
+        closeScreen();
+    });
+    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().creditos->showScreen(); });
+    connect(bar->gbsalir, &GraphicButton::clicked, this, [] { app::terminate(); });
 }
+
+void TfrmInstruc::onShow() { viewer->reset(); }

@@ -2,8 +2,18 @@
 
 #include "Screen.h"
 
+class HelpViewer;
+class SectionBar;
+
+// Instructions section: the help viewer on a screen of its own, back at the first page every time
+// it is opened.
 class TfrmInstruc : public Screen {
     Q_OBJECT
 public:
     TfrmInstruc();
+    SectionBar* bar;
+    HelpViewer* viewer;
+
+protected:
+    void onShow() override;
 };

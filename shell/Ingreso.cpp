@@ -1,8 +1,107 @@
 #include "Ingreso.h"
 
+#include "Registro.h"
+#include "app/Screens.h"
+#include "app/Settings.h"
+#include "app/Variables.h"
+#include "data/Cipher.h"
+#include "guidance/GraphicButton.h"
+#include "guidance/Look.h"
+#include "guidance/Notices.h"
+#include "guidance/TextFilters.h"
+#include "untMenu.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSvgWidget>
+
+namespace shell {
+
+QString missingDatabaseNotice()
+{
+    return QStringLiteral("No se encontró la base de datos del programa (FBEMB.DLL) en su carpeta. "
+                          "Debe instalar el OSKA de nuevo.");
+}
+
+}
+
 TForm1::TForm1()
     : Screen(QStringLiteral("TForm1"))
+    , db(std::make_unique<Connection>(Connection::mainDatabase))
 {
     setCloseGuard(true);
-    setBandTitle(QStringLiteral("Ingreso"));
+    setBandTitle(QStringLiteral("OSKA · Guía para el examen de admisión"));
+
+    auto* logo = new QSvgWidget(QStringLiteral(":/assets/logo.svg"), this);
+    logo->setGeometry(352, 126, 96, 96);
+
+    auto* prompt = makeLabel(QStringLiteral("Label1"), QStringLiteral("Escribe tu clave de usuario"), QRect(150, 240, 500, 30), 20, true, look::maroon);
+    prompt->setAlignment(Qt::AlignCenter);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(290, 284, 220, 42);
+    Edit1->setMaxLength(8);
+    Edit1->setValidator(new UpperCaseValidator(Edit1));
+    Edit1->setAlignment(Qt::AlignCenter);
+    Edit1->setFont(look::font(20, true));
+    Edit1->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(122,28,42); background: white; border: 1px solid rgb(180,180,185); border-radius: 6px; }"
+                                        "QLineEdit:focus { border: 2px solid rgb(0,128,128); }"));
+    Edit1->setAccessibleName(QStringLiteral("Clave de usuario"));
+
+    auto* hint = makeLabel(QStringLiteral("Label2"),
+        QStringLiteral("Si es la primera vez que usas OSKA en esta computadora, escribe la clave que quieras usar "
+                       "(hasta 8 caracteres) y podrás registrarte."),
+        QRect(200, 336, 400, 44), 13);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+
+    gb2 = new GraphicButton(QStringLiteral("gb2"), QStringLiteral("Entrar"), this);
+    gb2->setGeometry(320, 400, 160, 42);
+    gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Salir"), this);
+    gb1->setGeometry(640, 540, 140, 40);
+    connect(gb2, &GraphicButton::clicked, this, &TForm1::login);
+    connect(gb1, &GraphicButton::clicked, this, [this] {
+        CloseAllowed = true;
+        app::terminate();
+    });
+}
+
+bool TForm1::previewKey(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()) {
+        login();
+        return true;
+    }
+    return Screen::previewKey(event);
+}
+
+void TForm1::login()
+{
+    if (Edit1->text().isEmpty()) {
+        guidance::notice(QStringLiteral("Debes introducir una clave de usuario"));
+        return;
+    }
+    if (!Connection::exists(Connection::mainDatabase)) {
+        guidance::notice(shell::missingDatabaseNotice());
+        return;
+    }
+    db->connect();
+    Variables::UserName = Edit1->text();
+    const QString key = cipher::encipherKey(Settings::current().keyPassphrase, Variables::UserName);
+    const ResultSet accounts
+        = db->query(QStringLiteral("Select * from ADM_USUARIOS where USUA_LOGIN=:ususu order by USUA_ID"), { { "ususu", key } });
+    if (accounts.isEmpty()) {
+        db->disconnect();
+        screens().form2->showModal();
+        closeScreen();
+        return;
+    }
+    // Rows come in USUA_ID order: should two carry the same key, the older account is taken.
+    Variables::AreaCode = accounts.text(0, QStringLiteral("usua_area"));
+    Variables::UserId = accounts.text(0, QStringLiteral("usua_id")).toInt();
+    db->disconnect();
+    screens().menu->showModal();
+    closeScreen();
 }

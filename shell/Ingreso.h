@@ -1,9 +1,32 @@
 #pragma once
 
+#include "data/Connection.h"
 #include "guidance/Screen.h"
 
+#include <memory>
+
+class GraphicButton;
+class QLineEdit;
+
+// Login: the student's key alone opens the local account; an unknown key leads to registration.
 class TForm1 : public Screen {
     Q_OBJECT
 public:
     TForm1();
+    QLineEdit* Edit1;
+    GraphicButton* gb2; // enter
+    GraphicButton* gb1; // exit
+
+    void login();
+
+protected:
+    bool previewKey(QKeyEvent* event) override;
+
+private:
+    std::unique_ptr<Connection> db;
 };
+
+namespace shell {
+// What the student is told when the main database is not in the program folder.
+QString missingDatabaseNotice();
+}

@@ -1,8 +1,157 @@
 #include "Registro.h"
 
+#include "Ingreso.h"
+#include "app/Screens.h"
+#include "app/Settings.h"
+#include "app/Variables.h"
+#include "data/Cipher.h"
+#include "guidance/GraphicButton.h"
+#include "guidance/Look.h"
+#include "guidance/Notices.h"
+#include "guidance/TextFilters.h"
+#include "untMenu.h"
+
+#include <QButtonGroup>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+QLineEdit* makeField(QWidget* parent, const QString& name, const QRect& geometry)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setGeometry(geometry);
+    e->setFont(look::font(17, true));
+    e->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(122,28,42); background: white; border: 1px solid rgb(180,180,185); "
+                                    "border-radius: 5px; padding: 0 6px; }"
+                                    "QLineEdit:focus { border: 2px solid rgb(0,128,128); }"
+                                    "QLineEdit:disabled { background: rgb(238,240,243); }"));
+    return e;
+}
+
+}
+
+const QStringList& TForm2::areaCaptions()
+{
+    static const QStringList captions { QStringLiteral("Técnica"), QStringLiteral("Humanidades"),
+        QStringLiteral("Económico-Administrativa"), QStringLiteral("Ciencias de la Salud"),
+        QStringLiteral("Biológico-Agropecuaria"), QStringLiteral("Artes") };
+    return captions;
+}
+
 TForm2::TForm2()
     : Screen(QStringLiteral("TForm2"))
+    , db(std::make_unique<Connection>(Connection::mainDatabase))
 {
     setCloseGuard(true);
-    setBandTitle(QStringLiteral("Registro"));
+    setBandTitle(QStringLiteral("Registro de estudiante"));
+    makeLabel(QStringLiteral("Label1"), QStringLiteral("Clave de usuario:"), QRect(110, 128, 260, 34), 16, true, look::maroon);
+    makeLabel(QStringLiteral("Label2"), QStringLiteral("Confirmar clave de usuario:"), QRect(110, 176, 260, 34), 16, true, look::maroon);
+    makeLabel(QStringLiteral("Label3"), QStringLiteral("Nombre completo:"), QRect(110, 224, 260, 34), 16, true, look::maroon);
+    makeLabel(QStringLiteral("Label4"), QStringLiteral("Elige el área que corresponde a tu carrera:"), QRect(110, 278, 580, 30), 16, true, look::maroon);
+
+    Edit1 = makeField(this, QStringLiteral("Edit1"), QRect(380, 128, 200, 34));
+    Edit1->setMaxLength(8);
+    Edit1->setValidator(new UpperCaseValidator(Edit1));
+    Edit2 = makeField(this, QStringLiteral("Edit2"), QRect(380, 176, 200, 34));
+    Edit2->setMaxLength(8);
+    Edit2->setValidator(new UpperCaseValidator(Edit2));
+    Edit3 = makeField(this, QStringLiteral("Edit3"), QRect(380, 224, 310, 34));
+    // Long enough for any name; the stored, enciphered form must fit its column.
+    Edit3->setMaxLength(5000);
+    Edit3->setValidator(new NameValidator(Edit3));
+
+    JvRadioGroup1 = new QGroupBox(this);
+    JvRadioGroup1->setObjectName(QStringLiteral("JvRadioGroup1"));
+    JvRadioGroup1->setGeometry(110, 312, 580, 130);
+    JvRadioGroup1->setStyleSheet(QStringLiteral("QGroupBox { background: white; border: 1px solid rgb(200,200,205); border-radius: 6px; }"
+                                                "QRadioButton { color: rgb(96,96,100); font-size: 15px; }"));
+    auto* grid = new QGridLayout(JvRadioGroup1);
+    areas = new QButtonGroup(this);
+    for (int i = 0; i < areaCaptions().size(); ++i) {
+        auto* r = new QRadioButton(areaCaptions()[i], JvRadioGroup1);
+        r->setObjectName(QStringLiteral("area%1").arg(i + 1));
+        areas->addButton(r, i);
+        grid->addWidget(r, i % 3, i / 3);
+    }
+    setItemIndex(0);
+
+    gb2 = new GraphicButton(QStringLiteral("gb2"), QStringLiteral("Aceptar"), this);
+    gb2->setGeometry(320, 470, 160, 42);
+    gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Salir"), this);
+    gb1->setGeometry(640, 540, 140, 40);
+    connect(gb2, &GraphicButton::clicked, this, &TForm2::registerStudent);
+    connect(gb1, &GraphicButton::clicked, this, [this] {
+        CloseAllowed = true;
+        app::terminate();
+    });
+}
+
+int TForm2::itemIndex() const { return areas->checkedId(); }
+
+void TForm2::setItemIndex(int index)
+{
+    if (QAbstractButton* b = areas->button(index))
+        b->setChecked(true);
+}
+
+void TForm2::onShow()
+{
+    Edit1->setText(Variables::UserName);
+    Edit1->setEnabled(false);
+    Edit2->clear();
+    Edit3->clear();
+    setItemIndex(0);
+    Edit2->setFocus();
+}
+
+bool TForm2::previewKey(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()) {
+        registerStudent();
+        return true;
+    }
+    return Screen::previewKey(event);
+}
+
+void TForm2::registerStudent()
+{
+    if (Edit1->text() != Edit2->text()) {
+        guidance::notice(QStringLiteral("Tu clave de usuario no coincide. Intenta de nuevo"));
+        Edit2->setFocus();
+        return;
+    }
+    if (Edit3->text().isEmpty()) {
+        guidance::notice(QStringLiteral("Debes teclear tu nombre"));
+        Edit3->setFocus();
+        return;
+    }
+    if (!Connection::exists(Connection::mainDatabase)) {
+        guidance::notice(shell::missingDatabaseNotice());
+        return;
+    }
+    db->connect();
+    const QString area = QString::number(itemIndex() + 1);
+    const int n = db->query(QStringLiteral("SELECT COUNT(*) AS N FROM ADM_USUARIOS")).integer(0, QStringLiteral("N"));
+    const QString key = Edit1->text();
+    // Each text through a freshly keyed cipher, so the same text always gives the same stored form.
+    const QByteArray& passphrase = Settings::current().keyPassphrase;
+    const QString storedKey = cipher::encipherKey(passphrase, key);
+    const QString storedName = cipher::encipherKey(passphrase, Edit3->text());
+    db->append(QStringLiteral("ADM_USUARIOS"),
+        { { "USUA_ID", n + 1 }, { "USUA_LOGIN", storedKey }, { "USUA_NOMBRE", storedName }, { "USUA_AREA", area },
+            { "USUA_FECHAALTA", QDateTime::currentDateTime() } });
+    db->commit();
+    db->disconnect();
+    Variables::AreaCode = area;
+    Variables::UserId = n + 1;
+    Variables::UserName = key;
+    screens().menu->showModal();
+    closeScreen();
 }

@@ -1,9 +1,39 @@
 #pragma once
 
+#include "data/Connection.h"
 #include "guidance/Screen.h"
 
+#include <memory>
+
+class GraphicButton;
+class QButtonGroup;
+class QGroupBox;
+class QLineEdit;
+
+// Student registration: confirms the key typed at login, takes the full name and the area, and
+// stores the account with key and name enciphered.
 class TForm2 : public Screen {
     Q_OBJECT
 public:
     TForm2();
+    QLineEdit* Edit1; // key, shown disabled
+    QLineEdit* Edit2; // confirmation
+    QLineEdit* Edit3; // full name
+    QGroupBox* JvRadioGroup1;
+    QButtonGroup* areas;
+    GraphicButton* gb2; // accept
+    GraphicButton* gb1; // exit
+
+    int itemIndex() const; // chosen area - 1
+    void setItemIndex(int index);
+    void registerStudent();
+
+    static const QStringList& areaCaptions();
+
+protected:
+    void onShow() override;
+    bool previewKey(QKeyEvent* event) override;
+
+private:
+    std::unique_ptr<Connection> db;
 };

@@ -1,8 +1,40 @@
 #include "untMenu.h"
 
+#include "app/Screens.h"
+#include "careers/untCarreras.h"
+#include "exam/Materias.h"
+#include "guidance/GraphicButton.h"
+#include "guidance/HelpViewer.h"
+#include "guidance/SectionBar.h"
+#include "guidance/untCreditos.h"
+#include "guidance/untInstruc.h"
+#include "history/Materias_Calif.h"
+
 TfrmMenu::TfrmMenu()
     : Screen(QStringLiteral("TfrmMenu"))
 {
     setCloseGuard(true);
     setBandTitle(QStringLiteral("Menú principal"));
+    bar = new SectionBar(this, SectionBar::Section::None);
+    viewer = new HelpViewer(this);
+    connect(bar->gb4, &GraphicButton::clicked, this, [] { screens().instruc->showScreen(); });
+    connect(bar->gb2, &GraphicButton::clicked, this, [this] {
+        screens().carreras->showScreen();
+        viewer->hidePages();
+    });
+    connect(bar->gb5, &GraphicButton::clicked, this, [this] {
+        viewer->hidePages();
+        screens().form4->showScreen();
+    });
+    connect(bar->gb6, &GraphicButton::clicked, this, [this] {
+        screens().matCalif->showScreen();
+        viewer->hidePages();
+    });
+    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().creditos->showScreen(); });
+    connect(bar->gbsalir, &GraphicButton::clicked, this, [this] {
+        CloseAllowed = true;
+        app::terminate();
+    });
 }
+
+void TfrmMenu::onShow() { viewer->reset(); }
