@@ -10,26 +10,46 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 namespace gui {
+
+namespace {
+QList<QPointer<QTimer>>& pending()
+{
+    static QList<QPointer<QTimer>> timers;
+    return timers;
+}
+}
 
 void whenShown(QWidget* window, std::function<void()> action, int timeoutMs)
 {
     auto* timer = new QTimer;
-    auto* clock = new QElapsedTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
+    pending() << timer;
     QObject::connect(timer, &QTimer::timeout, [=] {
         if (window->isVisible() || clock->elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
-            const bool shown = window->isVisible();
-            delete clock;
-            if (shown)
+            if (window->isVisible())
                 action();
         }
     });
     timer->start(5);
+}
+
+void cancelPending()
+{
+    for (auto& t : pending())
+        if (t) {
+            t->stop();
+            t->deleteLater();
+        }
+    pending().clear();
 }
 
 void acceptNextNotice(QString* text)
@@ -57,6 +77,18 @@ void click(QWidget* window, const QString& name)
     QWidget* target = window->findChild<QWidget*>(name);
     QVERIFY2(target, qPrintable(QStringLiteral("no control %1 on %2").arg(name, window->objectName())));
     QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+}
+
+void type(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 128 && c.unicode() >= 32)
+            QTest::keyClick(w, c.toLatin1());
+        else if (c == '\t')
+            QTest::keyClick(w, Qt::Key_Tab);
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 namespace {

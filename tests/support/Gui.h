@@ -11,12 +11,17 @@ namespace gui {
 // Runs `action` as soon as `window` is visible (for modal boxes, which block the test's own code
 // until they close). Gives up after `timeoutMs`.
 void whenShown(QWidget* window, std::function<void()> action, int timeoutMs = 5000);
+// Drops every watcher of whenShown that has not fired yet.
+void cancelPending();
 // Accepts the next notice box and returns its text through `text`.
 void acceptNextNotice(QString* text = nullptr);
 // Answers the next confirmation box.
 void answerNextConfirm(bool yes, QString* question = nullptr);
 // Clicks the child named `name` of `window` (a button or a label).
 void click(QWidget* window, const QString& name);
+
+// Types `text` into `w` key by key, letters outside ASCII included.
+void type(QWidget* w, const QString& text);
 
 // Counts calls of the terminate action (every exit button).
 int terminateCount();

@@ -1,0 +1,243 @@
+// Login and registration against a real database: keys, names and areas as the student types them.
+
+#include "support/Fixture.h"
+#include "support/Gui.h"
+
+#include "app/ErrorReport.h"
+#include "app/Screens.h"
+#include "app/Settings.h"
+#include "app/Variables.h"
+#include "data/Cipher.h"
+#include "data/Connection.h"
+#include "guidance/GraphicButton.h"
+#include "shell/Ingreso.h"
+#include "shell/Registro.h"
+#include "shell/untMenu.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+QString enciphered(const QString& text) { return cipher::encipherKey(Settings::current().keyPassphrase, text); }
+
+ResultSet accounts()
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    ResultSet rs = db.query("Select * from ADM_USUARIOS order by USUA_ID");
+    db.disconnect();
+    return rs;
+}
+
+void deleteAccounts()
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    db.execute("DELETE FROM ADM_USUARIOS");
+    db.disconnect();
+}
+
+// What happened after the enter button of the login: which screens opened.
+struct Outcome {
+    bool registration = false;
+    bool menu = false;
+};
+
+// Leaves the menu as soon as it opens, so the modal chain returns to the test.
+void leaveMenuWhenShown(Outcome& outcome)
+{
+    TfrmMenu* menu = screens().menu;
+    gui::whenShown(menu, [&outcome, menu] {
+        outcome.menu = true;
+        menu->closeScreen();
+    });
+}
+
+void typeKeyAndEnter(const QString& typed)
+{
+    TForm1* login = screens().form1;
+    login->showScreen();
+    login->Edit1->clear();
+    gui::type(login->Edit1, typed);
+    QTest::mouseClick(login->gb2, Qt::LeftButton);
+}
+
+// Logs in with `typed`; if registration opens, fills it with `confirmation`, `name` and `area` and
+// accepts (the menu is left at once).
+Outcome logInOrRegister(const QString& typed, const QString& confirmation = {}, const QString& name = {}, int area = 0)
+{
+    Outcome outcome;
+    TForm2* reg = screens().form2;
+    gui::whenShown(reg, [&, reg] {
+        outcome.registration = true;
+        gui::type(reg->Edit2, confirmation);
+        gui::type(reg->Edit3, name);
+        reg->areas->button(area)->click();
+        leaveMenuWhenShown(outcome);
+        QTest::mouseClick(reg->gb2, Qt::LeftButton);
+        if (reg->isVisible())
+            reg->closeScreen(); // refused: give control back to the test
+    });
+    leaveMenuWhenShown(outcome);
+    typeKeyAndEnter(typed);
+    gui::cancelPending();
+    return outcome;
+}
+
+}
+
+class TestLogin : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixture::ProgramFolder> folder;
+private slots:
+    void initTestCase()
+    {
+        folder = std::make_unique<fixture::ProgramFolder>();
+        QVERIFY2(folder->ok(), qPrintable(folder->error));
+        gui::installTerminateCounter();
+        createScreens();
+    }
+    void cleanupTestCase() { destroyScreens(); }
+    void init() { deleteAccounts(); }
+    void cleanup() { gui::cancelPending(); }
+
+    void newKeyRegistersAndLoggingInAgainFindsIt()
+    {
+        const Outcome first = logInOrRegister("ana", "ana", "jose luis", 2);
+        QVERIFY(first.registration);
+        QVERIFY(first.menu);
+        QCOMPARE(screens().form2->Edit1->text(), QStringLiteral("ANA"));
+        QVERIFY(!screens().form2->Edit1->isEnabled());
+        QCOMPARE(screens().form2->Edit3->text(), QStringLiteral("JOSE LUIS"));
+        const ResultSet rows = accounts();
+        QCOMPARE(rows.count(), 1);
+        QCOMPARE(rows.integer(0, "USUA_ID"), 1);
+        QCOMPARE(rows.text(0, "USUA_LOGIN"), enciphered("ANA"));
+        QCOMPARE(rows.text(0, "USUA_NOMBRE"), enciphered("JOSE LUIS"));
+        QCOMPARE(rows.text(0, "USUA_AREA"), QStringLiteral("3"));
+        QVERIFY(!rows.isNull(0, "USUA_FECHAALTA"));
+        QCOMPARE(Variables::UserId, 1);
+        QCOMPARE(Variables::AreaCode, QStringLiteral("3"));
+        QCOMPARE(Variables::UserName, QStringLiteral("ANA"));
+
+        // Lower or upper case, the same account; the menu opens directly.
+        Variables::UserId = 0;
+        Variables::AreaCode.clear();
+        for (const QString& typed : { QStringLiteral("ANA"), QStringLiteral("aNa") }) {
+            const Outcome again = logInOrRegister(typed);
+            QVERIFY(!again.registration);
+            QVERIFY(again.menu);
+            QCOMPARE(Variables::UserId, 1);
+            QCOMPARE(Variables::AreaCode, QStringLiteral("3"));
+        }
+        QCOMPARE(accounts().count(), 1);
+    }
+
+    void leadingSpaceIsAnotherAccountAndTrailingSpaceMismatches()
+    {
+        QVERIFY(logInOrRegister("ana", "ana", "ana", 0).registration);
+        // " ANA" is another key: registration opens. A confirmation with a trailing space is refused.
+        QString refused;
+        gui::acceptNextNotice(&refused);
+        const Outcome mismatch = logInOrRegister(" ana", " ana ", "x", 0);
+        QVERIFY(mismatch.registration);
+        QVERIFY(!mismatch.menu);
+        QCOMPARE(refused, QStringLiteral("Tu clave de usuario no coincide. Intenta de nuevo"));
+        QCOMPARE(accounts().count(), 1);
+
+        const Outcome second = logInOrRegister(" ana", " ana", "josé", 4);
+        QVERIFY(second.menu);
+        QCOMPARE(screens().form2->Edit3->text(), QStringLiteral("JOS"));
+        const ResultSet rows = accounts();
+        QCOMPARE(rows.count(), 2);
+        QCOMPARE(rows.integer(1, "USUA_ID"), 2);
+        QCOMPARE(rows.text(1, "USUA_LOGIN"), enciphered(" ANA"));
+        QCOMPARE(rows.text(1, "USUA_NOMBRE"), enciphered("JOS"));
+        QCOMPARE(Variables::UserId, 2);
+        QCOMPARE(Variables::AreaCode, QStringLiteral("5"));
+    }
+
+    void refusals()
+    {
+        QString text;
+        gui::acceptNextNotice(&text);
+        typeKeyAndEnter(QString());
+        QCOMPARE(text, QStringLiteral("Debes introducir una clave de usuario"));
+
+        gui::acceptNextNotice(&text);
+        const Outcome noName = logInOrRegister("luis", "luis", "", 0);
+        QVERIFY(noName.registration);
+        QCOMPARE(text, QStringLiteral("Debes teclear tu nombre"));
+        QCOMPARE(accounts().count(), 0);
+    }
+
+    void keyFieldTakesEightUpperCaseCharacters()
+    {
+        TForm1* login = screens().form1;
+        login->showScreen();
+        login->Edit1->clear();
+        gui::type(login->Edit1, "abcdefghi");
+        QCOMPARE(login->Edit1->text(), QStringLiteral("ABCDEFGH"));
+    }
+
+    void nameFilterDropsWhatIsNotALetter()
+    {
+        QLineEdit* name = screens().form2->Edit3;
+        name->clear();
+        gui::type(name, QString::fromUtf8("Ñandú 2 Peña-Díaz ok"));
+        QCOMPARE(name->text(), QStringLiteral("AND  PEADAZ OK"));
+    }
+
+    void sameKeyTwiceTakesTheOlderAccount()
+    {
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        db.append("ADM_USUARIOS", { { "USUA_ID", 7 }, { "USUA_LOGIN", enciphered("DOBLE") }, { "USUA_AREA", "6" } });
+        db.append("ADM_USUARIOS", { { "USUA_ID", 3 }, { "USUA_LOGIN", enciphered("DOBLE") }, { "USUA_AREA", "2" } });
+        db.disconnect();
+        QVERIFY(logInOrRegister("doble").menu);
+        QCOMPARE(Variables::UserId, 3);
+        QCOMPARE(Variables::AreaCode, QStringLiteral("2"));
+    }
+
+    void missingDatabaseIsToldAndNothingElse()
+    {
+        const QString path = folder->path() + Connection::mainDatabase;
+        QVERIFY(QFile::rename(path, path + ".aparte"));
+        auto restore = qScopeGuard([&] { QFile::rename(path + ".aparte", path); });
+        QString text;
+        gui::acceptNextNotice(&text);
+        const Outcome login = logInOrRegister("ana");
+        QCOMPARE(text, shell::missingDatabaseNotice());
+        QVERIFY(!login.registration && !login.menu);
+
+        Variables::UserName = QStringLiteral("ANA");
+        TForm2* reg = screens().form2;
+        reg->showScreen();
+        gui::type(reg->Edit2, "ana");
+        gui::type(reg->Edit3, "ana");
+        Outcome outcome;
+        leaveMenuWhenShown(outcome);
+        gui::acceptNextNotice(&text);
+        QTest::mouseClick(reg->gb2, Qt::LeftButton);
+        QCOMPARE(text, shell::missingDatabaseNotice());
+        QVERIFY(!outcome.menu);
+        reg->closeScreen();
+    }
+
+    void exitButtonsEndTheProgram()
+    {
+        const int before = gui::terminateCount();
+        screens().form1->showScreen();
+        QTest::mouseClick(screens().form1->gb1, Qt::LeftButton);
+        QTest::mouseClick(screens().form2->gb1, Qt::LeftButton);
+        QCOMPARE(gui::terminateCount(), before + 2);
+    }
+};
+
+OSKA_GUI_TEST_MAIN(TestLogin)
+#include "test_login.moc"
