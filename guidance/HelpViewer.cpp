@@ -40,7 +40,8 @@ HelpViewer::HelpViewer(Screen* screen)
     auto* panel = new QFrame(screen);
     panel->setObjectName(QStringLiteral("helpPanel"));
     panel->setGeometry(284, 118, 494, 430);
-    panel->setStyleSheet(QStringLiteral("QFrame#helpPanel { background: white; border: 1px solid rgb(220,222,228); border-radius: 8px; }"));
+    panel->setStyleSheet(QStringLiteral(
+        "QFrame#helpPanel { background: white; border: 1px solid rgb(220,222,228); border-radius: 8px; }"));
 
     // The focus sink lies under the pages and draws nothing, so a caret in it never shows.
     auxiliar = new QLineEdit(screen);
@@ -50,8 +51,8 @@ HelpViewer::HelpViewer(Screen* screen)
     auxiliar->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: transparent; border: none; }"));
 
     for (int i = 0; i < 6; ++i) {
-        auto* link = new GraphicButton(QStringLiteral("gb%1").arg(7 + i), QString::fromUtf8(topics[i].title), screen,
-            GraphicButton::Style::Link);
+        auto* link = new GraphicButton(
+            QStringLiteral("gb%1").arg(7 + i), QString::fromUtf8(topics[i].title), screen, GraphicButton::Style::Link);
         link->setGeometry(36, 150 + i * 44, 230, 34);
         connect(link, &GraphicButton::clicked, this, [this, i] { openTopic(7 + i); });
         links[i] = link;
@@ -81,10 +82,12 @@ HelpViewer::HelpViewer(Screen* screen)
         memos[i] = memo;
     }
 
-    jvg20 = new GraphicButton(QStringLiteral("jvg20"), QStringLiteral("Página anterior"), screen, GraphicButton::Style::Picture);
+    jvg20 = new GraphicButton(
+        QStringLiteral("jvg20"), QStringLiteral("Página anterior"), screen, GraphicButton::Style::Picture);
     jvg20->setPicture(QStringLiteral("arrow-prev.svg"));
     jvg20->setGeometry(680, 500, 32, 32);
-    jvg21 = new GraphicButton(QStringLiteral("jvg21"), QStringLiteral("Página siguiente"), screen, GraphicButton::Style::Picture);
+    jvg21 = new GraphicButton(
+        QStringLiteral("jvg21"), QStringLiteral("Página siguiente"), screen, GraphicButton::Style::Picture);
     jvg21->setPicture(QStringLiteral("arrow-next.svg"));
     jvg21->setGeometry(724, 500, 32, 32);
     connect(jvg20, &GraphicButton::clicked, this, &HelpViewer::previousPage);

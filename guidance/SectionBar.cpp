@@ -7,7 +7,8 @@ SectionBar::SectionBar(Screen* screen, Section current)
     : QObject(screen)
 {
     auto make = [screen](const char* name, const char* caption, int x, int w) {
-        auto* b = new GraphicButton(QString::fromLatin1(name), QString::fromUtf8(caption), screen, GraphicButton::Style::Link);
+        auto* b = new GraphicButton(
+            QString::fromLatin1(name), QString::fromUtf8(caption), screen, GraphicButton::Style::Link);
         b->setOnBand(true);
         b->setGeometry(x, 58, w, 30);
         return b;

@@ -36,7 +36,8 @@ TForm1::TForm1()
     auto* logo = new QSvgWidget(QStringLiteral(":/assets/logo.svg"), this);
     logo->setGeometry(352, 126, 96, 96);
 
-    auto* prompt = makeLabel(QStringLiteral("Label1"), QStringLiteral("Escribe tu clave de usuario"), QRect(150, 240, 500, 30), 20, true, look::maroon);
+    auto* prompt = makeLabel(QStringLiteral("Label1"), QStringLiteral("Escribe tu clave de usuario"),
+        QRect(150, 240, 500, 30), 20, true, look::maroon);
     prompt->setAlignment(Qt::AlignCenter);
 
     Edit1 = new QLineEdit(this);
@@ -46,7 +47,8 @@ TForm1::TForm1()
     Edit1->setValidator(new UpperCaseValidator(Edit1));
     Edit1->setAlignment(Qt::AlignCenter);
     Edit1->setFont(look::font(20, true));
-    Edit1->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(122,28,42); background: white; border: 1px solid rgb(180,180,185); border-radius: 6px; }"
+    Edit1->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(122,28,42); background: white; border: 1px solid "
+                                        "rgb(180,180,185); border-radius: 6px; }"
                                         "QLineEdit:focus { border: 2px solid rgb(0,128,128); }"));
     Edit1->setAccessibleName(QStringLiteral("Clave de usuario"));
 
@@ -90,8 +92,8 @@ void TForm1::login()
     db->connect();
     Variables::UserName = Edit1->text();
     const QString key = cipher::encipherKey(Settings::current().keyPassphrase, Variables::UserName);
-    const ResultSet accounts
-        = db->query(QStringLiteral("Select * from ADM_USUARIOS where USUA_LOGIN=:ususu order by USUA_ID"), { { "ususu", key } });
+    const ResultSet accounts = db->query(
+        QStringLiteral("Select * from ADM_USUARIOS where USUA_LOGIN=:ususu order by USUA_ID"), { { "ususu", key } });
     if (accounts.isEmpty()) {
         db->disconnect();
         screens().form2->showModal();

@@ -28,10 +28,11 @@ QLineEdit* makeField(QWidget* parent, const QString& name, const QRect& geometry
     e->setObjectName(name);
     e->setGeometry(geometry);
     e->setFont(look::font(17, true));
-    e->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(122,28,42); background: white; border: 1px solid rgb(180,180,185); "
-                                    "border-radius: 5px; padding: 0 6px; }"
-                                    "QLineEdit:focus { border: 2px solid rgb(0,128,128); }"
-                                    "QLineEdit:disabled { background: rgb(238,240,243); }"));
+    e->setStyleSheet(
+        QStringLiteral("QLineEdit { color: rgb(122,28,42); background: white; border: 1px solid rgb(180,180,185); "
+                       "border-radius: 5px; padding: 0 6px; }"
+                       "QLineEdit:focus { border: 2px solid rgb(0,128,128); }"
+                       "QLineEdit:disabled { background: rgb(238,240,243); }"));
     return e;
 }
 
@@ -51,10 +52,14 @@ TForm2::TForm2()
 {
     setCloseGuard(true);
     setBandTitle(QStringLiteral("Registro de estudiante"));
-    makeLabel(QStringLiteral("Label1"), QStringLiteral("Clave de usuario:"), QRect(110, 128, 260, 34), 16, true, look::maroon);
-    makeLabel(QStringLiteral("Label2"), QStringLiteral("Confirmar clave de usuario:"), QRect(110, 176, 260, 34), 16, true, look::maroon);
-    makeLabel(QStringLiteral("Label3"), QStringLiteral("Nombre completo:"), QRect(110, 224, 260, 34), 16, true, look::maroon);
-    makeLabel(QStringLiteral("Label4"), QStringLiteral("Elige el área que corresponde a tu carrera:"), QRect(110, 278, 580, 30), 16, true, look::maroon);
+    makeLabel(QStringLiteral("Label1"), QStringLiteral("Clave de usuario:"), QRect(110, 128, 260, 34), 16, true,
+        look::maroon);
+    makeLabel(QStringLiteral("Label2"), QStringLiteral("Confirmar clave de usuario:"), QRect(110, 176, 260, 34), 16,
+        true, look::maroon);
+    makeLabel(
+        QStringLiteral("Label3"), QStringLiteral("Nombre completo:"), QRect(110, 224, 260, 34), 16, true, look::maroon);
+    makeLabel(QStringLiteral("Label4"), QStringLiteral("Elige el área que corresponde a tu carrera:"),
+        QRect(110, 278, 580, 30), 16, true, look::maroon);
 
     Edit1 = makeField(this, QStringLiteral("Edit1"), QRect(380, 128, 200, 34));
     Edit1->setMaxLength(8);
@@ -70,8 +75,9 @@ TForm2::TForm2()
     JvRadioGroup1 = new QGroupBox(this);
     JvRadioGroup1->setObjectName(QStringLiteral("JvRadioGroup1"));
     JvRadioGroup1->setGeometry(110, 312, 580, 130);
-    JvRadioGroup1->setStyleSheet(QStringLiteral("QGroupBox { background: white; border: 1px solid rgb(200,200,205); border-radius: 6px; }"
-                                                "QRadioButton { color: rgb(96,96,100); font-size: 15px; }"));
+    JvRadioGroup1->setStyleSheet(
+        QStringLiteral("QGroupBox { background: white; border: 1px solid rgb(200,200,205); border-radius: 6px; }"
+                       "QRadioButton { color: rgb(96,96,100); font-size: 15px; }"));
     auto* grid = new QGridLayout(JvRadioGroup1);
     areas = new QButtonGroup(this);
     for (int i = 0; i < areaCaptions().size(); ++i) {

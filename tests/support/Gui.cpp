@@ -9,8 +9,8 @@
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QTest>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -18,11 +18,11 @@
 namespace gui {
 
 namespace {
-QList<QPointer<QTimer>>& pending()
-{
-    static QList<QPointer<QTimer>> timers;
-    return timers;
-}
+    QList<QPointer<QTimer>>& pending()
+    {
+        static QList<QPointer<QTimer>> timers;
+        return timers;
+    }
 }
 
 void whenShown(QWidget* window, std::function<void()> action, int timeoutMs)

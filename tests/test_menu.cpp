@@ -1,0 +1,197 @@
+// The main menu's help viewer and the instructions screen.
+
+#include "support/Fixture.h"
+#include "support/Gui.h"
+
+#include "app/ErrorReport.h"
+#include "app/Screens.h"
+#include "careers/untCarreras.h"
+#include "exam/Materias.h"
+#include "guidance/GraphicButton.h"
+#include "guidance/HelpViewer.h"
+#include "guidance/SectionBar.h"
+#include "guidance/untCreditos.h"
+#include "guidance/untInstruc.h"
+#include "shell/untMenu.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextEdit>
+
+namespace {
+
+struct View {
+    int page;
+    QString title;
+    bool previous;
+    bool next;
+};
+
+View viewOf(const HelpViewer* v)
+{
+    return { v->visiblePage(), v->Label1->isHidden() ? QString() : v->Label1->text(), !v->jvg20->isHidden(),
+        !v->jvg21->isHidden() };
+}
+
+void expect(const HelpViewer* v, const View& wanted)
+{
+    const View got = viewOf(v);
+    QCOMPARE(got.page, wanted.page);
+    QCOMPARE(got.title, wanted.title);
+    QCOMPARE(got.previous, wanted.previous);
+    QCOMPARE(got.next, wanted.next);
+}
+
+}
+
+class TestMenu : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixture::ProgramFolder> folder;
+    TfrmMenu* menu = nullptr;
+    HelpViewer* viewer = nullptr;
+private slots:
+    void initTestCase()
+    {
+        folder = std::make_unique<fixture::ProgramFolder>();
+        QVERIFY2(folder->ok(), qPrintable(folder->error));
+        gui::installTerminateCounter();
+        createScreens();
+        menu = screens().menu;
+        viewer = menu->viewer;
+        menu->showScreen();
+    }
+    void cleanupTestCase() { destroyScreens(); }
+
+    void opensOnTheGeneralInstructions()
+    {
+        expect(viewer, { 1, "Instrucciones generales", false, true });
+        QCOMPARE(menu->focusWidget(), static_cast<QWidget*>(viewer->auxiliar));
+    }
+
+    void generalInstructionsNextAndPrevious()
+    {
+        gui::click(menu, "gb7");
+        expect(viewer, { 1, "Instrucciones generales", false, true });
+        gui::click(menu, "jvg21");
+        expect(viewer, { 7, "Instrucciones generales", true, false });
+        gui::click(menu, "jvg20");
+        expect(viewer, { 1, "Instrucciones generales", false, true });
+    }
+
+    void subjectExamToTheThirdPageAndBack()
+    {
+        gui::click(menu, "gb8");
+        expect(viewer, { 2, "Examen por materia", false, true });
+        gui::click(menu, "jvg21");
+        expect(viewer, { 8, "Examen por materia", true, true });
+        gui::click(menu, "jvg21");
+        expect(viewer, { 10, "Examen por materia", true, false });
+        gui::click(menu, "jvg20");
+        expect(viewer, { 8, "Examen por materia", true, true });
+        gui::click(menu, "jvg20");
+        expect(viewer, { 2, "Examen por materia", false, true });
+    }
+
+    void generalExamPages()
+    {
+        gui::click(menu, "gb10");
+        gui::click(menu, "jvg21");
+        gui::click(menu, "jvg21");
+        expect(viewer, { 11, "Examen general", true, false });
+        gui::click(menu, "jvg20");
+        expect(viewer, { 9, "Examen general", true, true });
+    }
+
+    void onePageTopicsShowNoArrows_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("gb9") << "gb9" << 3 << "Resultados examen por materia";
+        QTest::newRow("gb11") << "gb11" << 5 << "Resultados examen general";
+        QTest::newRow("gb12") << "gb12" << 6 << "Calificaciones";
+    }
+    void onePageTopicsShowNoArrows()
+    {
+        QFETCH(QString, link);
+        QFETCH(int, page);
+        QFETCH(QString, title);
+        gui::click(menu, link);
+        expect(viewer, { page, title, false, false });
+    }
+
+    void pagesSayTheRules()
+    {
+        auto plain = [this](int memo) { return viewer->memos[memo - 1]->toPlainText(); };
+        QVERIFY(plain(10).split('\n').contains("calificación debes contestar al menos 10 preguntas."));
+        QVERIFY(plain(11).split('\n').contains("calificación debes contestar al menos 25 preguntas."));
+        QVERIFY(plain(6).split('\n').contains("cuando te hayas evaluado al menos dos veces."));
+        QVERIFY(plain(2).contains("25"));
+        QVERIFY(plain(4).contains("100"));
+    }
+
+    void clickOnAPageKeepsTheFocusInTheSink()
+    {
+        gui::click(menu, "gb7");
+        QTest::mouseClick(viewer->memos[0]->viewport(), Qt::LeftButton);
+        QCOMPARE(menu->focusWidget(), static_cast<QWidget*>(viewer->auxiliar));
+    }
+
+    void creditsOverTheMenuKeepThePage()
+    {
+        gui::click(menu, "gb8");
+        gui::click(menu, "jvg21");
+        gui::click(menu, "gbcreditos");
+        QVERIFY(screens().creditos->isVisible());
+        gui::click(screens().creditos, "gb1");
+        menu->showScreen(); // back to the front: no show handler
+        expect(viewer, { 8, "Examen por materia", true, true });
+    }
+
+    void sectionButtonsEmptyTheHelpArea()
+    {
+        gui::click(menu, "gb5");
+        QVERIFY(screens().form4->isVisible());
+        expect(viewer, { 0, QString(), true, true });
+        screens().form4->closeScreen();
+        menu->showScreen();
+        expect(viewer, { 0, QString(), true, true }); // stays empty until a topic is picked
+        gui::click(menu, "gb9");
+        expect(viewer, { 3, "Resultados examen por materia", false, false });
+    }
+
+    void instructionsStartAgainAtTheFirstPage()
+    {
+        TfrmInstruc* instruc = screens().instruc;
+        gui::click(menu, "gb4");
+        QVERIFY(instruc->isVisible());
+        expect(instruc->viewer, { 1, "Instrucciones generales", false, true });
+        gui::click(instruc, "gb10");
+        gui::click(instruc, "jvg21");
+        gui::click(instruc, "jvg21");
+        expect(instruc->viewer, { 11, "Examen general", true, false });
+        // The menu's viewer has its own state.
+        QCOMPARE(viewer->visiblePage(), 3);
+        gui::click(instruc, "gb4"); // this section: nothing happens
+        QVERIFY(instruc->isVisible());
+        gui::click(instruc, "gb2");
+        QVERIFY(!instruc->isVisible());
+        QVERIFY(screens().carreras->isVisible());
+        screens().carreras->closeScreen();
+        instruc->showScreen();
+        expect(instruc->viewer, { 1, "Instrucciones generales", false, true });
+        instruc->closeScreen();
+    }
+
+    void exitEndsTheProgram()
+    {
+        const int before = gui::terminateCount();
+        gui::click(menu, "gbsalir");
+        gui::click(screens().instruc, "gbsalir");
+        QCOMPARE(gui::terminateCount(), before + 2);
+    }
+};
+
+OSKA_GUI_TEST_MAIN(TestMenu)
+#include "test_menu.moc"
