@@ -1,7 +1,167 @@
 #include "Repaso1.h"
 
+#include "ExamRandom.h"
+#include "Materias.h"
+#include "app/Screens.h"
+#include "app/Variables.h"
+#include "guidance/ClickLabel.h"
+#include "guidance/GraphicButton.h"
+#include "guidance/Look.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTextEdit>
+
+namespace {
+const ExamBoard::Layout reviewLayout { QStringLiteral("mipregunta"), 97, 81, 25, 5, 56, QRect(450, 112, 326, 392),
+    410 };
+}
+
 TForm7::TForm7()
     : Screen(QStringLiteral("TForm7"))
+    , db(std::make_unique<Connection>(Connection::mainDatabase))
 {
-    setBandTitle(QStringLiteral("Repaso"));
+    Label206 = makeLabel(QStringLiteral("Label206"), QStringLiteral("EXAMEN POR MATERIA"), QRect(24, 12, 420, 32), 22,
+        true, look::white);
+    Arealabel1 = makeLabel(QStringLiteral("Arealabel1"), {}, QRect(24, 50, 500, 30), 17, false, look::white);
+    auto* badge = makeLabel(QStringLiteral("reviewBadge"),
+        QStringLiteral("Repaso: elige tu respuesta; la hoja te dice si es correcta"), QRect(470, 22, 306, 50), 13, true,
+        look::white);
+    badge->setWordWrap(true);
+    badge->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    board = new ExamBoard(this, reviewLayout);
+    gbmenu = new GraphicButton(QStringLiteral("gbmenu"), QStringLiteral("Menú"), this);
+    gbmenu->setGeometry(616, 548, 160, 40);
+    connect(board, &ExamBoard::numberClicked, this, [this](int p) {
+        currentPosition = p;
+        load_question(p);
+    });
+    connect(board, &ExamBoard::letterClicked, this, &TForm7::review_answer);
+    connect(board, &ExamBoard::caseClosed, this, [] { Variables::SheetMode = 1; });
+    connect(gbmenu, &GraphicButton::clicked, this, [this] {
+        closeScreen();
+        screens().form4->showScreen();
+    });
+}
+
+void TForm7::onShow()
+{
+    Label206->setText(QStringLiteral("EXAMEN POR MATERIA"));
+    Arealabel1->setText(Variables::SubjectTitle);
+    Variables::SheetMode = 1;
+    reviewLength = Variables::ReviewCount;
+    board->Panel23->show();
+    Variables::QuestionReady = 0;
+    for (ClickLabel* l : board->letters)
+        l->setEnabled(true);
+    board->gb_pregunta->hide();
+    board->visor->hide();
+    for (int i = 0; i < 4; ++i)
+        board->badges[i]->hide();
+    board->question->show();
+    ReviewAnswers = QStringList(reviewLength + 1, QStringLiteral("0"));
+    CorrectLetters = QStringList(reviewLength + 1, QStringLiteral("0"));
+    currentPosition = 1;
+    board->markLetter(QChar());
+    board->resetSheet(reviewLength);
+    load_question(1);
+
+    db->connect();
+    const ResultSet rows = db->query(QStringLiteral("Select * from ADM_EXAMENESDETALLE2 ORDER BY DEX_ID2"));
+    for (int r = 0; r < rows.count() && r + 1 <= reviewLength; ++r) {
+        const int correct = rows.integer(r, "DEX_RC");
+        if (correct <= 0)
+            continue;
+        for (int s = 0; s < exam::slotCount; ++s)
+            if (rows.integer(r, QStringLiteral("DEX_OPC%1_ID").arg(exam::slotLetter(s))) == correct)
+                CorrectLetters[r + 1] = QString(exam::slotLetter(s));
+    }
+    db->disconnect();
+}
+
+void TForm7::load_question(int p)
+{
+    board->visor->hide();
+    board->gb_pregunta->hide();
+    Variables::QuestionReady = 0;
+    for (ClickLabel* l : board->letters)
+        l->setEnabled(true);
+    const QString answer = ReviewAnswers.value(p, QStringLiteral("0"));
+    board->markLetter(answer != QLatin1String("0") ? answer.at(0) : QChar());
+    board->clearOptions();
+    for (int i = 1; i <= reviewLength; ++i) {
+        const QString a = ReviewAnswers.value(i);
+        board->setCell(i,
+            a == QLatin1String("0") ? ExamBoard::Cell::Unanswered
+                                    : (a == CorrectLetters.value(i) ? ExamBoard::Cell::Right : ExamBoard::Cell::Wrong));
+    }
+    board->setCell(p, ExamBoard::Cell::Current);
+    const exam::ShownQuestion q = exam::loadQuestion(*db, exam::reviewRows, p, ExamRandom::shared());
+    if (q.preparedNow && !q.correctLetter().isNull())
+        CorrectLetters[p] = QString(q.correctLetter());
+    loadedPosition = p;
+    if (q.hasCase) {
+        Variables::SheetMode = 0;
+    } else {
+        board->Panel23->show();
+        Variables::SheetMode = 1;
+    }
+    board->showQuestion(q);
+    Variables::QuestionReady = 1;
+}
+
+void TForm7::review_answer(QChar letter)
+{
+    const int p = loadedPosition;
+    if (p < 1 || p > reviewLength || ReviewAnswers.value(p) != QLatin1String("0"))
+        return; // answered once already
+    ReviewAnswers[p] = QString(letter);
+    board->setCell(p, CorrectLetters.value(p) != QString(letter) ? ExamBoard::Cell::Wrong : ExamBoard::Cell::Right);
+    board->markLetter(letter);
+}
+
+bool TForm7::previewKey(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool letter = key >= Qt::Key_A && key <= Qt::Key_D;
+    if (Variables::SheetMode == 1) {
+        if (Variables::QuestionReady != 1)
+            return letter || key == Qt::Key_Left || key == Qt::Key_Right;
+        if (key == Qt::Key_Left) {
+            if (currentPosition != 1)
+                --currentPosition;
+            load_question(currentPosition);
+            return true;
+        }
+        if (key == Qt::Key_Right) {
+            if (currentPosition < reviewLength)
+                ++currentPosition;
+            load_question(currentPosition);
+            return true;
+        }
+    } else {
+        if (key == Qt::Key_Escape && board->visor->isVisible()) {
+            board->closeCase();
+            return true;
+        }
+        if (key == Qt::Key_Left || key == Qt::Key_Right)
+            return true;
+    }
+    if (letter) {
+        review_answer(QChar(char16_t(u'A' + (key - Qt::Key_A))));
+        return true;
+    }
+    return Screen::previewKey(event);
+}
+
+void TForm7::onClose()
+{
+    db->connect();
+    db->execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE2"));
+    db->commit();
+    db->disconnect();
+    ReviewAnswers.clear();
+    CorrectLetters.clear();
+    screens().form4->showScreen();
 }

@@ -1,9 +1,40 @@
 #pragma once
 
+#include "ExamBoard.h"
+#include "data/Connection.h"
 #include "guidance/Screen.h"
 
+#include <QStringList>
+#include <memory>
+
+class GraphicButton;
+class QLabel;
+
+// Review of the wrong and unanswered questions of the last graded subject exam: each may be
+// answered once more and its cell tells at once whether the answer is right. No clock, no grade.
 class TForm7 : public Screen {
     Q_OBJECT
 public:
     TForm7();
+    QLabel* Label206;
+    QLabel* Arealabel1;
+    ExamBoard* board;
+    GraphicButton* gbmenu;
+
+    QStringList ReviewAnswers; // entry p: letter answered in the review, "0" for none
+    QStringList CorrectLetters; // entry p: letter of the slot holding the correct option
+    int reviewLength = 0;
+    int currentPosition = 1;
+    int loadedPosition = 0;
+
+    void load_question(int position);
+    void review_answer(QChar letter);
+    bool previewKey(QKeyEvent* event) override;
+
+protected:
+    void onShow() override;
+    void onClose() override;
+
+private:
+    std::unique_ptr<Connection> db;
 };

@@ -1,7 +1,87 @@
 #include "ResultadosArea.h"
 
+#include "Examen1.h"
+#include "Materias.h"
+#include "Repaso1.h"
+#include "ReviewCopy.h"
+#include "app/Screens.h"
+#include "app/Variables.h"
+#include "guidance/GraphicButton.h"
+#include "guidance/Look.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <array>
+
 TForm6::TForm6()
     : Screen(QStringLiteral("TForm6"))
+    , db(std::make_unique<Connection>(Connection::mainDatabase))
 {
-    setBandTitle(QStringLiteral("Resultados"));
+    setBandTitle(QStringLiteral("Resultados del examen"));
+    Label1 = makeLabel(
+        QStringLiteral("Label1"), QStringLiteral("MATERIA :"), QRect(24, 52, 110, 30), 17, true, look::white);
+    Label8 = makeLabel(QStringLiteral("Label8"), {}, QRect(134, 52, 620, 30), 17, false, look::white);
+
+    static const char* captions[] = { "Aciertos", "Errores", "Sin contestar", "Calificación" };
+    std::array<QLabel**, 4> values { &Label4, &Label5, &Label6, &Label7 };
+    for (int i = 0; i < 4; ++i) {
+        const int x = 40 + i * 184;
+        auto* card = new QFrame(this);
+        card->setObjectName(QStringLiteral("resultCard%1").arg(i + 1));
+        card->setGeometry(x, 150, 168, 200);
+        card->setStyleSheet(i == 3
+                ? QStringLiteral("QFrame { background: rgb(122,28,42); border-radius: 10px; }")
+                : QStringLiteral(
+                    "QFrame { background: white; border: 1px solid rgb(220,222,228); border-radius: 10px; }"));
+        auto* caption = makeLabel(QStringLiteral("caption%1").arg(i + 1), QString::fromUtf8(captions[i]),
+            QRect(x, 170, 168, 28), 16, true, i == 3 ? look::white : look::maroon);
+        caption->setAlignment(Qt::AlignCenter);
+        *values[i] = makeLabel(QStringLiteral("Label%1").arg(4 + i), {}, QRect(x, 220, 168, 90), i == 3 ? 44 : 52, true,
+            i == 3 ? look::white : look::body);
+        (*values[i])->setAlignment(Qt::AlignCenter);
+    }
+    auto* hint = makeLabel(QStringLiteral("Label9"),
+        QStringLiteral("Con «Repaso» vuelves a ver las preguntas que contestaste mal o dejaste sin contestar."),
+        QRect(40, 380, 720, 30), 14);
+    hint->setAlignment(Qt::AlignCenter);
+
+    gb2 = new GraphicButton(QStringLiteral("gb2"), QStringLiteral("Repaso"), this);
+    gb2->setGeometry(230, 440, 160, 44);
+    gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Regresar"), this);
+    gb1->setGeometry(410, 440, 160, 44);
+    connect(gb1, &GraphicButton::clicked, this, &TForm6::back);
+    connect(gb2, &GraphicButton::clicked, this, &TForm6::review);
+}
+
+void TForm6::onShow()
+{
+    gb2->hide();
+    Label8->setText(Variables::SubjectTitle);
+    Label4->setText(Variables::ResultCorrect);
+    Label5->setText(Variables::ResultWrong);
+    Label6->setText(Variables::ResultUnanswered);
+    Label7->setText(Variables::ResultGrade);
+    if (!Label4->text().isEmpty())
+        gb2->show();
+}
+
+void TForm6::back()
+{
+    db->disconnect();
+    closeScreen();
+    screens().form5->closeScreen();
+    screens().form4->showScreen();
+}
+
+void TForm6::review()
+{
+    if (Variables::ResultGrade == QLatin1String("10.00")) {
+        back(); // nothing to review
+        return;
+    }
+    Variables::ReviewCount = 0;
+    Variables::ReviewCount = exam::prepareReview(*db);
+    screens().form7->showScreen();
+    screens().form5->closeScreen();
+    closeScreen();
 }

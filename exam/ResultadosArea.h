@@ -1,9 +1,34 @@
 #pragma once
 
+#include "data/Connection.h"
 #include "guidance/Screen.h"
 
+#include <memory>
+
+class GraphicButton;
+class QLabel;
+
+// Result of a graded subject exam; its review button prepares the review of the wrong and
+// unanswered questions.
 class TForm6 : public Screen {
     Q_OBJECT
 public:
     TForm6();
+    QLabel* Label1;
+    QLabel* Label8;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    GraphicButton* gb1; // back
+    GraphicButton* gb2; // review
+
+    void back();
+    void review();
+
+protected:
+    void onShow() override;
+
+private:
+    std::unique_ptr<Connection> db;
 };

@@ -173,6 +173,10 @@ void Screen::hideEvent(QHideEvent* event)
 
 void Screen::closeEvent(QCloseEvent* event)
 {
+    if (!isVisible()) {
+        event->accept(); // already closed: the close handler ran then
+        return;
+    }
     if (guarded) {
         // A close the window system raises (Alt+F4) is refused; the program's own closes pass.
         const bool allowed = CloseAllowed && !event->spontaneous();

@@ -12,6 +12,8 @@
 #include "guidance/Screen.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 int main(int argc, char** argv)

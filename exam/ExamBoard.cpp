@@ -1,0 +1,282 @@
+#include "ExamBoard.h"
+
+#include "guidance/ClickLabel.h"
+#include "guidance/GraphicButton.h"
+#include "guidance/Look.h"
+#include "guidance/Screen.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTextEdit>
+
+namespace {
+
+const char* cellAsset(ExamBoard::Cell c)
+{
+    switch (c) {
+    case ExamBoard::Cell::Unanswered:
+        return "cell-unanswered.svg";
+    case ExamBoard::Cell::Answered:
+        return "cell-answered.svg";
+    case ExamBoard::Cell::Current:
+        return "cell-current.svg";
+    case ExamBoard::Cell::CurrentAnswered:
+        return "cell-current-answered.svg";
+    case ExamBoard::Cell::Right:
+        return "cell-right.svg";
+    case ExamBoard::Cell::Wrong:
+        return "cell-wrong.svg";
+    }
+    return "cell-unanswered.svg";
+}
+
+QPixmap cellPixmap(ExamBoard::Cell c)
+{
+    static QHash<int, QPixmap> cache;
+    const int key = static_cast<int>(c);
+    if (!cache.contains(key))
+        cache.insert(key, look::assetPixmap(QString::fromLatin1(cellAsset(c)), QSize(26, 26)));
+    return cache.value(key);
+}
+
+QPixmap badgePixmap(QChar letter, bool selected)
+{
+    QPixmap pm = look::assetPixmap(
+        selected ? QStringLiteral("badge-selected.svg") : QStringLiteral("badge-normal.svg"), QSize(24, 23));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(selected ? look::white : look::maroon);
+    p.setFont(look::font(13, true));
+    p.drawText(QRect(0, 0, 24, 23), Qt::AlignCenter, QString(letter));
+    return pm;
+}
+
+const QString plainBox = QStringLiteral("QTextEdit { background: white; color: rgb(64,64,70); border: 1px solid "
+                                        "rgb(222,224,230); border-radius: 6px; padding: 2px 6px; }");
+const QString chosenBox = QStringLiteral("QTextEdit { background: rgb(242,250,250); color: rgb(40,40,46); border: 2px "
+                                         "solid rgb(0,128,128); border-radius: 6px; padding: 1px 5px; }");
+
+QTextEdit* readOnlyBox(QWidget* parent, const QString& name, const QRect& geometry, int px)
+{
+    auto* box = new QTextEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setTextInteractionFlags(Qt::NoTextInteraction);
+    box->viewport()->setCursor(Qt::ArrowCursor);
+    box->setFont(look::font(px));
+    box->setStyleSheet(plainBox);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return box;
+}
+
+}
+
+ExamBoard::ExamBoard(Screen* screen, const Layout& l)
+    : QObject(screen)
+    , layout(l)
+{
+    // The focus sink lies under the question box and draws nothing.
+    auxiliar = new QLineEdit(screen);
+    auxiliar->setObjectName(QStringLiteral("auxiliar"));
+    auxiliar->setGeometry(30, 120, 4, 4);
+    auxiliar->setFrame(false);
+    auxiliar->setToolTip(QStringLiteral("Haz click para expandir"));
+    auxiliar->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: transparent; border: none; }"));
+
+    const int left = 24;
+    question = readOnlyBox(screen, l.questionBox, QRect(left, 112, l.questionWidth, 176), 16);
+    question->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    question->installEventFilter(this);
+    question->viewport()->installEventFilter(this);
+
+    static const char* boxNames[] = { "opcia", "opcib", "opcic", "opcid", "opcie" };
+    for (int i = 0; i < exam::slotCount; ++i) {
+        const int y = 298 + std::min(i, 3) * 62;
+        badges[i] = new QLabel(screen);
+        badges[i]->setObjectName(QStringLiteral("Image%1").arg(l.firstBadge + i));
+        badges[i]->setGeometry(left, y + 16, 24, 23);
+        letters[i] = new ClickLabel(
+            QStringLiteral("Label%1").arg(l.firstLetterLabel + i), QString(exam::slotLetter(i)), screen);
+        letters[i]->setGeometry(left, y + 16, 24, 23);
+        letters[i]->setAlignment(Qt::AlignCenter);
+        letters[i]->setStyleSheet(QStringLiteral("color: transparent;"));
+        letters[i]->setAccessibleName(QStringLiteral("Opción %1").arg(exam::slotLetter(i)));
+        options[i]
+            = readOnlyBox(screen, QString::fromLatin1(boxNames[i]), QRect(left + 34, y, l.questionWidth - 34, 56), 14);
+        options[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        options[i]->installEventFilter(this);
+        options[i]->viewport()->installEventFilter(this);
+        connect(letters[i], &ClickLabel::clicked, this, [this, i] { emit letterClicked(exam::slotLetter(i)); });
+    }
+    // The fifth option is stored and decoded but never shown.
+    badges[4]->hide();
+    letters[4]->hide();
+    options[4]->hide();
+
+    Panel23 = new QFrame(screen);
+    Panel23->setObjectName(QStringLiteral("Panel23"));
+    Panel23->setGeometry(l.sheet);
+    Panel23->setStyleSheet(QStringLiteral(
+        "QFrame#Panel23 { background: white; border: 1px solid rgb(220,222,228); border-radius: 8px; }"));
+    auto* caption = new QLabel(QStringLiteral("Hoja de respuestas"), Panel23);
+    caption->setObjectName(QStringLiteral("sheetCaption"));
+    caption->setGeometry(0, 10, l.sheet.width(), 22);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setFont(look::font(14, true));
+    caption->setStyleSheet(QStringLiteral("color: rgb(122,28,42); border: none;"));
+    const int rows = (l.cells + l.perRow - 1) / l.perRow;
+    const int gridWidth = (l.perRow - 1) * l.pitch + 26;
+    const int x0 = (l.sheet.width() - gridWidth) / 2;
+    const int y0 = 44;
+    for (int i = 0; i < l.cells; ++i) {
+        const QRect r(x0 + (i % l.perRow) * l.pitch, y0 + (i / l.perRow) * l.pitch, 26, 26);
+        auto* image = new QLabel(Panel23);
+        image->setObjectName(QStringLiteral("Image%1").arg(i + 1));
+        image->setGeometry(r);
+        image->setStyleSheet(QStringLiteral("border: none;"));
+        auto* number = new ClickLabel(QStringLiteral("Label%1").arg(i + 1), QString::number(i + 1), Panel23);
+        number->setGeometry(r);
+        number->setAlignment(Qt::AlignCenter);
+        number->setFont(look::font(l.cells > 25 ? 10 : 11, true));
+        number->setStyleSheet(QStringLiteral("color: rgb(64,64,70); border: none; background: transparent;"));
+        connect(number, &ClickLabel::clicked, this, [this, i] { emit numberClicked(i + 1); });
+        cellImages.push_back(image);
+        cellLabels.push_back(number);
+    }
+    auto* legend = new QLabel(Panel23);
+    legend->setObjectName(QStringLiteral("sheetLegend"));
+    legend->setGeometry(12, y0 + rows * l.pitch + 12, l.sheet.width() - 24, 60);
+    legend->setWordWrap(true);
+    legend->setAlignment(Qt::AlignCenter);
+    legend->setFont(look::font(12));
+    legend->setStyleSheet(QStringLiteral("color: rgb(96,96,100); border: none;"));
+    legend->setText(QStringLiteral("Haz clic en un número para ver su pregunta. Las contestadas llevan un punto; "
+                                   "la pregunta actual, un marco verde azulado."));
+
+    visor = readOnlyBox(screen, QStringLiteral("visor"), l.sheet, 14);
+    visor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    visor->setToolTip(QStringLiteral("Haz click para cerrar"));
+    visor->installEventFilter(this);
+    visor->viewport()->installEventFilter(this);
+    visor->hide();
+
+    gb_pregunta = new GraphicButton(QStringLiteral("gb_pregunta"), QStringLiteral("Ver la hoja de respuestas"), screen);
+    gb_pregunta->setGeometry(l.sheet.left(), l.sheet.bottom() + 6, l.sheet.width(), 32);
+    gb_pregunta->setCaptionPixelSize(13);
+    gb_pregunta->setToolTip(QStringLiteral("Ver preguntas"));
+    gb_pregunta->hide();
+    connect(gb_pregunta, &GraphicButton::clicked, this, &ExamBoard::closeCase);
+
+    cellState.assign(static_cast<std::size_t>(l.cells), Cell::Unanswered);
+    markLetter(QChar());
+}
+
+bool ExamBoard::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::FocusIn
+        && type != QEvent::MouseButtonDblClick)
+        return QObject::eventFilter(watched, event);
+    const bool onVisor = watched == visor || watched == visor->viewport();
+    focusSink();
+    if (onVisor && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) && visor->isVisible()) {
+        closeCase();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ExamBoard::focusSink()
+{
+    auxiliar->clear();
+    auxiliar->setFocus();
+}
+
+void ExamBoard::resetSheet(int count)
+{
+    for (int i = 0; i < layout.cells; ++i) {
+        const bool shown = i < count;
+        cellImages[static_cast<std::size_t>(i)]->setVisible(shown);
+        cellLabels[static_cast<std::size_t>(i)]->setVisible(shown);
+        cellLabels[static_cast<std::size_t>(i)]->setEnabled(shown);
+        setCell(i + 1, Cell::Unanswered);
+    }
+}
+
+void ExamBoard::setCell(int position, Cell picture)
+{
+    if (position < 1 || position > layout.cells)
+        return;
+    const auto i = static_cast<std::size_t>(position - 1);
+    cellState[i] = picture;
+    cellImages[i]->setPixmap(cellPixmap(picture));
+}
+
+void ExamBoard::markLetter(QChar letter)
+{
+    marked = letter;
+    for (int i = 0; i < 4; ++i) {
+        const bool chosen = letter == exam::slotLetter(i);
+        badges[i]->setPixmap(badgePixmap(exam::slotLetter(i), chosen));
+        options[i]->setStyleSheet(chosen ? chosenBox : plainBox);
+    }
+}
+
+void ExamBoard::clearOptions()
+{
+    for (QTextEdit* box : options)
+        box->clear();
+}
+
+void ExamBoard::setOptionVisible(int slot, bool visible)
+{
+    badges[slot]->setVisible(visible);
+    options[slot]->setVisible(visible);
+    letters[slot]->setVisible(visible);
+}
+
+bool ExamBoard::caseShown() const { return visor->isVisible(); }
+
+void ExamBoard::closeCase()
+{
+    visor->hide();
+    gb_pregunta->hide();
+    Panel23->show();
+    emit caseClosed();
+}
+
+void ExamBoard::showQuestion(const exam::ShownQuestion& q)
+{
+    if (!q.exists) {
+        // A position the bank could not fill: an empty question without options.
+        question->clear();
+        for (int i = 0; i < 4; ++i)
+            setOptionVisible(i, false);
+        return;
+    }
+    if (q.optionCount == 3) {
+        for (int i = 0; i < 3; ++i)
+            setOptionVisible(i, true);
+        setOptionVisible(3, false);
+    } else if (q.optionCount == 4 || q.optionCount == 5) {
+        for (int i = 0; i < 4; ++i)
+            setOptionVisible(i, true);
+    }
+    question->clear();
+    if (q.hasCase) {
+        Panel23->hide();
+        gb_pregunta->show();
+        visor->show();
+        visor->clear();
+        visor->setHtml(q.caseText);
+    }
+    question->setHtml(q.statement);
+    for (int i = 0; i < q.optionCount && i < 4; ++i)
+        options[i]->setHtml(q.options[i]);
+    focusSink();
+}

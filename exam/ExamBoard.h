@@ -1,0 +1,78 @@
+#pragma once
+
+#include "QuestionLoader.h"
+
+#include <QObject>
+#include <QRect>
+#include <array>
+#include <vector>
+
+class ClickLabel;
+class GraphicButton;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QTextEdit;
+class Screen;
+
+// The answering surface shared by the subject exam, the review and the general exam: the question
+// box, the option boxes A to E with their letter badges and clickable letters, the answer sheet of
+// numbered cells, the case viewer that takes the sheet's place, and the hidden focus sink.
+class ExamBoard : public QObject {
+    Q_OBJECT
+public:
+    enum class Cell { Unanswered, Answered, Current, CurrentAnswered, Right, Wrong };
+
+    struct Layout {
+        QString questionBox; // mipregunta2 or mipregunta
+        int firstBadge; // Image81 / Image97 / Image201 for A
+        int firstLetterLabel; // Label81 / Label201 for A
+        int cells; // 25 or 100
+        int perRow; // 5 or 13
+        int pitch; // distance between cells
+        QRect sheet; // the answer sheet and the case viewer
+        int questionWidth;
+    };
+
+    ExamBoard(Screen* screen, const Layout& layout);
+
+    // Cells 1..count shown and enabled, the rest hidden and disabled; all "unanswered".
+    void resetSheet(int count);
+    void setCell(int position, Cell picture);
+    // The letter's badge selected and its box bordered; every other normal (a blank letter: none).
+    void markLetter(QChar letter);
+    void clearOptions();
+    // Shows a loaded question: option visibility by its number of options, the case passage in place
+    // of the sheet when it has one, the statement and the options A to D.
+    void showQuestion(const exam::ShownQuestion& q);
+    void closeCase();
+    bool caseShown() const;
+    void focusSink();
+
+    QTextEdit* question;
+    std::array<QTextEdit*, exam::slotCount> options {}; // opcia..opcie
+    std::array<QLabel*, exam::slotCount> badges {};
+    std::array<ClickLabel*, exam::slotCount> letters {};
+    QFrame* Panel23;
+    std::vector<QLabel*> cellImages; // Image1..
+    std::vector<ClickLabel*> cellLabels; // Label1..
+    QTextEdit* visor;
+    GraphicButton* gb_pregunta;
+    QLineEdit* auxiliar;
+
+    // The picture each cell shows now (for tests and screenshots).
+    Cell cellPicture(int position) const { return cellState[static_cast<std::size_t>(position - 1)]; }
+    QChar markedLetter() const { return marked; }
+
+signals:
+    void numberClicked(int position);
+    void letterClicked(QChar letter);
+    void caseClosed();
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void setOptionVisible(int slot, bool visible);
+    Layout layout;
+    std::vector<Cell> cellState;
+    QChar marked;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+// The exam clocks count down from a monotonic time source, which tests replace to move time on
+// without waiting.
+namespace exam_clock {
+
+// Milliseconds from an arbitrary start, never going back.
+std::int64_t nowMs();
+void setSource(std::function<std::int64_t()> source); // nullptr: the steady clock again
+
+// Whole seconds left of `limitSeconds` after `elapsedMs` (the division truncates).
+int remainingSeconds(int limitSeconds, std::int64_t elapsedMs);
+// "hh:mm:ss"; a negative time shows as "00:00:00".
+QString text(int remainingSeconds);
+
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class Connection;
+
+// Grading of an exam from its answers: every work row gets the answer, the chosen option id and its
+// difference to the correct one; the grade is correct ÷ questions × 10 with two decimals.
+namespace exam {
+
+enum class Refusal { None, NothingAnswered, TooFew, NoCorrect };
+
+// The notice for a refusal ("" for None).
+QString refusalText(Refusal r);
+// The decision for `answered` and `correct` with the minimum of answers `threshold` (10 or 25).
+Refusal decide(int answered, int correct, int threshold);
+
+// The grade in hundredths and as text ("7.20", "10.00"), whatever the locale.
+int gradeHundredths(int correct, int questionCount);
+QString gradeText(int correct, int questionCount);
+
+struct RowScore {
+    int position = 0; // DEX_ID
+    bool answered = false; // the chosen slot holds an option
+    bool correct = false;
+};
+
+// Writes DEX_RESPUESTAUSUARIO, DEX_RCU and DEX_DIF of every work row from `answers` (entry p is the
+// letter of position p, "0" for none), commits, and returns each row's outcome in DEX_ID order.
+std::vector<RowScore> scoreWorkRows(Connection& db, const QStringList& answers);
+
+struct Totals {
+    int answered = 0;
+    int correct = 0;
+};
+Totals totals(const std::vector<RowScore>& rows, int firstPosition = 1, int lastPosition = 1 << 30);
+
+// The grade column of a subject in ADM_EXAMENES (EXA_CALIF_MAT for 1251 …); empty for another code.
+QString gradeColumn(int subjectCode);
+
+// Stores a graded exam in its ADM_EXAMENES row: date, grade, counts, subject, and the grade again in
+// each of `gradeColumns` (connected; commits).
+void storeGrade(
+    Connection& db, int examId, int subjectCode, const Totals& t, int questionCount, const QStringList& gradeColumns);
+
+}
