@@ -1,0 +1,100 @@
+#include "ExamDriver.h"
+
+#include "Gui.h"
+
+#include "app/Screens.h"
+#include "data/Connection.h"
+#include "exam/Examen1.h"
+#include "exam/Materias.h"
+#include "exam/QuestionLoader.h"
+#include "guidance/ClickLabel.h"
+#include "guidance/GraphicButton.h"
+
+#include <QTest>
+
+namespace exam_driver {
+
+namespace {
+
+ResultSet row(int position)
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    ResultSet rs = db.query(QStringLiteral("Select * from ADM_EXAMENESDETALLE WHERE DEX_ID = %1").arg(position));
+    db.disconnect();
+    return rs;
+}
+
+}
+
+TForm5* start(int subjectCode)
+{
+    TForm4* chooser = screens().form4;
+    chooser->showScreen();
+    GraphicButton* button = subjectCode == 1251 ? chooser->gbMAT2
+        : subjectCode == 1252                   ? chooser->gbRLM2
+        : subjectCode == 1253                   ? chooser->gbESP2
+                                                : chooser->gbRV2;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return screens().form5;
+}
+
+void show(int position)
+{
+    ClickLabel* number = screens().form5->board->cellLabels[static_cast<std::size_t>(position - 1)];
+    if (!screens().form5->board->Panel23->isVisible())
+        screens().form5->board->closeCase();
+    QTest::mouseClick(number, Qt::LeftButton);
+}
+
+void answer(int position, QChar letter)
+{
+    show(position);
+    const int slot = exam::slotOf(letter);
+    QTest::mouseClick(screens().form5->board->letters[static_cast<std::size_t>(slot)], Qt::LeftButton);
+}
+
+QChar correctLetter(int position)
+{
+    const ResultSet rs = row(position);
+    const int correct = rs.integer(0, "DEX_RC");
+    for (int s = 0; s < exam::slotCount; ++s)
+        if (rs.integer(0, QStringLiteral("DEX_OPC%1_ID").arg(exam::slotLetter(s))) == correct)
+            return exam::slotLetter(s);
+    return QChar();
+}
+
+QChar wrongLetter(int position)
+{
+    const QChar right = correctLetter(position);
+    return right == 'A' ? QChar('B') : QChar('A');
+}
+
+QList<int> drawnQuestions()
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    const ResultSet rs = db.query(QStringLiteral("Select DEX_REACTIVO from ADM_EXAMENESDETALLE ORDER BY DEX_ID"));
+    db.disconnect();
+    QList<int> ids;
+    for (int i = 0; i < rs.count(); ++i)
+        ids << rs.integer(i, "DEX_REACTIVO");
+    return ids;
+}
+
+int rowCount(const QString& table)
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    const int n = db.query(QStringLiteral("SELECT COUNT(*) AS N FROM %1").arg(table)).integer(0, "N");
+    db.disconnect();
+    return n;
+}
+
+void leave()
+{
+    gui::answerNextConfirm(true);
+    QTest::mouseClick(screens().form5->gbmenu, Qt::LeftButton);
+}
+
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class TForm5;
+
+// Drives a subject exam the way a student does: through the chooser's buttons, the sheet's numbers
+// and the option letters.
+namespace exam_driver {
+
+// Clicks the chooser's button for `subjectCode`; the exam screen is drawn and shown.
+TForm5* start(int subjectCode);
+// Shows position p by clicking its number on the sheet.
+void show(int position);
+// Shows position p and clicks the letter (A..D).
+void answer(int position, QChar letter);
+// The letter of the slot holding the correct option of position p (the position must be shown once).
+QChar correctLetter(int position);
+// A letter of a wrong option of position p (shown once).
+QChar wrongLetter(int position);
+// The question id of every work row, in position order.
+QList<int> drawnQuestions();
+int rowCount(const QString& table);
+// Leaves the exam through the menu button, answering yes.
+void leave();
+
+}

@@ -1,0 +1,338 @@
+// The subject exam: the draw, question display, answering by mouse and keys, the case viewer, the
+// clock and leaving.
+
+#include "support/ExamDriver.h"
+#include "support/Fixture.h"
+#include "support/Gui.h"
+
+#include "app/ErrorReport.h"
+#include "app/Screens.h"
+#include "app/Variables.h"
+#include "data/Connection.h"
+#include "exam/ExamClock.h"
+#include "exam/Examen1.h"
+#include "exam/Materias.h"
+#include "guidance/ClickLabel.h"
+#include "guidance/GraphicButton.h"
+#include "guidance/untAviso.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+using exam_driver::drawnQuestions;
+using exam_driver::rowCount;
+
+namespace {
+
+std::int64_t fakeNow = 1'000'000;
+
+// The position of the first work row whose question matches `pick`, 0 if none.
+template <typename Pick> int positionOf(Pick pick)
+{
+    const QList<int> ids = drawnQuestions();
+    for (int i = 0; i < ids.size(); ++i)
+        if (pick(ids[i] % 1000))
+            return i + 1;
+    return 0;
+}
+
+QStringList optionTexts(TForm5* exam)
+{
+    QStringList texts;
+    for (int i = 0; i < 4; ++i)
+        texts << exam->board->options[static_cast<std::size_t>(i)]->toPlainText();
+    return texts;
+}
+
+void leaveIfOpen()
+{
+    if (screens().form5->isVisible())
+        exam_driver::leave();
+}
+
+}
+
+class TestExam : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixture::ProgramFolder> folder;
+private slots:
+    void initTestCase()
+    {
+        folder = std::make_unique<fixture::ProgramFolder>();
+        QVERIFY2(folder->ok(), qPrintable(folder->error));
+        gui::installTerminateCounter();
+        exam_clock::setSource([] { return fakeNow; });
+        Variables::UserId = 4;
+        Variables::AreaCode = QStringLiteral("3");
+        createScreens();
+    }
+    void cleanupTestCase() { destroyScreens(); }
+    void cleanup()
+    {
+        gui::cancelPending();
+        leaveIfOpen();
+    }
+
+    void drawMakesANewExamEachTime()
+    {
+        TForm5* exam = exam_driver::start(1251);
+        QVERIFY(exam->isVisible());
+        QVERIFY(screens().form4->isVisible()); // the chooser stays beneath
+        QVERIFY(screens().form4->JvBehaviorLabel1->isHidden());
+        QCOMPARE(Variables::ExamId, 1);
+        QCOMPARE(Variables::QuestionCount, 25);
+        QCOMPARE(exam->Arealabel1->text(), QStringLiteral("Pensamiento Matemático"));
+        QCOMPARE(exam->Label206->text(), QStringLiteral("EXAMEN POR MATERIA"));
+        const QList<int> first = drawnQuestions();
+        QCOMPARE(first.size(), 25);
+        QCOMPARE(QSet<int>(first.begin(), first.end()).size(), 25);
+        for (int id : first)
+            QCOMPARE(id / 1000, 1251);
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            const ResultSet header = db.query("Select * from ADM_EXAMENES where EXA_ID = 1");
+            QCOMPARE(header.integer(0, "EXA_TIPO"), 1);
+            QCOMPARE(header.integer(0, "EXA_TITULO"), 1251);
+            QCOMPARE(header.integer(0, "EXA_USUA_ID"), 4);
+            QCOMPARE(header.integer(0, "EXA_AREA"), 3);
+            QVERIFY(header.isNull(0, "EXA_MATERIA"));
+            QVERIFY(header.isNull(0, "EXA_CALIF"));
+            QVERIFY(header.isNull(0, "EXA_FECHAALTA"));
+            // Position 1 was prepared by its first view; the others wait for theirs.
+            const ResultSet rows = db.query("Select * from ADM_EXAMENESDETALLE ORDER BY DEX_ID");
+            for (int r = 0; r < rows.count(); ++r) {
+                QCOMPARE(rows.integer(r, "DEX_ID"), r + 1);
+                QCOMPARE(rows.integer(r, "DEX_NOPC") > 0, r == 0);
+                QCOMPARE(rows.integer(r, "DEX_RCU"), 0);
+                QCOMPARE(rows.integer(r, "DEX_DIF"), 1);
+            }
+            db.disconnect();
+        }
+        exam_driver::leave();
+        QVERIFY(!exam->isVisible());
+        for (const char* table : { "ADM_EXAMENESDETALLE", "ADM_CADENA", "ADM_CADENA2" })
+            QCOMPARE(rowCount(table), 0);
+
+        // After an exam left ungraded: the highest id + 1, and another draw.
+        exam_driver::start(1251);
+        QCOMPARE(Variables::ExamId, 2);
+        QVERIFY(drawnQuestions() != first);
+    }
+
+    void generatingLabelIsUpWhileTheExamIsBuilt()
+    {
+        struct Watch : QObject {
+            bool labelUp = false;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Show)
+                    labelUp = screens().form4->JvBehaviorLabel1->isVisible();
+                return false;
+            }
+        } watch;
+        screens().form5->installEventFilter(&watch);
+        exam_driver::start(1254);
+        screens().form5->removeEventFilter(&watch);
+        QVERIFY(watch.labelUp);
+        QVERIFY(screens().form4->JvBehaviorLabel1->isHidden());
+        QCOMPARE(Variables::SubjectCode, 1254);
+        QCOMPARE(Variables::ExamMinutes, QStringLiteral("24"));
+    }
+
+    void keysWaitWhileAQuestionLoads()
+    {
+        TForm5* exam = exam_driver::start(1251);
+        Variables::QuestionReady = 0;
+        QTest::keyClick(exam, Qt::Key_Right);
+        QTest::keyClick(exam, Qt::Key_A);
+        QCOMPARE(exam->loadedPosition, 1);
+        QCOMPARE(exam->AnswerList[1], QStringLiteral("0"));
+        Variables::QuestionReady = 1;
+    }
+
+    void secondViewKeepsTheOptionOrder()
+    {
+        TForm5* exam = exam_driver::start(1252);
+        exam_driver::show(2);
+        const QStringList first = optionTexts(exam);
+        QVERIFY(first[0].startsWith(QStringLiteral("Opción ")));
+        exam_driver::show(3);
+        exam_driver::show(2);
+        QCOMPARE(optionTexts(exam), first);
+        QCOMPARE(exam->board->question->toPlainText(), QStringLiteral("Pregunta %1 de 1252").arg(drawnQuestions()[1] % 1000));
+    }
+
+    void threeOptionQuestionHidesTheFourthOption()
+    {
+        TForm5* exam = exam_driver::start(1253);
+        const int three = positionOf([](int n) { return n % 10 == 3; });
+        const int four = positionOf([](int n) { return n % 10 != 3 && n % 10 != 7; });
+        QVERIFY(three > 0 && four > 0);
+        exam_driver::show(three);
+        QVERIFY(exam->board->options[3]->isHidden());
+        QVERIFY(exam->board->badges[3]->isHidden());
+        QVERIFY(exam->board->letters[3]->isHidden());
+        QVERIFY(!exam->board->options[2]->isHidden());
+        exam_driver::show(four);
+        QVERIFY(!exam->board->options[3]->isHidden());
+        QVERIFY(!exam->board->badges[3]->isHidden());
+        QVERIFY(!exam->board->letters[3]->isHidden());
+        QVERIFY(exam->board->options[4]->isHidden()); // a fifth option is never shown
+    }
+
+    void caseQuestionTakesTheSheetsPlace()
+    {
+        TForm5* exam = exam_driver::start(1254);
+        const int withCase = positionOf([](int n) { return n <= 6; });
+        const int without = positionOf([](int n) { return n > 6; });
+        QVERIFY(withCase > 0 && without > 0);
+        exam_driver::show(without);
+        QVERIFY(exam->board->Panel23->isVisible());
+        QVERIFY(!exam->board->visor->isVisible());
+        exam_driver::show(withCase);
+        QVERIFY(exam->board->visor->isVisible());
+        QVERIFY(!exam->board->Panel23->isVisible());
+        QVERIFY(exam->board->gb_pregunta->isVisible());
+        QCOMPARE(Variables::SheetMode, 0);
+        QVERIFY(exam->board->visor->toPlainText().startsWith(QStringLiteral("Lectura")));
+        // Arrows do nothing, letters still answer, Esc brings the sheet back.
+        QTest::keyClick(exam, Qt::Key_Right);
+        QCOMPARE(exam->loadedPosition, withCase);
+        QTest::keyClick(exam, Qt::Key_C);
+        QCOMPARE(exam->AnswerList[withCase], QStringLiteral("C"));
+        QTest::keyClick(exam, Qt::Key_Escape);
+        QVERIFY(exam->board->Panel23->isVisible());
+        QVERIFY(!exam->board->visor->isVisible());
+        QCOMPARE(Variables::SheetMode, 1);
+        // A click on the passage closes it too.
+        exam_driver::show(withCase);
+        QTest::mouseClick(exam->board->visor->viewport(), Qt::LeftButton);
+        QVERIFY(exam->board->Panel23->isVisible());
+    }
+
+    void arrowKeysAtBothEnds()
+    {
+        TForm5* exam = exam_driver::start(1251);
+        QCOMPARE(exam->loadedPosition, 1);
+        QTest::keyClick(exam, Qt::Key_Left);
+        QCOMPARE(exam->loadedPosition, 1);
+        QTest::keyClick(exam, Qt::Key_Right);
+        QCOMPARE(exam->loadedPosition, 2);
+        exam_driver::show(25);
+        QTest::keyClick(exam, Qt::Key_Right);
+        QCOMPARE(exam->loadedPosition, 25);
+        QTest::keyClick(exam, Qt::Key_Left);
+        QCOMPARE(exam->loadedPosition, 24);
+    }
+
+    void aNewLetterReplacesTheOld()
+    {
+        TForm5* exam = exam_driver::start(1252);
+        exam_driver::show(4);
+        QTest::mouseClick(exam->board->letters[0], Qt::LeftButton);
+        QTest::keyClick(exam, Qt::Key_B, Qt::ShiftModifier);
+        QCOMPARE(exam->AnswerList[4], QStringLiteral("B"));
+        QCOMPARE(exam->board->markedLetter(), QChar('B'));
+        QVERIFY(exam->board->options[1]->styleSheet().contains("solid rgb(0,128,128)"));
+        QVERIFY(!exam->board->options[0]->styleSheet().contains("solid rgb(0,128,128)"));
+        QCOMPARE(exam->board->cellPicture(4), ExamBoard::Cell::CurrentAnswered);
+        exam_driver::show(5);
+        QCOMPARE(exam->board->cellPicture(4), ExamBoard::Cell::Answered);
+        QCOMPARE(exam->board->cellPicture(5), ExamBoard::Cell::Current);
+        exam_driver::show(4); // the answer is shown again
+        QCOMPARE(exam->board->markedLetter(), QChar('B'));
+    }
+
+    void textBoxesNeverKeepTheFocus()
+    {
+        TForm5* exam = exam_driver::start(1251);
+        QTest::mouseClick(exam->board->question->viewport(), Qt::LeftButton);
+        QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->auxiliar));
+        QTest::mouseClick(exam->board->options[2]->viewport(), Qt::LeftButton);
+        QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->auxiliar));
+        QCOMPARE(exam->AnswerList[1], QStringLiteral("0")); // a click on a box is not an answer
+    }
+
+    void clockCountsDownTurnsRedAndGradesAtZero()
+    {
+        TForm5* exam = exam_driver::start(1251);
+        QVERIFY(exam->Timer1->isActive());
+        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:00"));
+        fakeNow += 1000;
+        exam->tick();
+        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:23:59"));
+        QVERIFY(exam->relojlabel1->styleSheet().contains("rgb(72,112,114)"));
+        fakeNow += (24 * 60 - 31) * 1000 - 1000; // 31 s left
+        exam->tick();
+        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:31"));
+        QVERIFY(exam->relojlabel1->styleSheet().contains("rgb(72,112,114)"));
+        fakeNow += 1000;
+        exam->tick();
+        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:30"));
+        QVERIFY(exam->relojlabel1->styleSheet().contains("rgb(200,0,0)"));
+        // At zero the exam is graded without a click: nothing answered, so the notice and back to the chooser.
+        fakeNow += 30 * 1000 + 400;
+        QString notice;
+        gui::acceptNextNotice(&notice);
+        exam->tick();
+        QCOMPARE(notice, QStringLiteral("NO CONTESTASTE NADA"));
+        QCOMPARE(exam->TimeOver, 1);
+        QVERIFY(!exam->isVisible());
+        QVERIFY(screens().form4->isVisible());
+        QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
+    }
+
+    void lateTickShowsZero()
+    {
+        TForm5* exam = exam_driver::start(1251);
+        fakeNow += 25 * 60 * 1000;
+        gui::acceptNextNotice();
+        exam->tick();
+        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:00"));
+    }
+
+    void answeringNoToTheExitQuestionKeepsTheClock()
+    {
+        TForm5* exam = exam_driver::start(1253);
+        QString question;
+        gui::answerNextConfirm(false, &question);
+        QTest::mouseClick(exam->gbmenu, Qt::LeftButton);
+        QCOMPARE(question, QStringLiteral("¿Estás seguro que deseas salir?"));
+        QVERIFY(exam->isVisible());
+        QVERIFY(exam->Timer1->isActive());
+        fakeNow += 2000;
+        exam->tick();
+        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:23:58"));
+        exam_driver::leave();
+        QVERIFY(!exam->isVisible());
+        QVERIFY(!exam->Timer1->isActive());
+    }
+
+    void shortBankStillOffersEveryPosition()
+    {
+        // Only 20 questions in the subject: the missing positions show empty and count as unanswered.
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        db.execute("DELETE FROM ADM_DETREACTIVO WHERE DRE_REACTIVO > 1252020 AND DRE_REACTIVO < 1253000");
+        db.execute("DELETE FROM ADM_REACTIVOS WHERE REA_ID > 1252020 AND REA_ID < 1253000");
+        db.disconnect();
+        TForm5* exam = exam_driver::start(1252);
+        QCOMPARE(drawnQuestions().size(), 20);
+        QVERIFY(exam->board->cellLabels[24]->isVisible());
+        exam_driver::show(23);
+        QCOMPARE(exam->loadedPosition, 23);
+        QVERIFY(exam->board->question->toPlainText().isEmpty());
+        QVERIFY(exam->board->options[0]->isHidden());
+        exam_driver::show(3);
+        QVERIFY(!exam->board->options[0]->isHidden());
+    }
+};
+
+OSKA_GUI_TEST_MAIN(TestExam)
+#include "test_exam.moc"
