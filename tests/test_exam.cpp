@@ -165,7 +165,8 @@ private slots:
         exam_driver::show(3);
         exam_driver::show(2);
         QCOMPARE(optionTexts(exam), first);
-        QCOMPARE(exam->board->question->toPlainText(), QStringLiteral("Pregunta %1 de 1252").arg(drawnQuestions()[1] % 1000));
+        QCOMPARE(exam->board->question->toPlainText(),
+            QStringLiteral("Pregunta %1 de 1252").arg(drawnQuestions()[1] % 1000));
     }
 
     void threeOptionQuestionHidesTheFourthOption()

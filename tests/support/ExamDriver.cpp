@@ -16,14 +16,14 @@ namespace exam_driver {
 
 namespace {
 
-ResultSet row(int position)
-{
-    Connection db(Connection::mainDatabase);
-    db.connect();
-    ResultSet rs = db.query(QStringLiteral("Select * from ADM_EXAMENESDETALLE WHERE DEX_ID = %1").arg(position));
-    db.disconnect();
-    return rs;
-}
+    ResultSet row(int position)
+    {
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        ResultSet rs = db.query(QStringLiteral("Select * from ADM_EXAMENESDETALLE WHERE DEX_ID = %1").arg(position));
+        db.disconnect();
+        return rs;
+    }
 
 }
 
@@ -51,6 +51,10 @@ void answer(int position, QChar letter)
 {
     show(position);
     const int slot = exam::slotOf(letter);
+    if (slot < 0 || slot > 3) {
+        qWarning("no option letter for position %d", position);
+        return;
+    }
     QTest::mouseClick(screens().form5->board->letters[static_cast<std::size_t>(slot)], Qt::LeftButton);
 }
 

@@ -1,0 +1,347 @@
+// Grading of a subject exam, the result screen, the review copy and the review screen.
+
+#include "support/ExamDriver.h"
+#include "support/Fixture.h"
+#include "support/Gui.h"
+
+#include "app/ErrorReport.h"
+#include "app/Screens.h"
+#include "app/Variables.h"
+#include "data/Connection.h"
+#include "exam/ExamClock.h"
+#include "exam/Examen1.h"
+#include "exam/Grading.h"
+#include "exam/Materias.h"
+#include "exam/Repaso1.h"
+#include "exam/ResultadosArea.h"
+#include "exam/ReviewCopy.h"
+#include "guidance/ClickLabel.h"
+#include "guidance/GraphicButton.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLocale>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+using exam_driver::answer;
+using exam_driver::correctLetter;
+using exam_driver::rowCount;
+using exam_driver::wrongLetter;
+
+namespace {
+
+std::int64_t fakeNow = 5'000'000;
+
+ResultSet examRow(int id)
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    ResultSet rs = db.query(QStringLiteral("Select * from ADM_EXAMENES where EXA_ID = %1").arg(id));
+    db.disconnect();
+    return rs;
+}
+
+ResultSet workRows(const char* table, const char* order)
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    ResultSet rs
+        = db.query(QStringLiteral("Select * from %1 ORDER BY %2").arg(QLatin1String(table), QLatin1String(order)));
+    db.disconnect();
+    return rs;
+}
+
+// Answers positions 1..right correctly and right+1..right+wrong wrongly.
+void answerExam(int right, int wrong)
+{
+    for (int p = 1; p <= right + wrong; ++p) {
+        exam_driver::show(p);
+        answer(p, p <= right ? correctLetter(p) : wrongLetter(p));
+    }
+}
+
+// A stored grade in whole hundredths (the column is an exact decimal).
+int hundredths(const ResultSet& row, const char* column) { return qRound(row.number(0, column) * 100); }
+
+QString gradeAndReadNotice()
+{
+    QString text;
+    gui::acceptNextNotice(&text);
+    QTest::mouseClick(screens().form5->gb2, Qt::LeftButton);
+    gui::cancelPending();
+    return text;
+}
+
+}
+
+class TestGrading : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixture::ProgramFolder> folder;
+private slots:
+    void initTestCase()
+    {
+        folder = std::make_unique<fixture::ProgramFolder>();
+        QVERIFY2(folder->ok(), qPrintable(folder->error));
+        gui::installTerminateCounter();
+        exam_clock::setSource([] { return fakeNow; });
+        Variables::UserId = 1;
+        Variables::AreaCode = QStringLiteral("2");
+        createScreens();
+    }
+    void cleanupTestCase() { destroyScreens(); }
+    void cleanup()
+    {
+        gui::cancelPending();
+        for (Screen* s : { static_cast<Screen*>(screens().form7), static_cast<Screen*>(screens().form6) })
+            if (s->isVisible())
+                s->closeScreen();
+        if (screens().form5->isVisible())
+            exam_driver::leave();
+    }
+
+    void gradeText_data()
+    {
+        QTest::addColumn<int>("correct");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("18 of 25") << 18 << 25 << "7.20";
+        QTest::newRow("25 of 25") << 25 << 25 << "10.00";
+        QTest::newRow("1 of 25") << 1 << 25 << "0.40";
+        QTest::newRow("1 of 100") << 1 << 100 << "0.10";
+        QTest::newRow("73 of 100") << 73 << 100 << "7.30";
+    }
+    void gradeText()
+    {
+        QFETCH(int, correct);
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); // a decimal comma locale
+        QCOMPARE(exam::gradeText(correct, count), text);
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void tenAnswersOneCorrectIsGraded()
+    {
+        exam_driver::start(1251);
+        const int examId = Variables::ExamId;
+        answerExam(1, 9);
+        QTest::mouseClick(screens().form5->gb2, Qt::LeftButton);
+        QVERIFY(screens().form6->isVisible());
+        QVERIFY(screens().form5->isVisible()); // beneath the result
+        QVERIFY(!screens().form5->Timer1->isActive());
+        const ResultSet row = examRow(examId);
+        QCOMPARE(hundredths(row, "EXA_CALIF"), 40);
+        QCOMPARE(hundredths(row, "EXA_CALIF_MAT"), 40);
+        QVERIFY(row.isNull(0, "EXA_CALIF_RM"));
+        QCOMPARE(row.integer(0, "EXA_ACIERTOS"), 1);
+        QCOMPARE(row.integer(0, "EXA_ERRORES"), 9);
+        QCOMPARE(row.integer(0, "EXA_SINCONTESTAR"), 15);
+        QCOMPARE(row.integer(0, "EXA_MATERIA"), 1251);
+        QVERIFY(!row.isNull(0, "EXA_FECHAALTA"));
+        TForm6* result = screens().form6;
+        QCOMPARE(result->Label8->text(), QStringLiteral("Pensamiento Matemático"));
+        QCOMPARE(result->Label4->text(), QStringLiteral("1"));
+        QCOMPARE(result->Label5->text(), QStringLiteral("9"));
+        QCOMPARE(result->Label6->text(), QStringLiteral("15"));
+        QCOMPARE(result->Label7->text(), QStringLiteral("0.40"));
+        QVERIFY(result->gb2->isVisible());
+        QCOMPARE(Variables::ExamGraded, 1);
+        // Back: result and exam close, the chooser shows, the work tables are empty.
+        QTest::mouseClick(result->gb1, Qt::LeftButton);
+        QVERIFY(!result->isVisible());
+        QVERIFY(!screens().form5->isVisible());
+        QVERIFY(screens().form4->isVisible());
+        QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
+    }
+
+    void refusalsKeepTheExamGoing_data()
+    {
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("wrong");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("nothing") << 0 << 0 << "NO CONTESTASTE NADA";
+        QTest::newRow("nine") << 3 << 6 << "MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR";
+        QTest::newRow("ten, none right") << 0 << 10 << "NO TIENES ACIERTOS,\r\nNO SE TE PUEDE CALIFICAR";
+    }
+    void refusalsKeepTheExamGoing()
+    {
+        QFETCH(int, right);
+        QFETCH(int, wrong);
+        QFETCH(QString, notice);
+        TForm5* exam = exam_driver::start(1252);
+        answerExam(right, wrong);
+        QCOMPARE(gradeAndReadNotice(), notice);
+        QVERIFY(exam->isVisible());
+        QVERIFY(exam->Timer1->isActive());
+        QVERIFY(!screens().form6->isVisible());
+        const ResultSet row = examRow(Variables::ExamId);
+        QVERIFY(row.isNull(0, "EXA_CALIF"));
+        QVERIFY(row.isNull(0, "EXA_MATERIA"));
+        // Grading again after more answers counts afresh.
+        answerExam(10, 0);
+        QTest::mouseClick(exam->gb2, Qt::LeftButton);
+        QVERIFY(screens().form6->isVisible());
+        QCOMPARE(examRow(Variables::ExamId).integer(0, "EXA_ACIERTOS"), 10);
+    }
+
+    void answerRowsAfterGrading()
+    {
+        TForm5* exam = exam_driver::start(1253);
+        // Position of a three-option question answered D: an answer without an option.
+        int three = 0;
+        const QList<int> ids = exam_driver::drawnQuestions();
+        for (int i = 0; i < ids.size(); ++i)
+            if (ids[i] % 10 == 3)
+                three = i + 1;
+        QVERIFY(three > 0);
+        answer(three, 'D');
+        int answered = 0;
+        for (int p = 1; answered < 10; ++p)
+            if (p != three) {
+                exam_driver::show(p);
+                answer(p, correctLetter(p));
+                ++answered;
+            }
+        QTest::mouseClick(exam->gb2, Qt::LeftButton);
+        QVERIFY(screens().form6->isVisible());
+        const ResultSet rows = workRows("ADM_EXAMENESDETALLE", "DEX_ID");
+        QCOMPARE(rows.count(), 25);
+        for (int r = 0; r < rows.count(); ++r) {
+            const int p = r + 1;
+            if (p == three) {
+                QCOMPARE(rows.text(r, "DEX_RESPUESTAUSUARIO"), QStringLiteral("D"));
+                QCOMPARE(rows.integer(r, "DEX_RCU"), 0);
+                QCOMPARE(rows.integer(r, "DEX_DIF"), rows.integer(r, "DEX_RC"));
+            } else if (exam->AnswerList[p] == QLatin1String("0")) {
+                QCOMPARE(rows.text(r, "DEX_RESPUESTAUSUARIO"), QStringLiteral("0"));
+                QCOMPARE(rows.integer(r, "DEX_RCU"), -1);
+            } else {
+                QCOMPARE(rows.integer(r, "DEX_DIF"), 0);
+            }
+        }
+        QCOMPARE(examRow(Variables::ExamId).integer(0, "EXA_SINCONTESTAR"), 15);
+    }
+
+    void perfectExamSendsReviewToTheChooser()
+    {
+        exam_driver::start(1254);
+        answerExam(25, 0);
+        QTest::mouseClick(screens().form5->gb2, Qt::LeftButton);
+        QCOMPARE(screens().form6->Label7->text(), QStringLiteral("10.00"));
+        QCOMPARE(hundredths(examRow(Variables::ExamId), "EXA_CALIF_RV"), 1000);
+        QTest::mouseClick(screens().form6->gb2, Qt::LeftButton);
+        QVERIFY(!screens().form7->isVisible());
+        QVERIFY(screens().form4->isVisible());
+        QCOMPARE(rowCount("ADM_EXAMENESDETALLE2"), 0);
+    }
+
+    void reviewOfWrongAndUnanswered()
+    {
+        exam_driver::start(1251);
+        // Right 1..20 except 3; wrong 3; 21..25 never shown.
+        for (int p = 1; p <= 20; ++p) {
+            exam_driver::show(p);
+            answer(p, p == 3 ? wrongLetter(p) : correctLetter(p));
+        }
+        const QList<int> drawn = exam_driver::drawnQuestions();
+        QTest::mouseClick(screens().form5->gb2, Qt::LeftButton);
+        QTest::mouseClick(screens().form6->gb2, Qt::LeftButton);
+        TForm7* review = screens().form7;
+        QVERIFY(review->isVisible());
+        QVERIFY(!screens().form5->isVisible());
+        QVERIFY(!screens().form6->isVisible());
+        QCOMPARE(Variables::ReviewCount, 6);
+        const ResultSet copied = workRows("ADM_EXAMENESDETALLE2", "DEX_ID2");
+        QCOMPARE(copied.count(), 6);
+        const QList<int> expected { 3, 21, 22, 23, 24, 25 };
+        for (int r = 0; r < 6; ++r) {
+            QCOMPARE(copied.integer(r, "DEX_ID2"), r + 1);
+            QCOMPARE(copied.integer(r, "DEX_ID"), expected[r]);
+            QCOMPARE(copied.integer(r, "DEX_REACTIVO"), drawn[expected[r] - 1]);
+        }
+        // Cells 1..6 only; the right arrow stops at 6.
+        QVERIFY(review->board->cellLabels[5]->isVisible());
+        QVERIFY(!review->board->cellLabels[6]->isVisible());
+        QCOMPARE(review->loadedPosition, 1);
+        QCOMPARE(review->board->question->objectName(), QStringLiteral("mipregunta"));
+        for (int i = 0; i < 7; ++i)
+            QTest::keyClick(review, Qt::Key_Right);
+        QCOMPARE(review->loadedPosition, 6);
+
+        // Position 1 (question 3 of the exam, shown during the exam): a wrong answer, then no second answer.
+        QTest::mouseClick(review->board->cellLabels[0], Qt::LeftButton);
+        const QChar right1 = review->CorrectLetters[1].at(0);
+        const QChar wrong1 = right1 == 'A' ? 'B' : 'A';
+        review->review_answer(wrong1);
+        QCOMPARE(review->board->cellPicture(1), ExamBoard::Cell::Wrong);
+        QTest::keyClick(review, static_cast<Qt::Key>(Qt::Key_A + (right1.unicode() - 'A')));
+        QCOMPARE(review->ReviewAnswers[1], QString(wrong1));
+        // Position 2 was never shown in the exam: prepared now, and its correct letter is known.
+        QTest::mouseClick(review->board->cellLabels[1], Qt::LeftButton);
+        QVERIFY(review->CorrectLetters[2] != QLatin1String("0"));
+        QTest::keyClick(review, static_cast<Qt::Key>(Qt::Key_A + (review->CorrectLetters[2].at(0).unicode() - 'A')));
+        QCOMPARE(review->board->cellPicture(2), ExamBoard::Cell::Right);
+        QTest::mouseClick(review->board->cellLabels[2], Qt::LeftButton);
+        QCOMPARE(review->board->cellPicture(2), ExamBoard::Cell::Right);
+        QCOMPARE(review->board->cellPicture(1), ExamBoard::Cell::Wrong);
+        // Leaving empties the review table and shows the chooser.
+        QTest::mouseClick(review->gbmenu, Qt::LeftButton);
+        QVERIFY(!review->isVisible());
+        QVERIFY(screens().form4->isVisible());
+        QCOMPARE(rowCount("ADM_EXAMENESDETALLE2"), 0);
+    }
+
+    void timeOutWithTooFewAnswersReturnsToTheChooser()
+    {
+        TForm5* exam = exam_driver::start(1252);
+        answerExam(4, 5);
+        fakeNow += 24 * 60 * 1000;
+        QString notice;
+        gui::acceptNextNotice(&notice);
+        exam->tick();
+        QCOMPARE(notice, QStringLiteral("MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR"));
+        QVERIFY(!exam->isVisible());
+        QVERIFY(screens().form4->isVisible());
+        QVERIFY(examRow(Variables::ExamId).isNull(0, "EXA_CALIF"));
+    }
+
+    void timeOutWithEnoughAnswersIsGraded()
+    {
+        TForm5* exam = exam_driver::start(1253);
+        answerExam(12, 0);
+        fakeNow += 24 * 60 * 1000;
+        exam->tick();
+        QVERIFY(screens().form6->isVisible());
+        QCOMPARE(screens().form6->Label7->text(), QStringLiteral("4.80"));
+    }
+
+    void reviewPreparationNeverChangesTheTable()
+    {
+        // Many reviews in a row (each used to cost two format changes of the table) and a database
+        // whose review table lacks the position column.
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        db.execute("DELETE FROM ADM_EXAMENESDETALLE");
+        db.execute("INSERT INTO ADM_EXAMENESDETALLE "
+                   "(DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,DEX_RCU,DEX_DIF) Values (1,1251001,1,1,0,-1,1)");
+        db.execute("INSERT INTO ADM_EXAMENESDETALLE "
+                   "(DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,DEX_RCU,DEX_DIF) Values (2,1251002,1,2,0,5,0)");
+        db.execute("DROP INDEX IX_EXAMENESDETALLE2_ID2");
+        db.execute("ALTER TABLE ADM_EXAMENESDETALLE2 DROP DEX_ID2");
+        db.disconnect();
+        for (int i = 0; i < 140; ++i)
+            QCOMPARE(exam::prepareReview(db), 1);
+        const ResultSet copied = workRows("ADM_EXAMENESDETALLE2", "DEX_ID2");
+        QCOMPARE(copied.count(), 1);
+        QCOMPARE(copied.integer(0, "DEX_ID2"), 1);
+        db.connect();
+        db.execute("DELETE FROM ADM_EXAMENESDETALLE");
+        db.execute("DELETE FROM ADM_EXAMENESDETALLE2");
+        db.disconnect();
+    }
+};
+
+OSKA_GUI_TEST_MAIN(TestGrading)
+#include "test_grading.moc"
