@@ -133,6 +133,25 @@ private slots:
         QCOMPARE(s.databasePassword, QStringLiteral("tarnquill"));
     }
 
+    void realContentBuildsAndDecodes()
+    {
+        // The shipped bank: every stored text decodes back to its source, every subject can be drawn.
+        fixture::ProgramFolder folder(fixture::sourceContent());
+        QVERIFY2(folder.ok(), qPrintable(folder.error));
+        const content::Content c = content::load(fixture::sourceContent());
+        checkBankDecodes(c);
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        for (int code : content::subjectCodes)
+            QVERIFY(
+                db.query(
+                      QStringLiteral("Select FIRST 25 * from FAMILIAPLANREA_DS(%1) ORDER BY NALEAT2(1000)").arg(code))
+                    .count()
+                == 25);
+        QCOMPARE(count(db, "ADM_CALIFICACIONESDECARRERAS") > 0, true);
+        db.disconnect();
+    }
+
     void sourceErrorsNameFileAndLine_data()
     {
         QTest::addColumn<QString>("file");

@@ -2,11 +2,13 @@
 
 #include "app/Settings.h"
 #include "app/Variables.h"
+#include "data/Connection.h"
 #include "data/Engine.h"
 #include "tools/Content.h"
 #include "tools/DatabaseBuilder.h"
 #include "tools/EngineFolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -85,6 +87,21 @@ ProgramFolder::ProgramFolder(const ContentShape& shape)
         return;
     }
     writeContent(contentPath(), shape);
+    build(contentPath());
+}
+
+ProgramFolder::ProgramFolder(const QString& contentFolder)
+    : dir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/oska test XXXXXX")))
+{
+    if (!dir->isValid()) {
+        error = QStringLiteral("no temporary folder");
+        return;
+    }
+    build(contentFolder);
+}
+
+void ProgramFolder::build(const QString& contentFolder)
+{
     if (!engine::copyConfig(builtProgramFolder(), dir->path(), &error))
         return;
     // One engine configuration per process: the one of the built program folder.
@@ -94,11 +111,37 @@ ProgramFolder::ProgramFolder(const ContentShape& shape)
         Settings::current() = Settings();
         DatabaseBuilder builder(dir->path(), [](const QString&) {});
         builder.prepareSettings();
-        builder.build(content::load(contentPath()));
+        builder.build(content::load(contentFolder));
     } catch (const std::exception& e) {
         error = QString::fromStdString(e.what());
     }
     Variables::AppFolder = path();
+}
+
+QString sourceContent() { return QStringLiteral(OSKA_SOURCE_DIR "/content"); }
+
+void addExamRecords(int count, int userId)
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    const int first
+        = db.query(QStringLiteral("Select max(EXA_ID) as EXA1 from ADM_EXAMENES")).integer(0, QStringLiteral("EXA1"))
+        + 1;
+    static const int subjects[] = { 1251, 1252, 1253, 1254 };
+    static const char* columns[] = { "EXA_CALIF_MAT", "EXA_CALIF_RM", "EXA_CALIF_ESP", "EXA_CALIF_RV" };
+    for (int i = 0; i < count; ++i) {
+        const int s = i % 4;
+        const double grade = (i * 37 % 101) / 10.0;
+        db.execute(
+            QStringLiteral(
+                "INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA,EXA_FECHAALTA,EXA_CALIF,"
+                "EXA_ACIERTOS,EXA_ERRORES,EXA_SINCONTESTAR,EXA_MATERIA,%1) "
+                "VALUES (:id,:materia,1,:usuario,1,:fecha,:g,10,10,5,:materia,:g)")
+                .arg(QLatin1String(columns[s])),
+            { { "id", first + i }, { "materia", subjects[s] }, { "usuario", userId },
+                { "fecha", QDateTime(QDate(2016, 1, 1), QTime(9, 0)).addSecs(i * 3600) }, { "g", grade } });
+    }
+    db.disconnect();
 }
 
 QString ProgramFolder::path() const { return dir->path() + QLatin1Char('/'); }

@@ -23,14 +23,23 @@ void writeContent(const QString& folder, const ContentShape& shape = {});
 class ProgramFolder {
 public:
     explicit ProgramFolder(const ContentShape& shape = {});
+    // A program folder built from an existing content folder (the real one: sourceContent()).
+    explicit ProgramFolder(const QString& contentFolder);
     QString path() const; // ends with '/'
     QString contentPath() const;
     bool ok() const { return error.isEmpty(); }
     QString error;
 
 private:
+    void build(const QString& contentFolder);
     std::unique_ptr<QTemporaryDir> dir;
 };
+
+// The repository's content/ folder.
+QString sourceContent();
+
+// Appends `count` graded exam rows for student `userId` (subject exams of the four subjects in turn).
+void addExamRecords(int count, int userId);
 
 // Folder of the program built by CMake (its engine folder is copied into fixtures).
 QString builtProgramFolder();

@@ -1,0 +1,591 @@
+// The grade history against a real database: which exams count, the chooser's notices, the chart and
+// its table of ten, and the comparison with last year's admission averages.
+
+#include "support/Fixture.h"
+#include "support/Gui.h"
+
+#include "app/ErrorReport.h"
+#include "app/Screens.h"
+#include "app/Variables.h"
+#include "careers/untCarreras.h"
+#include "data/Connection.h"
+#include "exam/Materias.h"
+#include "guidance/GraphicButton.h"
+#include "guidance/untAviso.h"
+#include "guidance/untInstruc.h"
+#include "history/GradeHistory.h"
+#include "history/Materias_Calif.h"
+#include "history/untCalif.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLineSeries>
+
+namespace {
+
+// One exam record as the tests store it: whose, of what, and the grade in one grade column
+// (an invalid grade leaves the column empty, as for an exam never graded).
+struct Exam {
+    int user;
+    int subject;
+    QString column;
+    QVariant grade;
+};
+using Exams = QList<Exam>;
+
+const QString subjectNone = QStringLiteral(", no tienes calificaciones registradas para esta materia");
+const QString generalNone = QStringLiteral(", no tienes calificaciones registradas en este examen");
+
+int lastExamId = 0;
+
+void clearExams()
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    db.execute("DELETE FROM ADM_EXAMENES");
+    db.disconnect();
+    lastExamId = 0;
+}
+
+void store(const Exams& exams, const QDateTime& firstDate = QDateTime(QDate(2016, 1, 1), QTime(9, 0)))
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    for (const Exam& e : exams) {
+        ++lastExamId;
+        Values v { { "EXA_ID", lastExamId }, { "EXA_USUA_ID", e.user }, { "EXA_MATERIA", e.subject },
+            { "EXA_TITULO", e.subject }, { "EXA_TIPO", 1 }, { "EXA_AREA", 1 },
+            { "EXA_FECHAALTA", firstDate.addDays(lastExamId - 1) } };
+        if (e.grade.isValid())
+            v << qMakePair(e.column, e.grade);
+        db.append("ADM_EXAMENES", v);
+    }
+    db.disconnect();
+}
+
+// Grade of the k-th exam of a paging test: every one different, all above 0.
+double gradeOf(int k) { return (k % 10) + 0.25 + (k / 10) * 0.01; }
+
+const history::Choice& choiceOf(const QString& button)
+{
+    for (const auto& c : history::choices())
+        if (c.button == button)
+            return c;
+    qFatal("no choice %s", qPrintable(button));
+}
+
+QList<double> valuesOf(const QLineSeries* s)
+{
+    QList<double> v;
+    for (const QPointF& p : s->points())
+        v << p.y();
+    return v;
+}
+
+// Values read back from NUMERIC columns, compared to the last bit that matters.
+bool sameValues(const QList<double>& got, const QList<double>& wanted)
+{
+    if (got.size() != wanted.size())
+        return false;
+    for (int i = 0; i < got.size(); ++i)
+        if (qAbs(got[i] - wanted[i]) > 1e-9)
+            return false;
+    return true;
+}
+
+QString listText(const QList<double>& v)
+{
+    QStringList parts;
+    for (double d : v)
+        parts << QString::number(d, 'g', 17);
+    return parts.join(' ');
+}
+
+#define COMPARE_VALUES(got, wanted)                                                                                    \
+    QVERIFY2(sameValues(got, wanted), qPrintable(listText(got) + " / " + listText(wanted)))
+
+}
+
+Q_DECLARE_METATYPE(Exams)
+
+class TestHistory : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixture::ProgramFolder> folder;
+    TfrmMatCalif* chooser = nullptr;
+    TfrmCalif* chart = nullptr;
+
+    // Clicks a choice of the chooser; returns the notice it showed (empty: none).
+    QString choose(const QString& button)
+    {
+        QString notice;
+        gui::acceptNextNotice(&notice);
+        gui::click(chooser, button);
+        gui::cancelPending();
+        return notice;
+    }
+
+    // Opens the chart of `button` with `n` graded exams of the student, dated a day apart.
+    void openChartWith(const QString& button, int n)
+    {
+        const history::Choice& c = choiceOf(button);
+        Exams exams;
+        for (int k = 1; k <= n; ++k)
+            exams << Exam { 1, c.subjectCode, c.gradeColumn, gradeOf(k) };
+        store(exams);
+        QCOMPARE(choose(button), QString());
+        QVERIFY(chart->isVisible());
+    }
+
+    void chooseRegion(const QString& name)
+    {
+        const int i = chart->JvDBLookupCombo1->findText(name);
+        QVERIFY2(i >= 0, qPrintable(name));
+        chart->JvDBLookupCombo1->setCurrentIndex(i);
+    }
+
+    QStringList careerBox() const
+    {
+        QStringList names;
+        for (int i = 0; i < chart->JvDBLookupCombo2->count(); ++i)
+            names << chart->JvDBLookupCombo2->itemText(i);
+        return names;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        folder = std::make_unique<fixture::ProgramFolder>();
+        QVERIFY2(folder->ok(), qPrintable(folder->error));
+        gui::installTerminateCounter();
+        createScreens();
+        chooser = screens().matCalif;
+        chart = screens().calif;
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        // Careers of area 1 besides the content's: one without averages, two of one name, and two
+        // names whose order depends on their accents.
+        const int base = db.query("Select max(CALCAR_ID) as M from ADM_CALIFICACIONESDECARRERAS").integer(0, "M");
+        db.append("ADM_CALIFICACIONESDECARRERAS",
+            { { "CALCAR_ID", base + 1 }, { "CALCAR_REGION", 1 }, { "CALCAR_AREAS", 1 },
+                { "CALCAR_NOMBRE", "Carrera sin datos" } });
+        db.append("ADM_CALIFICACIONESDECARRERAS",
+            { { "CALCAR_ID", base + 2 }, { "CALCAR_REGION", 3 }, { "CALCAR_AREAS", 1 },
+                { "CALCAR_NOMBRE", "Carrera repetida" }, { "CALCAR_MAT", 90 } });
+        db.append("ADM_CALIFICACIONESDECARRERAS",
+            { { "CALCAR_ID", base + 3 }, { "CALCAR_REGION", 3 }, { "CALCAR_AREAS", 1 },
+                { "CALCAR_NOMBRE", "Carrera repetida" }, { "CALCAR_MAT", 20 } });
+        db.append("ADM_CALIFICACIONESDECARRERAS",
+            { { "CALCAR_ID", base + 4 }, { "CALCAR_REGION", 4 }, { "CALCAR_AREAS", 1 },
+                { "CALCAR_NOMBRE", "Fisioterapia" }, { "CALCAR_MAT", 60 } });
+        db.append("ADM_CALIFICACIONESDECARRERAS",
+            { { "CALCAR_ID", base + 5 }, { "CALCAR_REGION", 4 }, { "CALCAR_AREAS", 1 }, { "CALCAR_NOMBRE", "Física" },
+                { "CALCAR_MAT", 61 } });
+        db.disconnect();
+    }
+    void cleanupTestCase() { destroyScreens(); }
+
+    void init()
+    {
+        clearExams();
+        Variables::UserId = 1;
+        Variables::UserName = "ANA";
+        Variables::AreaCode = "1";
+        chart->hide();
+        chooser->showScreen();
+    }
+    void cleanup()
+    {
+        gui::cancelPending();
+        if (chart->isVisible())
+            chart->closeScreen();
+    }
+
+    // --- the pure parts ---
+
+    void gradeAndDateTexts_data()
+    {
+        QTest::addColumn<double>("grade");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("7.5") << 7.5 << "7.50";
+        QTest::newRow("9") << 9.0 << "9.00";
+        QTest::newRow("10") << 10.0 << "10.00";
+        QTest::newRow("0.4") << 0.4 << "0.40";
+        QTest::newRow("7.85") << 7.85 << "7.85";
+    }
+    void gradeAndDateTexts()
+    {
+        QFETCH(double, grade);
+        QFETCH(QString, text);
+        // A decimal comma locale must not turn the point into a comma.
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        const QString got = history::gradeText(grade);
+        QLocale::setDefault(before);
+        QCOMPARE(got, text);
+        QCOMPARE(history::dateText(QDateTime(QDate(2016, 3, 5), QTime(23, 59))), QStringLiteral("05/03/16"));
+        QCOMPARE(history::dateText(QDateTime(QDate(2009, 12, 29), QTime(0, 0))), QStringLiteral("29/12/09"));
+    }
+
+    // --- the chooser ---
+
+    void noGradeNotice_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<Exams>("exams");
+        QTest::addColumn<QString>("notice");
+        for (const auto& c : history::choices())
+            QTest::newRow(qPrintable(c.button + " without exams"))
+                << c.button << Exams {} << "ANA" + (c.subjectCode == 9998 ? generalNone : subjectNone);
+        QTest::newRow("only grades of 0")
+            << "gbMAT2" << Exams { { 1, 1251, "EXA_CALIF_MAT", 0.0 }, { 1, 1251, "EXA_CALIF_MAT", 0.0 } }
+            << "ANA" + subjectNone;
+        QTest::newRow("exams never graded") << "gbRLM2"
+                                            << Exams { { 1, 1252, "EXA_CALIF_RM", {} }, { 1, 1252, "EXA_CALIF_RM", {} },
+                                                   { 1, 1252, "EXA_CALIF_RM", 0.0 } }
+                                            << "ANA" + subjectNone;
+        QTest::newRow("another student's exams")
+            << "gbRV2"
+            << Exams { { 2, 1254, "EXA_CALIF_RV", 8.0 }, { 2, 1254, "EXA_CALIF_RV", 9.0 },
+                   { 2, 1254, "EXA_CALIF_RV", 6.0 } }
+            << "ANA" + subjectNone;
+        QTest::newRow("another subject in the same column")
+            << "gbESP2" << Exams { { 1, 1251, "EXA_CALIF_ESP", 8.0 }, { 1, 1252, "EXA_CALIF_ESP", 9.0 } }
+            << "ANA" + subjectNone;
+        QTest::newRow("general exams graded in another column")
+            << "gbEGS2"
+            << Exams { { 1, 9998, "EXA_CALIF_RM", 8.0 }, { 1, 9998, "EXA_CALIF_MAT", 7.0 },
+                   { 1, 1251, "EXA_CALIF_EGS", 7.0 } }
+            << "ANA" + generalNone;
+    }
+    void noGradeNotice()
+    {
+        QFETCH(QString, button);
+        QFETCH(Exams, exams);
+        QFETCH(QString, notice);
+        store(exams);
+        QCOMPARE(choose(button), notice);
+        QVERIFY(!chart->isVisible());
+        QVERIFY(chooser->isVisible());
+    }
+
+    void oneGradeNotice_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<Exams>("exams");
+        QTest::addColumn<QString>("notice");
+        const QString one = QStringLiteral("Sólo tienes una calificación para esta materia: ");
+        QTest::newRow("7.5 among others that do not count")
+            << "gbMAT2"
+            << Exams { { 1, 1251, "EXA_CALIF_MAT", 0.0 }, { 2, 1251, "EXA_CALIF_MAT", 9.0 },
+                   { 1, 1251, "EXA_CALIF_MAT", 7.5 }, { 1, 1252, "EXA_CALIF_MAT", 6.0 },
+                   { 1, 1251, "EXA_CALIF_MAT", {} } }
+            << one + "7.50";
+        QTest::newRow("a perfect grade") << "gbRV2" << Exams { { 1, 1254, "EXA_CALIF_RV", 10.0 } } << one + "10.00";
+        QTest::newRow("analítico") << "gbRLM2" << Exams { { 1, 1252, "EXA_CALIF_RM", 4.4 } } << one + "4.40";
+        QTest::newRow("lengua") << "gbESP2" << Exams { { 1, 1253, "EXA_CALIF_ESP", 9.0 } } << one + "9.00";
+        QTest::newRow("general exam") << "gbEGS2" << Exams { { 1, 9998, "EXA_CALIF_EGS", 7.5 } }
+                                      << QStringLiteral("Sólo tienes una calificación: 7.50");
+    }
+    void oneGradeNotice()
+    {
+        QFETCH(QString, button);
+        QFETCH(Exams, exams);
+        QFETCH(QString, notice);
+        store(exams);
+        QCOMPARE(choose(button), notice);
+        QVERIFY(!chart->isVisible());
+    }
+
+    void twoGradesOpenTheChart_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("subject");
+        QTest::addColumn<QString>("gradeColumn");
+        QTest::addColumn<QString>("careerColumn");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("gbRLM2") << "gbRLM2" << 1252 << "EXA_CALIF_RM"
+                                << "CALCAR_RM"
+                                << "Pensamiento Analítico";
+        QTest::newRow("gbMAT2") << "gbMAT2" << 1251 << "EXA_CALIF_MAT"
+                                << "CALCAR_MAT"
+                                << "Pensamiento Matemático";
+        QTest::newRow("gbRV2") << "gbRV2" << 1254 << "EXA_CALIF_RV"
+                               << "CALCAR_RV"
+                               << "CCE: Comprensión Lectora";
+        QTest::newRow("gbESP2") << "gbESP2" << 1253 << "EXA_CALIF_ESP"
+                                << "CALCAR_ESP"
+                                << "CCE: Estructura de la Lengua";
+        QTest::newRow("gbEGS2") << "gbEGS2" << 9998 << "EXA_CALIF_EGS"
+                                << "CALCAR_GLOBAL"
+                                << "Examen General";
+    }
+    void twoGradesOpenTheChart()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, subject);
+        QFETCH(QString, gradeColumn);
+        QFETCH(QString, careerColumn);
+        QFETCH(QString, title);
+        store(
+            { { 1, subject, gradeColumn, 6.0 }, { 2, subject, gradeColumn, 9.5 }, { 1, subject, gradeColumn, 8.25 } });
+        QCOMPARE(choose(button), QString());
+        QVERIFY(chart->isVisible());
+        QVERIFY(chooser->isVisible()); // stays underneath
+        QCOMPARE(Variables::SubjectCode, subject);
+        QCOMPARE(Variables::GradeColumn, gradeColumn);
+        QCOMPARE(Variables::CareerGradeColumn, careerColumn);
+        QCOMPARE(Variables::HistoryTitle, title);
+        QCOMPARE(chart->Label2->text(), title);
+        QCOMPARE(chart->Label1->text(), QStringLiteral("ANA"));
+        COMPARE_VALUES(valuesOf(chart->series1), (QList<double> { 6.0, 8.25 }));
+    }
+
+    void sectionBar_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("instructions") << "gb4"
+                                      << "TfrmInstruc";
+        QTest::newRow("careers") << "gb2"
+                                 << "TfrmCarreras";
+        QTest::newRow("exams") << "gb5"
+                               << "TForm4";
+    }
+    void sectionBar()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, opens);
+        gui::click(chooser, "gb6"); // this section: nothing happens
+        QVERIFY(chooser->isVisible());
+        gui::click(chooser, button);
+        QWidget* target = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == opens)
+                target = w;
+        QVERIFY(target && target->isVisible());
+        QVERIFY(!chooser->isVisible());
+        target->close();
+        const int before = gui::terminateCount();
+        chooser->showScreen();
+        gui::click(chooser, "gbsalir");
+        QCOMPARE(gui::terminateCount(), before + 1);
+    }
+
+    // --- the chart and its table ---
+
+    void chartShowsEveryExamInRecordOrder()
+    {
+        // Stored out of date order: the record order (EXA_ID) decides, and two exams of one day
+        // share their label.
+        const QDateTime day(QDate(2016, 3, 5), QTime(10, 30));
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        const QList<QPair<int, QDateTime>> rows { { 7, day.addDays(3) }, { 3, day }, { 5, day.addSecs(3600) },
+            { 9, day.addDays(-40) } };
+        const QList<double> grades { 9.0, 6.5, 7.25, 8.0 };
+        for (int i = 0; i < rows.size(); ++i)
+            db.append("ADM_EXAMENES",
+                { { "EXA_ID", rows[i].first }, { "EXA_USUA_ID", 1 }, { "EXA_MATERIA", 1251 },
+                    { "EXA_FECHAALTA", rows[i].second }, { "EXA_CALIF_MAT", grades[i] } });
+        db.disconnect();
+        QCOMPARE(choose("gbMAT2"), QString());
+        COMPARE_VALUES(valuesOf(chart->series1), (QList<double> { 6.5, 7.25, 9.0, 8.0 }));
+        QCOMPARE(chart->pointLabels(), (QStringList { "05/03/16", "05/03/16", "08/03/16", "25/01/16" }));
+        QCOMPARE(chart->bottomAxis->count(), 4);
+        QCOMPARE(chart->dateCells[0]->text(), QStringLiteral("05/03/16"));
+        QCOMPARE(chart->gradeCells[0]->text(), QStringLiteral("6.50"));
+        QCOMPARE(chart->gradeCells[2]->text(), QStringLiteral("9.00"));
+        QCOMPARE(chart->dateCells[3]->text(), QStringLiteral("25/01/16"));
+        QVERIFY(chart->dateCells[4]->text().isEmpty());
+        QVERIFY(chart->gradeCells[4]->text().isEmpty());
+    }
+
+    void chartLooksAsDesigned()
+    {
+        openChartWith("gbRLM2", 3);
+        QCOMPARE(chart->series1->name(), QStringLiteral("CALIFICACIONES"));
+        QCOMPARE(chart->series2->name(), QStringLiteral("PROMEDIO CARRERA 2015"));
+        QCOMPARE(chart->series1->color(), QColor(0, 255, 0));
+        QCOMPARE(chart->series2->color(), QColor(0, 0, 255));
+        QCOMPARE(chart->series2->lightMarker().size(), QSize(3, 3));
+        QCOMPARE(chart->series1->pen().width(), 2);
+        QCOMPARE(chart->series2->pen().width(), 2);
+        QCOMPARE(chart->chart->legend()->alignment(), Qt::AlignTop);
+        QCOMPARE(qAbs(chart->bottomAxis->labelsAngle()), 90);
+        QVERIFY(!chart->series1->pointLabelsVisible());
+        QVERIFY(chart->series2->points().isEmpty()); // until a career is chosen
+    }
+
+    void tablePaging_data()
+    {
+        QTest::addColumn<int>("grades");
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("columns"); // filled columns
+        QTest::addColumn<bool>("previous");
+        QTest::addColumn<bool>("next");
+        QTest::newRow("2 grades") << 2 << QStringList {} << 0 << 2 << false << false;
+        QTest::newRow("10 grades: one page, no arrows") << 10 << QStringList {} << 0 << 10 << false << false;
+        QTest::newRow("11 grades") << 11 << QStringList {} << 0 << 10 << false << true;
+        QTest::newRow("11 grades, next") << 11 << QStringList { "jvg3" } << 1 << 1 << true << false;
+        QTest::newRow("11 grades, next, previous") << 11 << QStringList { "jvg3", "jvg1" } << 0 << 10 << false << true;
+        QTest::newRow("20 grades, next") << 20 << QStringList { "jvg3" } << 1 << 10 << true << false;
+        QTest::newRow("20 grades, next, previous") << 20 << QStringList { "jvg3", "jvg1" } << 0 << 10 << false << true;
+        QTest::newRow("25 grades, next twice") << 25 << QStringList { "jvg3", "jvg3" } << 2 << 5 << true << false;
+        QTest::newRow("25 grades, next twice, previous")
+            << 25 << QStringList { "jvg3", "jvg3", "jvg1" } << 1 << 10 << true << true;
+    }
+    void tablePaging()
+    {
+        QFETCH(int, grades);
+        QFETCH(QStringList, clicks);
+        QFETCH(int, page);
+        QFETCH(int, columns);
+        QFETCH(bool, previous);
+        QFETCH(bool, next);
+        openChartWith("gbESP2", grades);
+        for (const QString& arrow : clicks)
+            gui::click(chart, arrow);
+        QCOMPARE(chart->page(), page);
+        for (int k = 0; k < 10; ++k) {
+            const int exam = page * 10 + k + 1; // 1-based
+            if (k < columns) {
+                QCOMPARE(chart->gradeCells[k]->text(), history::gradeText(gradeOf(exam)));
+                QCOMPARE(chart->dateCells[k]->text(),
+                    history::dateText(QDateTime(QDate(2016, 1, 1), QTime(9, 0)).addDays(exam - 1)));
+            } else {
+                QVERIFY(chart->gradeCells[k]->text().isEmpty());
+                QVERIFY(chart->dateCells[k]->text().isEmpty());
+            }
+        }
+        QCOMPARE(!chart->jvg1->isHidden(), previous);
+        QCOMPARE(!chart->jvg3->isHidden(), next);
+        // The chart is never paged.
+        QCOMPARE(chart->series1->count(), grades);
+        QList<double> all;
+        for (int k = 1; k <= grades; ++k)
+            all << gradeOf(k);
+        COMPARE_VALUES(valuesOf(chart->series1), all);
+    }
+
+    // --- the comparison ---
+
+    void regionsAndCareers()
+    {
+        openChartWith("gbMAT2", 3);
+        QCOMPARE(chart->JvDBLookupCombo1->count(), 5);
+        QCOMPARE(chart->JvDBLookupCombo1->itemText(0), QStringLiteral("Zona 1"));
+        QCOMPARE(chart->JvDBLookupCombo1->itemText(4), QStringLiteral("Zona 5"));
+        QCOMPARE(chart->JvDBLookupCombo1->currentIndex(), -1);
+        QCOMPARE(chart->JvDBLookupCombo2->count(), 0);
+        QCOMPARE(chart->focusWidget(), static_cast<QWidget*>(chart->JvDBLookupCombo1));
+        // Only the careers of the student's area in that region, by name in alphabetical order.
+        chooseRegion("Zona 4");
+        QCOMPARE(Variables::RegionId, QStringLiteral("4"));
+        QCOMPARE(careerBox(), (QStringList { "Carrera 001", "Carrera 007", "Física", "Fisioterapia" }));
+        chooseRegion("Zona 2"); // no career offers places there
+        QCOMPARE(careerBox(), QStringList {});
+        Variables::AreaCode = "2";
+        chooseRegion("Zona 1");
+        QCOMPARE(careerBox(), (QStringList { "Carrera 002", "Carrera 008" }));
+    }
+
+    void careerAverageDrawsAFlatLine_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<QString>("career");
+        QTest::addColumn<double>("value");
+        QTest::newRow("78.5 draws 7.85") << "gbMAT2"
+                                         << "Zona 5"
+                                         << "Carrera 001" << 7.85;
+        QTest::newRow("analítico") << "gbRLM2"
+                                   << "Zona 1"
+                                   << "Carrera 007" << 5.75;
+        QTest::newRow("comprensión") << "gbRV2"
+                                     << "Zona 4"
+                                     << "Carrera 001" << 7.2;
+        QTest::newRow("lengua") << "gbESP2"
+                                << "Zona 3"
+                                << "Carrera 007" << 4.3;
+        QTest::newRow("general") << "gbEGS2"
+                                 << "Zona 3"
+                                 << "Carrera 001" << 4.15;
+        QTest::newRow("an empty value draws 0") << "gbESP2"
+                                                << "Zona 1"
+                                                << "Carrera sin datos" << 0.0;
+        QTest::newRow("a repeated name takes the first") << "gbMAT2"
+                                                         << "Zona 3"
+                                                         << "Carrera repetida#2" << 9.0;
+    }
+    void careerAverageDrawsAFlatLine()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, region);
+        QFETCH(QString, career);
+        QFETCH(double, value);
+        openChartWith(button, 12);
+        chooseRegion(region);
+        const QStringList parts = career.split('#');
+        int index = -1;
+        for (int seen = 0, i = 0; i < chart->JvDBLookupCombo2->count(); ++i)
+            if (chart->JvDBLookupCombo2->itemText(i) == parts[0] && ++seen == (parts.size() > 1 ? parts[1].toInt() : 1))
+                index = i;
+        QVERIFY2(index >= 0, qPrintable(career));
+        chart->JvDBLookupCombo2->setCurrentIndex(index);
+        const QList<QPointF> line = chart->series2->points();
+        QCOMPARE(line.size(), 12);
+        for (int i = 0; i < line.size(); ++i) {
+            QCOMPARE(line[i].x(), chart->series1->at(i).x());
+            QVERIFY2(qAbs(line[i].y() - value) < 1e-9, qPrintable(QString::number(line[i].y())));
+        }
+        QCOMPARE(chart->series1->count(), 12);
+    }
+
+    void anotherRegionKeepsTheLineUntilAnotherCareer()
+    {
+        openChartWith("gbMAT2", 4);
+        chooseRegion("Zona 5");
+        chart->JvDBLookupCombo2->setCurrentIndex(careerBox().indexOf("Carrera 001"));
+        COMPARE_VALUES(valuesOf(chart->series2), (QList<double> { 7.85, 7.85, 7.85, 7.85 }));
+        chooseRegion("Zona 1");
+        QCOMPARE(chart->JvDBLookupCombo2->currentIndex(), -1);
+        QVERIFY(careerBox().contains("Carrera 007"));
+        COMPARE_VALUES(valuesOf(chart->series2), (QList<double> { 7.85, 7.85, 7.85, 7.85 }));
+        chart->JvDBLookupCombo2->setCurrentIndex(careerBox().indexOf("Carrera 007"));
+        COMPARE_VALUES(valuesOf(chart->series2), (QList<double> { 6.0, 6.0, 6.0, 6.0 }));
+    }
+
+    void leavingDisconnectsAndShowingAgainStartsAfresh()
+    {
+        openChartWith("gbMAT2", 12);
+        gui::click(chart, "jvg3");
+        chooseRegion("Zona 5");
+        chart->JvDBLookupCombo2->setCurrentIndex(0);
+        QVERIFY(chart->connected());
+        gui::click(chart, "gb1");
+        QVERIFY(!chart->isVisible());
+        QVERIFY(!chart->connected());
+        QVERIFY(chooser->isVisible());
+        // The chooser was left as it was: the chart opens again from it.
+        QCOMPARE(choose("gbMAT2"), QString());
+        QCOMPARE(chart->page(), 0);
+        QVERIFY(chart->jvg3->isVisible());
+        QVERIFY(!chart->jvg1->isVisible());
+        QCOMPARE(chart->JvDBLookupCombo1->currentIndex(), -1);
+        QCOMPARE(chart->JvDBLookupCombo2->count(), 0);
+        QVERIFY(chart->series2->points().isEmpty());
+        QCOMPARE(chart->series1->count(), 12);
+        // Closing the window any other way leaves the same way.
+        chart->closeScreen();
+        QVERIFY(!chart->connected());
+        QVERIFY(chooser->isVisible());
+    }
+};
+
+OSKA_GUI_TEST_MAIN(TestHistory)
+#include "test_history.moc"
