@@ -12,9 +12,10 @@ TfrmInicio::TfrmInicio()
     : Screen(QStringLiteral("TfrmInicio"))
     , instance(new InstanceServer(this))
 {
-    instance->listen();
     connect(instance, &InstanceServer::frontRequested, this, &TfrmInicio::bringToFront);
 }
+
+bool TfrmInicio::listenForSecondStart() { return instance->listen(); }
 
 void TfrmInicio::bringToFront()
 {

@@ -14,6 +14,8 @@ public:
     // The show handler of the host: checks the installation, then opens the login modally; when the
     // login returns the program ends.
     void start();
+    // Starts answering later starts of the program (the single-instance marker).
+    bool listenForSecondStart();
     // Restores the program if minimised, otherwise brings it to the front.
     void bringToFront();
 

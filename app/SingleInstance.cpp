@@ -45,7 +45,14 @@ bool InstanceServer::listen()
     const QString name = single_instance::serverName();
     if (server->listen(name))
         return true;
-    // A socket left behind by a copy that crashed: nobody answers on it any more.
+    // The name is taken. A copy that is alive answers on it; otherwise it is a socket left behind by a
+    // copy that crashed, which nobody answers any more.
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (probe.waitForConnected(300)) {
+        probe.disconnectFromServer();
+        return false;
+    }
     QLocalServer::removeServer(name);
     return server->listen(name);
 }

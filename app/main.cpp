@@ -27,6 +27,7 @@ int main(int argc, char** argv)
         problem += QStringLiteral(" Instala OSKA de nuevo.");
 
     createScreens();
+    screens().inicio->listenForSecondStart();
     screens().inicio->startupProblem = problem;
     QTimer::singleShot(0, screens().inicio, &TfrmInicio::start);
     const int code = app.exec();

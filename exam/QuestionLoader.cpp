@@ -5,6 +5,8 @@
 #include "data/Cipher.h"
 #include "data/Connection.h"
 
+#include <vector>
+
 namespace exam {
 
 QChar slotLetter(int slot) { return QChar(char16_t(u'A' + slot)); }
@@ -64,11 +66,19 @@ namespace {
         const ResultSet shuffled
             = db.query(QStringLiteral("Select * from ADM_CADENA2 ORDER BY CAD2_DRE_ORDEN, CAD2_ID"));
         const int k = shuffled.count();
-        for (int i = 0; i < k && i < slotCount; ++i) {
-            const QString letter = slotLetter(i);
-            row << qMakePair(QStringLiteral("DEX_OPC%1_ID").arg(letter), QVariant(shuffled.integer(i, "CAD2_DRE_ID")));
+        std::vector<int> order;
+        for (int i = 0; i < k && i < slotCount; ++i)
+            order.push_back(i);
+        // Only slots A to D are shown: a correct option shuffled into slot E trades places with one of
+        // them, or the question could not be answered right.
+        const int correctId = found ? q.integer(0, "REA_RESPUESTACORRECTA") : 0;
+        if (order.size() == slotCount && shuffled.integer(order[4], "CAD2_DRE_ID") == correctId)
+            std::swap(order[4], order[static_cast<std::size_t>(random.range(0, 4))]);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const QString letter = slotLetter(static_cast<int>(i));
+            row << qMakePair(QStringLiteral("DEX_OPC%1_ID").arg(letter), QVariant(shuffled.integer(order[i], "CAD2_DRE_ID")));
             row << qMakePair(
-                QStringLiteral("DEX_OPC%1_TEXTO").arg(letter), QVariant(shuffled.text(i, "CAD2_DRE_TEXTO")));
+                QStringLiteral("DEX_OPC%1_TEXTO").arg(letter), QVariant(shuffled.text(order[i], "CAD2_DRE_TEXTO")));
         }
         row << qMakePair(QStringLiteral("DEX_NOPC"), QVariant(k));
         db.update(QLatin1String(t.table), row, QLatin1String(t.key), position);

@@ -187,6 +187,23 @@ private slots:
         QVERIFY(exam->board->options[4]->isHidden()); // a fifth option is never shown
     }
 
+    void correctOptionIsAlwaysAmongTheShownFour()
+    {
+        // Five-option questions show four: whatever the shuffle, the correct one is among them.
+        TForm5* exam = exam_driver::start(1251);
+        for (int round = 0; round < 4; ++round) {
+            for (int p = 1; p <= 25; ++p)
+                exam_driver::show(p);
+            for (int p = 1; p <= 25; ++p) {
+                const QChar right = exam_driver::correctLetter(p);
+                QVERIFY2(right >= 'A' && right <= 'D', qPrintable(QStringLiteral("position %1: %2").arg(p).arg(right)));
+            }
+            exam_driver::leave();
+            exam = exam_driver::start(1251);
+        }
+        QVERIFY(exam->isVisible());
+    }
+
     void caseQuestionTakesTheSheetsPlace()
     {
         TForm5* exam = exam_driver::start(1254);

@@ -21,6 +21,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -175,6 +176,7 @@ private slots:
 
     void secondStartExitsZeroAndBringsTheFirstForward()
     {
+        QVERIFY(screens().inicio->listenForSecondStart());
         QSignalSpy front(screens().inicio, &TfrmInicio::broughtToFront);
         Screen* working = screens().form4;
         working->showScreen();
@@ -185,6 +187,12 @@ private slots:
         second.setProcessEnvironment(env);
         second.start(fixture::builtProgramFolder() + "/Oska07");
         QVERIFY(second.waitForStarted());
+        auto stop = qScopeGuard([&] {
+            if (second.state() != QProcess::NotRunning) {
+                second.kill();
+                second.waitForFinished();
+            }
+        });
         QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 15000);
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);

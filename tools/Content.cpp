@@ -209,6 +209,8 @@ namespace {
             }
         }
         const YAML::Node careers = root["careers"];
+        if (careers && careers.IsNull())
+            return; // an empty catalogue
         if (!careers || !careers.IsSequence()) {
             r.problem(shown, root, QStringLiteral("falta la lista «careers»"));
             return;

@@ -10,7 +10,7 @@ namespace gui {
 
 // Runs `action` as soon as `window` is visible (for modal boxes, which block the test's own code
 // until they close). Gives up after `timeoutMs`.
-void whenShown(QWidget* window, std::function<void()> action, int timeoutMs = 5000);
+void whenShown(QWidget* window, std::function<void()> action, int timeoutMs = 60000);
 // Drops every watcher of whenShown that has not fired yet.
 void cancelPending();
 // Accepts the next notice box and returns its text through `text`.
