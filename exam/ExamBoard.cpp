@@ -89,25 +89,25 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
     auxiliar->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: transparent; border: none; }"));
 
     const int left = 24;
-    question = readOnlyBox(screen, l.questionBox, QRect(left, 112, l.questionWidth, 176), 16);
+    question = readOnlyBox(screen, l.questionBox, QRect(left, 112, l.questionWidth, 132), 16);
     question->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     question->installEventFilter(this);
     question->viewport()->installEventFilter(this);
 
     static const char* boxNames[] = { "opcia", "opcib", "opcic", "opcid", "opcie" };
     for (int i = 0; i < exam::slotCount; ++i) {
-        const int y = 298 + std::min(i, 3) * 62;
+        const int y = 252 + std::min(i, 3) * 72;
         badges[i] = new QLabel(screen);
         badges[i]->setObjectName(QStringLiteral("Image%1").arg(l.firstBadge + i));
-        badges[i]->setGeometry(left, y + 16, 24, 23);
+        badges[i]->setGeometry(left, y + 21, 24, 23);
         letters[i] = new ClickLabel(
             QStringLiteral("Label%1").arg(l.firstLetterLabel + i), QString(exam::slotLetter(i)), screen);
-        letters[i]->setGeometry(left, y + 16, 24, 23);
+        letters[i]->setGeometry(left, y + 21, 24, 23);
         letters[i]->setAlignment(Qt::AlignCenter);
         letters[i]->setStyleSheet(QStringLiteral("color: transparent;"));
         letters[i]->setAccessibleName(QStringLiteral("Opción %1").arg(exam::slotLetter(i)));
         options[i]
-            = readOnlyBox(screen, QString::fromLatin1(boxNames[i]), QRect(left + 34, y, l.questionWidth - 34, 56), 14);
+            = readOnlyBox(screen, QString::fromLatin1(boxNames[i]), QRect(left + 34, y, l.questionWidth - 34, 66), 14);
         options[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         options[i]->installEventFilter(this);
         options[i]->viewport()->installEventFilter(this);

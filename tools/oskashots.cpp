@@ -8,13 +8,53 @@
 #include "app/Settings.h"
 #include "app/Variables.h"
 #include "data/Engine.h"
+#include "exam/Examen1.h"
 #include "guidance/Look.h"
 #include "guidance/Screen.h"
+
+#include <QFrame>
+#include <QTextEdit>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+namespace {
+
+// The subject exam once more for each subject, with the first question that uses notation (a power,
+// a subscript, a symbol) and the first that has a passage.
+void saveExamSamples(TForm5* exam, const QDir& out)
+{
+    static const std::pair<int, const char*> subjects[]
+        = { { 1251, "Pensamiento Matemático" }, { 1252, "Pensamiento Analítico" },
+              { 1253, "CCE: Estructura de la Lengua" }, { 1254, "CCE: Comprensión Lectora" } };
+    for (const auto& [code, title] : subjects) {
+        exam->hide();
+        Variables::SubjectCode = code;
+        Variables::SubjectTitle = QString::fromUtf8(title);
+        exam->showScreen();
+        bool notation = false, passage = false;
+        for (int p = 1; p <= 25 && !(notation && passage); ++p) {
+            exam->load_question(p);
+            QCoreApplication::processEvents();
+            const bool hasCase = exam->board->visor->isVisible();
+            const QString html = exam->board->question->toHtml();
+            const bool rich = html.contains(QLatin1String("vertical-align")) || html.contains(QLatin1String("&#"));
+            if (hasCase && !passage) {
+                passage = true;
+                exam->grab().save(out.filePath(QStringLiteral("TForm5-%1-passage.png").arg(code)));
+            } else if (!hasCase && rich && !notation) {
+                notation = true;
+                exam->grab().save(out.filePath(QStringLiteral("TForm5-%1-notation.png").arg(code)));
+            }
+            if (hasCase)
+                exam->board->closeCase();
+        }
+    }
+}
+
+}
 
 int main(int argc, char** argv)
 {
@@ -53,6 +93,8 @@ int main(int argc, char** argv)
             screen->showScreen();
             QCoreApplication::processEvents();
             screen->grab().save(out.filePath(screen->objectName() + QStringLiteral(".png")));
+            if (auto* exam = qobject_cast<TForm5*>(screen))
+                saveExamSamples(exam, out);
             screen->hide();
         } catch (const std::exception& e) {
             err << screen->objectName() << ": " << e.what() << '\n';
