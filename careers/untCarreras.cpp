@@ -1,7 +1,227 @@
 #include "untCarreras.h"
 
+#include "app/Screens.h"
+#include "app/Variables.h"
+#include "data/Connection.h"
+#include "exam/Materias.h"
+#include "guidance/GraphicButton.h"
+#include "guidance/Look.h"
+#include "guidance/Notices.h"
+#include "guidance/SectionBar.h"
+#include "guidance/untCreditos.h"
+#include "guidance/untInstruc.h"
+#include "history/Materias_Calif.h"
+#include "untDetallesCarreras.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPainter>
+
+CareerRow::CareerRow(const QString& name, QWidget* parent)
+    : QLabel(parent)
+    , ink(look::body)
+{
+    setObjectName(name);
+    setFont(look::font(15));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setInk(look::body);
+}
+
+void CareerRow::setInk(const QColor& colour)
+{
+    ink = colour;
+    setHovered(false);
+}
+
+void CareerRow::setHovered(bool on)
+{
+    hovered = on;
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, hovered ? look::teal : ink);
+    setPalette(pal);
+}
+
+void CareerRow::enterEvent(QEnterEvent* e)
+{
+    setHovered(true);
+    QLabel::enterEvent(e);
+}
+
+void CareerRow::leaveEvent(QEvent* e)
+{
+    setHovered(false);
+    QLabel::leaveEvent(e);
+}
+
+void CareerRow::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLabel::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
+        onClick();
+}
+
+void CareerRow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect r = rect().adjusted(14, 0, -14, 0);
+    if (hovered) {
+        p.fillRect(rect(), QColor(0, 128, 128, 22));
+        p.fillRect(QRect(0, 0, 4, height()), look::teal);
+    }
+    p.setPen(palette().color(QPalette::WindowText));
+    p.setFont(font());
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+}
+
 TfrmCarreras::TfrmCarreras()
     : Screen(QStringLiteral("TfrmCarreras"))
+    , db(std::make_unique<Connection>(Connection::careersDatabase))
+    , zones(careers::defaultZoneNames())
 {
+    // The careers file is looked for beside the program itself.
+    if (Variables::AppFolder.isEmpty() && QCoreApplication::instance())
+        Variables::AppFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     setBandTitle(QStringLiteral("Carreras"));
+    bar = new SectionBar(this, SectionBar::Section::Careers);
+
+    Label1 = makeLabel(
+        QStringLiteral("Label1"), QStringLiteral("CARRERAS"), QRect(100, 108, 600, 36), 22, true, look::maroon);
+    Label1->setAlignment(Qt::AlignCenter);
+
+    Panel3 = new QFrame(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setGeometry(90, 152, 620, 372);
+    Panel3->setStyleSheet(
+        QStringLiteral("QFrame#Panel3 { background: white; border: 1px solid rgb(220,222,228); border-radius: 8px; }"));
+    for (int k = 0; k < careers::rowsPerPage; ++k) {
+        auto* row = new CareerRow(QStringLiteral("JvLabel%1").arg(k + 1), Panel3);
+        row->setGeometry(1, 6 + k * 36, 618, 36);
+        row->onClick = [this, k] { chooseRow(k + 1); };
+        rows[k] = row;
+        if (k > 0) {
+            auto* rule = new QFrame(Panel3);
+            rule->setGeometry(14, 6 + k * 36, 592, 1);
+            rule->setStyleSheet(QStringLiteral("background: rgb(236,237,241);"));
+            rule->lower();
+        }
+    }
+
+    jvg20 = new GraphicButton(
+        QStringLiteral("jvg20"), QStringLiteral("Diez anteriores"), this, GraphicButton::Style::Picture);
+    jvg20->setPicture(QStringLiteral("arrow-prev.svg"));
+    jvg20->setGeometry(634, 536, 32, 32);
+    jvg21 = new GraphicButton(
+        QStringLiteral("jvg21"), QStringLiteral("Diez siguientes"), this, GraphicButton::Style::Picture);
+    jvg21->setPicture(QStringLiteral("arrow-next.svg"));
+    jvg21->setGeometry(678, 536, 32, 32);
+    connect(jvg20, &GraphicButton::clicked, this, [this] { MuestraCarreras2(currentPage - 1); });
+    connect(jvg21, &GraphicButton::clicked, this, [this] { MuestraCarreras2(currentPage + 1); });
+
+    connect(bar->gb4, &GraphicButton::clicked, this, [this] {
+        screens().instruc->showScreen();
+        closeScreen();
+    });
+    connect(bar->gb5, &GraphicButton::clicked, this, [this] {
+        closeScreen();
+        screens().form4->showScreen();
+    });
+    connect(bar->gb6, &GraphicButton::clicked, this, [this] {
+        screens().matCalif->showScreen();
+        closeScreen();
+    });
+    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().creditos->showScreen(); });
+    connect(bar->gbsalir, &GraphicButton::clicked, this, [] { app::terminate(); });
+
+    clearList();
+}
+
+TfrmCarreras::~TfrmCarreras() = default;
+
+void TfrmCarreras::clearList()
+{
+    list.clear();
+    currentPage = 0;
+    for (CareerRow* row : rows) {
+        row->clear();
+        row->hide();
+    }
+    jvg20->hide();
+    jvg21->hide();
+}
+
+void TfrmCarreras::onShow()
+{
+    clearList();
+    if (!Connection::exists(Connection::careersDatabase)) {
+        Panel3->hide();
+        guidance::notice(
+            QStringLiteral("No se encontró el archivo de Carreras o está dañado. Debe instalar el OSKA de nuevo."));
+        app::terminate();
+        return;
+    }
+    db->connect();
+    zones = careers::loadZoneNames(*db);
+    for (CareerRow* row : rows)
+        row->setInk(look::body);
+    FiltraCarreras();
+    if (careerCount() > careers::rowsPerPage)
+        MuestraCarreras2(0);
+    else
+        MuestraCarreras1();
+}
+
+void TfrmCarreras::FiltraCarreras()
+{
+    clearList();
+    list = careers::loadCareers(*db);
+    const bool arrows = careerCount() > careers::rowsPerPage;
+    jvg20->setVisible(arrows);
+    jvg21->setVisible(arrows);
+}
+
+void TfrmCarreras::MuestraCarreras1() { showPage(0); }
+
+void TfrmCarreras::MuestraCarreras2(int page)
+{
+    showPage(page);
+    const careers::ListPage p = careers::listPage(currentPage, careerCount());
+    jvg20->setVisible(p.previous);
+    jvg21->setVisible(p.next);
+}
+
+void TfrmCarreras::showPage(int page)
+{
+    currentPage = static_cast<qint16>(std::clamp(page, 0, careers::lastPage(careerCount())));
+    const careers::ListPage p = careers::listPage(currentPage, careerCount());
+    for (int k = 0; k < careers::rowsPerPage; ++k) {
+        CareerRow* row = rows[k];
+        if (k < p.count) {
+            const careers::Career& career = list[static_cast<std::size_t>(p.first + k)];
+            row->setText(career.name);
+            row->setToolTip(career.name);
+            row->show();
+        } else {
+            row->clear();
+            row->setToolTip({});
+            row->hide();
+        }
+    }
+    Panel3->show();
+}
+
+void TfrmCarreras::chooseRow(int k)
+{
+    const int index = currentPage * careers::rowsPerPage + k - 1;
+    if (k < 1 || k > careers::rowsPerPage || index >= careerCount())
+        return;
+    hide();
+    MandaDatos(index);
+    screens().detallesCarreras->showScreen();
+}
+
+void TfrmCarreras::MandaDatos(int index)
+{
+    screens().detallesCarreras->showCareer(list[static_cast<std::size_t>(index)], zones);
 }

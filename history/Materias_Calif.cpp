@@ -1,7 +1,90 @@
 #include "Materias_Calif.h"
 
+#include "GradeHistory.h"
+#include "app/Screens.h"
+#include "app/Variables.h"
+#include "careers/untCarreras.h"
+#include "data/Connection.h"
+#include "exam/Materias.h"
+#include "guidance/GraphicButton.h"
+#include "guidance/Look.h"
+#include "guidance/Notices.h"
+#include "guidance/SectionBar.h"
+#include "guidance/untCreditos.h"
+#include "guidance/untInstruc.h"
+#include "shell/Ingreso.h"
+#include "untCalif.h"
+
+#include <QLabel>
+
 TfrmMatCalif::TfrmMatCalif()
     : Screen(QStringLiteral("TfrmMatCalif"))
+    , db(std::make_unique<Connection>(Connection::mainDatabase))
 {
     setBandTitle(QStringLiteral("Calificaciones"));
+    bar = new SectionBar(this, SectionBar::Section::Grades);
+
+    Label1 = makeLabel(
+        QStringLiteral("Label1"), QStringLiteral("CALIFICACIÓN"), QRect(100, 124, 600, 40), 24, true, look::maroon);
+    Label1->setAlignment(Qt::AlignCenter);
+
+    std::array<GraphicButton**, 5> buttons { &gbRLM2, &gbMAT2, &gbRV2, &gbESP2, &gbEGS2 };
+    const auto& table = history::choices();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const history::Choice& choice = table[i];
+        auto* b = new GraphicButton(choice.button, choice.title, this);
+        b->setGeometry(250, 194 + static_cast<int>(i) * 64, 300, 46);
+        b->setCaptionPixelSize(15);
+        connect(b, &GraphicButton::clicked, this, [this, &choice] { chooseHistory(choice); });
+        *buttons[i] = b;
+    }
+
+    connect(bar->gb4, &GraphicButton::clicked, this, [this] {
+        screens().instruc->showScreen();
+        closeScreen();
+    });
+    connect(bar->gb2, &GraphicButton::clicked, this, [this] {
+        screens().carreras->showScreen();
+        closeScreen();
+    });
+    connect(bar->gb5, &GraphicButton::clicked, this, [this] {
+        screens().form4->showScreen();
+        closeScreen();
+    });
+    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().creditos->showScreen(); });
+    connect(bar->gbsalir, &GraphicButton::clicked, this, [] { app::terminate(); });
+}
+
+TfrmMatCalif::~TfrmMatCalif() = default;
+
+void TfrmMatCalif::onShow()
+{
+    // The screen has one state: the heading, the five choices and the section bar.
+    Label1->show();
+    for (GraphicButton* b : { gbRLM2, gbMAT2, gbRV2, gbESP2, gbEGS2, bar->gb4, bar->gb2, bar->gb5, bar->gb6,
+             bar->gbcreditos, bar->gbsalir })
+        b->show();
+}
+
+void TfrmMatCalif::chooseHistory(const history::Choice& choice)
+{
+    Variables::SubjectCode = choice.subjectCode;
+    Variables::GradeColumn = choice.gradeColumn;
+    Variables::CareerGradeColumn = choice.careerColumn;
+    if (!Connection::exists(Connection::mainDatabase)) {
+        guidance::notice(shell::missingDatabaseNotice());
+        return;
+    }
+    db->connect();
+    // Two exams are enough to tell none, one and more apart.
+    const auto exams = history::gradedExams(*db, choice.subjectCode, Variables::UserId, choice.gradeColumn, 2);
+    db->disconnect();
+    if (exams.empty()) {
+        guidance::notice(Variables::UserName + choice.noGradeSuffix);
+    } else if (exams.size() == 1) {
+        guidance::notice(choice.oneGradePrefix + history::gradeText(exams.front().grade));
+    } else {
+        Variables::HistoryTitle = choice.title;
+        screens().calif->showScreen();
+    }
 }

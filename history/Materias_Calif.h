@@ -2,8 +2,40 @@
 
 #include "guidance/Screen.h"
 
+#include <array>
+#include <memory>
+
+class Connection;
+class GraphicButton;
+class QLabel;
+class SectionBar;
+
+namespace history {
+struct Choice;
+}
+
+// Grade history chooser: the student picks a subject or the general exam; with two graded exams or
+// more the chart opens over this screen, otherwise a notice tells why not.
 class TfrmMatCalif : public Screen {
     Q_OBJECT
 public:
     TfrmMatCalif();
+    ~TfrmMatCalif() override;
+
+    QLabel* Label1;
+    GraphicButton* gbRLM2;
+    GraphicButton* gbMAT2;
+    GraphicButton* gbRV2;
+    GraphicButton* gbESP2;
+    GraphicButton* gbEGS2;
+    SectionBar* bar;
+
+    // Opens the history of one row of the choice table (what its button does).
+    void chooseHistory(const history::Choice& choice);
+
+protected:
+    void onShow() override;
+
+private:
+    std::unique_ptr<Connection> db;
 };

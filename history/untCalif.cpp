@@ -1,7 +1,367 @@
 #include "untCalif.h"
 
+#include "Materias_Calif.h"
+#include "app/Screens.h"
+#include "app/Variables.h"
+#include "data/Connection.h"
+#include "guidance/GraphicButton.h"
+#include "guidance/Look.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFrame>
+#include <QGraphicsLayout>
+#include <QHash>
+#include <QLabel>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+namespace {
+
+const QColor lime { 0, 255, 0 };
+const QColor blue { 0, 0, 255 };
+
+// Lime triangles for the student's grades, outlined so that they stand out on a light plot.
+QImage triangleMarker()
+{
+    const qreal s = 11;
+    QImage img(static_cast<int>(s), static_cast<int>(s), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 110, 0), 1));
+    p.setBrush(lime);
+    p.drawPolygon(QPolygonF { QPointF(s / 2, 0.5), QPointF(s - 0.5, s - 0.5), QPointF(0.5, s - 0.5) });
+    return img;
+}
+
+// Small 3 × 3 blue squares for the career's average.
+QImage squareMarker()
+{
+    QImage img(3, 3, QImage::Format_ARGB32_Premultiplied);
+    img.fill(blue);
+    return img;
+}
+
+QLineSeries* makeSeries(const QString& name, const QColor& colour, const QImage& marker)
+{
+    auto* s = new QLineSeries;
+    s->setName(name);
+    s->setPen(QPen(colour, 2));
+    s->setColor(colour);
+    s->setPointsVisible(true);
+    s->setPointLabelsVisible(false);
+    s->setMarkerSize(marker.width());
+    s->setLightMarker(marker);
+    return s;
+}
+
+QComboBox* makeBox(QWidget* parent, const QString& name, const QRect& geometry, int popupWidth)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    box->setFont(look::font(13));
+    box->setMaxVisibleItems(5);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->view()->setMinimumWidth(popupWidth);
+    box->view()->setTextElideMode(Qt::ElideRight);
+    return box;
+}
+
+// The boxes key on names: a name that appears twice stands for its first row.
+int firstWithSameText(const QComboBox* box, int index)
+{
+    const QString text = box->itemText(index);
+    for (int i = 0; i < index; ++i)
+        if (box->itemText(i) == text)
+            return i;
+    return index;
+}
+
+QLabel* makeCell(QWidget* parent, int number, const QRect& geometry)
+{
+    auto* cell = new QLabel(parent);
+    cell->setObjectName(QStringLiteral("Panel%1").arg(number));
+    cell->setGeometry(geometry);
+    cell->setAlignment(Qt::AlignCenter);
+    cell->setFont(look::font(13));
+    return cell;
+}
+
+}
+
 TfrmCalif::TfrmCalif()
     : Screen(QStringLiteral("TfrmCalif"))
+    , db(std::make_unique<Connection>(Connection::mainDatabase))
 {
     setBandTitle(QStringLiteral("Calificaciones"));
+
+    Label1 = makeLabel(QStringLiteral("Label1"), {}, QRect(420, 10, 356, 40), 18, true, look::white);
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label2 = makeLabel(QStringLiteral("Label2"), {}, QRect(24, 104, 544, 30), 20, true, look::maroon);
+
+    auto* comparison = new QFrame(this);
+    comparison->setObjectName(QStringLiteral("comparisonBox"));
+    comparison->setGeometry(580, 136, 204, 190);
+    comparison->setStyleSheet(QStringLiteral(
+        "QFrame#comparisonBox { background: white; border: 1px solid rgb(220,222,228); border-radius: 8px; }"));
+    Label5 = makeLabel(QStringLiteral("Label5"), QStringLiteral("Comparar mi calificación contra la media de:"),
+        QRect(592, 146, 184, 40), 13, true, look::maroon);
+    Label5->setWordWrap(true);
+    Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("Zona:"), QRect(592, 194, 184, 18), 13, true);
+    JvDBLookupCombo1 = makeBox(this, QStringLiteral("JvDBLookupCombo1"), QRect(592, 214, 180, 30), 180);
+    Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Carrera:"), QRect(592, 254, 184, 18), 13, true);
+    JvDBLookupCombo2 = makeBox(this, QStringLiteral("JvDBLookupCombo2"), QRect(592, 274, 180, 30), 420);
+    connect(JvDBLookupCombo1, &QComboBox::currentIndexChanged, this, &TfrmCalif::chooseRegion);
+    connect(JvDBLookupCombo2, &QComboBox::currentIndexChanged, this, &TfrmCalif::chooseCareer);
+
+    chart = new QChart;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(8);
+    chart->setBackgroundPen(QPen(QColor(220, 222, 228)));
+    chart->setMargins(QMargins(6, 4, 12, 6));
+    chart->legend()->setAlignment(Qt::AlignTop);
+    chart->legend()->setFont(look::font(12, true));
+    chart->legend()->setLabelColor(look::body);
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+    series1 = makeSeries(QStringLiteral("CALIFICACIONES"), lime, triangleMarker());
+    series2 = makeSeries(QStringLiteral("PROMEDIO CARRERA 2015"), blue, squareMarker());
+    chart->addSeries(series1);
+    chart->addSeries(series2);
+    leftAxis = new QValueAxis;
+    leftAxis->setRange(0, 10);
+    leftAxis->setTickCount(6);
+    leftAxis->setLabelFormat(QStringLiteral("%.0f"));
+    leftAxis->setLabelsFont(look::font(11));
+    leftAxis->setLabelsColor(look::body);
+    chart->addAxis(leftAxis, Qt::AlignLeft);
+    series1->attachAxis(leftAxis);
+    series2->attachAxis(leftAxis);
+    Chart1 = new QChartView(chart, this);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1->setGeometry(16, 136, 552, 306);
+    Chart1->setRenderHint(QPainter::Antialiasing);
+    Chart1->setRubberBand(QChartView::NoRubberBand);
+    Chart1->setFrameShape(QFrame::NoFrame);
+    Chart1->setStyleSheet(QStringLiteral("background: transparent;"));
+    rebuildChart();
+
+    // The table: dates above grades, ten columns after the caption column.
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(16, 452, 662, 74);
+    Panel1->setStyleSheet(QStringLiteral(
+        "QFrame#Panel1 { background: white; border: 1px solid rgb(200,202,210); }"
+        "QLabel { color: rgb(96,96,100); border-left: 1px solid rgb(225,227,232); }"
+        "QLabel#Panel22 { color: white; background: rgb(122,28,42); border: none; font-weight: bold; }"));
+    Panel22 = makeCell(Panel1, 22, QRect(1, 37, 60, 36));
+    Panel22->setText(QStringLiteral("Calif."));
+    auto* rule = new QFrame(Panel1);
+    rule->setGeometry(61, 36, 600, 1);
+    rule->setStyleSheet(QStringLiteral("background: rgb(225,227,232);"));
+    for (int k = 0; k < history::columnsPerPage; ++k) {
+        dateCells[k] = makeCell(Panel1, 2 + k, QRect(61 + k * 60, 1, 60, 35));
+        gradeCells[k] = makeCell(Panel1, 12 + k, QRect(61 + k * 60, 37, 60, 36));
+        gradeCells[k]->setFont(look::font(14, true));
+    }
+    Panel1->setProperty("tag", 0);
+
+    jvg1 = new GraphicButton(
+        QStringLiteral("jvg1"), QStringLiteral("Diez anteriores"), this, GraphicButton::Style::Picture);
+    jvg1->setPicture(QStringLiteral("arrow-prev.svg"));
+    jvg1->setGeometry(696, 473, 32, 32);
+    jvg3 = new GraphicButton(
+        QStringLiteral("jvg3"), QStringLiteral("Diez siguientes"), this, GraphicButton::Style::Picture);
+    jvg3->setPicture(QStringLiteral("arrow-next.svg"));
+    jvg3->setGeometry(740, 473, 32, 32);
+    connect(jvg1, &GraphicButton::clicked, this, &TfrmCalif::previousTen);
+    connect(jvg3, &GraphicButton::clicked, this, &TfrmCalif::nextTen);
+    jvg1->hide();
+    jvg3->hide();
+
+    gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Regresar"), this);
+    gb1->setGeometry(640, 544, 140, 40);
+    connect(gb1, &GraphicButton::clicked, this, [this] { closeScreen(); });
+}
+
+TfrmCalif::~TfrmCalif() = default;
+
+int TfrmCalif::page() const { return Panel1->property("tag").toInt(); }
+
+void TfrmCalif::setPage(int page) { Panel1->setProperty("tag", page); }
+
+bool TfrmCalif::connected() const { return db->connected(); }
+
+void TfrmCalif::onShow()
+{
+    {
+        const QSignalBlocker regions(JvDBLookupCombo1);
+        const QSignalBlocker careers(JvDBLookupCombo2);
+        JvDBLookupCombo1->clear();
+        JvDBLookupCombo2->clear();
+        JvDBLookupCombo2->setToolTip({});
+    }
+    regionIds.clear();
+    careerIds.clear();
+    Label2->setText(Variables::HistoryTitle);
+    Label1->setText(Variables::UserName);
+    setPage(0);
+    jvg1->hide();
+    jvg3->hide();
+
+    grades.clear();
+    const bool data = Connection::exists(Connection::mainDatabase);
+    if (data) {
+        db->connect();
+        grades = history::gradedExams(*db, Variables::SubjectCode, Variables::UserId, Variables::GradeColumn);
+    }
+    rebuildChart();
+    fillTable();
+
+    if (data) {
+        const ResultSet rs = db->query(QStringLiteral("Select REG_ID, REG_NOMBRE from ADM_REGIONES order by REG_ID"));
+        const QSignalBlocker block(JvDBLookupCombo1);
+        for (int i = 0; i < rs.count(); ++i) {
+            JvDBLookupCombo1->addItem(rs.text(i, QStringLiteral("REG_NOMBRE")));
+            regionIds << rs.integer(i, QStringLiteral("REG_ID"));
+        }
+        JvDBLookupCombo1->setCurrentIndex(-1);
+    }
+    JvDBLookupCombo1->setFocus();
+}
+
+void TfrmCalif::onClose()
+{
+    db->disconnect();
+    if (TfrmMatCalif* chooser = screens().matCalif)
+        chooser->showScreen();
+}
+
+void TfrmCalif::rebuildChart()
+{
+    series1->clear();
+    series2->clear();
+    labels.clear();
+    // The axis is made anew with all its labels before it joins the chart, which lays it out once.
+    if (bottomAxis) {
+        chart->removeAxis(bottomAxis);
+        delete bottomAxis;
+    }
+    bottomAxis = new QCategoryAxis;
+    bottomAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    bottomAxis->setLabelsAngle(-90);
+    // The axis would shorten vertical labels to the width of a category.
+    bottomAxis->setTruncateLabels(false);
+    bottomAxis->setLabelsFont(look::font(10));
+    bottomAxis->setLabelsColor(look::body);
+    bottomAxis->setGridLineVisible(false);
+    bottomAxis->setStartValue(-0.5);
+
+    // Every point has its date label; where they would overlap, only every step-th one is drawn,
+    // as many as the width holds. Two exams of one day share their label; the axis wants distinct
+    // ones, so repeats carry zero-width spaces that do not show.
+    const int n = static_cast<int>(grades.size());
+    const int room = std::max(1, (Chart1->width() - 64) / 14);
+    const int step = std::max(1, (n + room - 1) / room);
+    QHash<QString, int> repeats;
+    QList<QPointF> points;
+    points.reserve(n);
+    labels.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const QString label = history::dateText(grades[static_cast<std::size_t>(i)].date);
+        labels << label;
+        points << QPointF(i, grades[static_cast<std::size_t>(i)].grade);
+        if (i % step != 0)
+            continue;
+        int& seen = repeats[label];
+        const int marks = seen++ + (label.isEmpty() ? 1 : 0);
+        bottomAxis->append(label + QString(marks, QChar(0x200B)), i);
+    }
+    bottomAxis->setRange(-0.5, std::max<qreal>(static_cast<qreal>(grades.size()) - 0.5, 0.5));
+    chart->addAxis(bottomAxis, Qt::AlignBottom);
+    series1->attachAxis(bottomAxis);
+    series2->attachAxis(bottomAxis);
+    series1->replace(points);
+}
+
+void TfrmCalif::fillTable()
+{
+    const int n = static_cast<int>(grades.size());
+    setPage(std::clamp(page(), 0, history::lastPage(n)));
+    const history::TablePage p = history::tablePage(page(), n);
+    for (int k = 0; k < history::columnsPerPage; ++k) {
+        if (k < p.count) {
+            const history::GradedExam& exam = grades[static_cast<std::size_t>(p.first + k)];
+            dateCells[k]->setText(history::dateText(exam.date));
+            gradeCells[k]->setText(history::gradeText(exam.grade));
+        } else {
+            dateCells[k]->clear();
+            gradeCells[k]->clear();
+        }
+    }
+    jvg1->setEnabled(p.previous);
+    jvg1->setVisible(p.previous);
+    jvg3->setEnabled(p.next);
+    jvg3->setVisible(p.next);
+}
+
+void TfrmCalif::nextTen()
+{
+    if (!history::tablePage(page(), static_cast<int>(grades.size())).next)
+        return;
+    setPage(page() + 1);
+    fillTable();
+}
+
+void TfrmCalif::previousTen()
+{
+    if (page() <= 0)
+        return;
+    setPage(page() - 1);
+    fillTable();
+}
+
+void TfrmCalif::chooseRegion(int index)
+{
+    if (index < 0 || index >= regionIds.size() || !db->connected())
+        return;
+    const int region = regionIds[firstWithSameText(JvDBLookupCombo1, index)];
+    Variables::RegionId = QString::number(region);
+    const ResultSet rs = db->query(QStringLiteral("Select CALCAR_ID, CALCAR_NOMBRE from ADM_CALIFICACIONESDECARRERAS "
+                                                  "where CALCAR_REGION = :region AND CALCAR_AREAS = :area "
+                                                  "order by CALCAR_NOMBRE COLLATE UNICODE, CALCAR_ID"),
+        { { QStringLiteral("region"), region }, { QStringLiteral("area"), Variables::AreaCode.toInt() } });
+    // The line of the career chosen before stays until another career is chosen.
+    const QSignalBlocker block(JvDBLookupCombo2);
+    JvDBLookupCombo2->clear();
+    JvDBLookupCombo2->setToolTip({});
+    careerIds.clear();
+    for (int i = 0; i < rs.count(); ++i) {
+        JvDBLookupCombo2->addItem(rs.text(i, QStringLiteral("CALCAR_NOMBRE")));
+        careerIds << rs.integer(i, QStringLiteral("CALCAR_ID"));
+    }
+    JvDBLookupCombo2->setCurrentIndex(-1);
+}
+
+void TfrmCalif::chooseCareer(int index)
+{
+    if (index < 0 || index >= careerIds.size() || !db->connected())
+        return;
+    JvDBLookupCombo2->setToolTip(JvDBLookupCombo2->itemText(index));
+    const double average = history::careerAverage(
+        *db, careerIds[firstWithSameText(JvDBLookupCombo2, index)], Variables::CareerGradeColumn);
+    // A flat line across the student's exams, one point per exam.
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(grades.size()));
+    for (std::size_t i = 0; i < grades.size(); ++i)
+        points << QPointF(static_cast<qreal>(i), average);
+    series2->replace(points);
 }

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <vector>
+
+class Connection;
+
+// The grade history without its windows: the five histories a student can open, how grades and dates
+// are written, the student's graded exams, the comparison value of a career and the paging of the
+// table of ten.
+namespace history {
+
+// One choice of the grade history chooser: its button, the chart heading, the subject code under
+// which its exams are stored, the grade column to chart, the comparison column of last year's
+// admission averages, and its two notices.
+struct Choice {
+    QString button;
+    QString title;
+    int subjectCode;
+    QString gradeColumn;
+    QString careerColumn;
+    QString noGradeSuffix;
+    QString oneGradePrefix;
+};
+
+// gbRLM2, gbMAT2, gbRV2, gbESP2, gbEGS2, in this order.
+const std::array<Choice, 5>& choices();
+
+// Column names reach SQL only when they are one of the table's own.
+bool isGradeColumn(const QString& column);
+bool isCareerColumn(const QString& column);
+
+// A grade with two decimals and a decimal point, whatever the locale: 7.5 → "7.50".
+QString gradeText(double grade);
+// "dd/mm/yy": 5 March 2016 → "05/03/16"; empty when there is no date.
+QString dateText(const QDateTime& when);
+
+struct GradedExam {
+    QDateTime date; // EXA_FECHAALTA
+    double grade = 0; // the value of the grade column
+};
+
+// The student's exams of `subject` whose grade in `gradeColumn` is above 0, in EXA_ID order; at
+// most `limit` of them when `limit` > 0. Nothing when the column is not a grade column.
+std::vector<GradedExam> gradedExams(Connection& db, int subject, int userId, const QString& gradeColumn, int limit = 0);
+
+// Last year's average of one career in `careerColumn`, on the scale of the grades (the stored value
+// ÷ 10); an empty value reads as 0.
+double careerAverage(Connection& db, int careerId, const QString& careerColumn);
+
+// Which records one page of the table shows and which arrows are offered there.
+struct TablePage {
+    int first = 0; // 0-based position of the record in column 1
+    int count = 0; // columns filled, 0 to 10
+    bool previous = false;
+    bool next = false;
+};
+inline constexpr int columnsPerPage = 10;
+TablePage tablePage(int page, int records);
+// The last page that shows any record (0 for up to ten).
+int lastPage(int records);
+
+}

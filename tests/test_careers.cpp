@@ -1,0 +1,403 @@
+// The careers catalogue and the career detail against a real careers database: paging through lists
+// of every length, opening a career, its figures and acceptance shares, the missing careers file.
+
+#include "support/Fixture.h"
+#include "support/Gui.h"
+
+#include "app/ErrorReport.h"
+#include "app/Screens.h"
+#include "app/Variables.h"
+#include "careers/Acceptance.h"
+#include "careers/untCarreras.h"
+#include "careers/untDetallesCarreras.h"
+#include "data/Connection.h"
+#include "guidance/GraphicButton.h"
+#include "guidance/Look.h"
+#include "history/Materias_Calif.h"
+
+#include <QDir>
+#include <QEnterEvent>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+QString careerName(int i) { return QStringLiteral("Carrera %1").arg(i, 3, 10, QLatin1Char('0')); }
+
+// What the catalogue shows now.
+struct ListView {
+    QStringList names; // visible rows, top to bottom
+    bool previous;
+    bool next;
+};
+
+ListView viewOf(const TfrmCarreras* c)
+{
+    ListView v { {}, !c->jvg20->isHidden(), !c->jvg21->isHidden() };
+    bool gap = false;
+    for (const CareerRow* row : c->rows) {
+        if (row->isHidden()) {
+            gap = true;
+            continue;
+        }
+        if (gap)
+            v.names << QStringLiteral("(row after a hidden one)");
+        v.names << row->text();
+    }
+    return v;
+}
+
+QStringList texts(const std::array<QLabel*, careers::zoneCount>& cells)
+{
+    QStringList t;
+    for (const QLabel* cell : cells)
+        t << cell->text();
+    return t;
+}
+
+// Sets the figures of one career; an invalid value leaves the column empty.
+void setFigures(const QString& name, const QVariantList& places, const QVariantList& applicants)
+{
+    Values v;
+    for (int z = 0; z < careers::zoneCount; ++z) {
+        v << qMakePair(QStringLiteral("CARR_OF_ZONA%1").arg(z + 1), places[z].isValid() ? places[z] : QVariant());
+        v << qMakePair(
+            QStringLiteral("CARR_DE_ZONA%1").arg(z + 1), applicants[z].isValid() ? applicants[z] : QVariant());
+    }
+    Connection db(Connection::careersDatabase);
+    db.connect();
+    QCOMPARE(db.update("CARRERAS", v, "CARR_NOMBRE", name), 1);
+    db.disconnect();
+}
+
+void rename(const QString& from, const QString& to)
+{
+    Connection db(Connection::careersDatabase);
+    db.connect();
+    db.update("CARRERAS", { { "CARR_NOMBRE", to } }, "CARR_NOMBRE", from);
+    db.disconnect();
+}
+
+}
+
+class TestCareers : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixture::ProgramFolder> folder;
+    TfrmCarreras* catalogue = nullptr;
+    TfrmDetallesCarreras* detail = nullptr;
+
+    // A program folder whose careers database holds `careerCount` careers. Returns false (the test
+    // has failed) when it could not be made.
+    bool useFolderWith(int careerCount)
+    {
+        // The content source needs one career at least; an empty catalogue is made by emptying it.
+        auto next = std::make_unique<fixture::ProgramFolder>(fixture::ContentShape { 25, std::max(careerCount, 1) });
+        if (!next->ok()) {
+            QTest::qFail(qPrintable(next->error), __FILE__, __LINE__);
+            return false;
+        }
+        folder = std::move(next);
+        Variables::AppFolder = folder->path();
+        if (careerCount == 0) {
+            Connection db(Connection::careersDatabase);
+            db.connect();
+            db.execute("DELETE FROM CARRERAS");
+            db.disconnect();
+        }
+        return true;
+    }
+
+    // Shows the catalogue afresh (its show handler runs).
+    void showCatalogue()
+    {
+        detail->hide();
+        catalogue->hide();
+        catalogue->showScreen();
+    }
+
+    // Opens row k of page p from a fresh catalogue.
+    void open(int page, int k)
+    {
+        showCatalogue();
+        for (int i = 0; i < page; ++i)
+            gui::click(catalogue, "jvg21");
+        QCOMPARE(catalogue->page(), page);
+        gui::click(catalogue, QStringLiteral("JvLabel%1").arg(k));
+        QVERIFY(detail->isVisible());
+        QVERIFY(!catalogue->isVisible());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        gui::installTerminateCounter();
+        if (!useFolderWith(30))
+            return;
+        createScreens();
+        catalogue = screens().carreras;
+        detail = screens().detallesCarreras;
+    }
+    void cleanupTestCase() { destroyScreens(); }
+    void cleanup()
+    {
+        gui::cancelPending();
+        detail->hide();
+        catalogue->hide();
+    }
+
+    void acceptance_data()
+    {
+        QTest::addColumn<qint64>("places");
+        QTest::addColumn<qint64>("applicants");
+        QTest::addColumn<QString>("share");
+        QTest::newRow("more places than applicants") << 50LL << 40LL << "100";
+        QTest::newRow("as many as applicants") << 7LL << 7LL << "100";
+        QTest::newRow("neither") << 0LL << 0LL << "0";
+        QTest::newRow("12.5 to the even 12") << 1LL << 8LL << "12";
+        QTest::newRow("37.5 to the even 38") << 3LL << 8LL << "38";
+        QTest::newRow("62.5 to the even 62") << 5LL << 8LL << "62";
+        QTest::newRow("87.5 to the even 88") << 7LL << 8LL << "88";
+        QTest::newRow("0.5 to the even 0") << 1LL << 200LL << "0";
+        QTest::newRow("1.5 to the even 2") << 3LL << 200LL << "2";
+        QTest::newRow("a quarter") << 30LL << 120LL << "25";
+        QTest::newRow("33.3 down") << 1LL << 3LL << "33";
+        QTest::newRow("66.7 up") << 2LL << 3LL << "67";
+        QTest::newRow("99.95 up to 100") << 1999LL << 2000LL << "100";
+        QTest::newRow("places without applicants") << 5LL << 0LL << "100";
+        QTest::newRow("applicants without places") << 0LL << 9LL << "0";
+        QTest::newRow("large figures") << 2000000000LL << 3000000000LL << "67";
+    }
+    void acceptance()
+    {
+        QFETCH(qint64, places);
+        QFETCH(qint64, applicants);
+        QFETCH(QString, share);
+        QCOMPARE(careers::acceptanceText(places, applicants), share);
+    }
+
+    void listing_data()
+    {
+        QTest::addColumn<int>("careers");
+        QTest::newRow("no careers") << 0;
+        QTest::newRow("10 careers") << 10;
+        QTest::newRow("11 careers") << 11;
+        QTest::newRow("20 careers") << 20;
+        QTest::newRow("130 careers, more than 125") << 130;
+    }
+    void listing()
+    {
+        QFETCH(int, careers);
+        if (!useFolderWith(careers))
+            return;
+        showCatalogue();
+        QCOMPARE(catalogue->Label1->text(), QStringLiteral("CARRERAS"));
+        // Forward to the last page, then back to the first, checking each page on the way.
+        const int pages = std::max(1, (careers + 9) / 10);
+        QStringList seen;
+        for (int p = 0; p < pages; ++p) {
+            if (p > 0)
+                gui::click(catalogue, "jvg21");
+            QCOMPARE(catalogue->page(), p);
+            const ListView v = viewOf(catalogue);
+            QStringList wanted;
+            for (int i = p * 10 + 1; i <= std::min(careers, p * 10 + 10); ++i)
+                wanted << careerName(i);
+            QCOMPARE(v.names, wanted);
+            QCOMPARE(v.previous, p > 0);
+            QCOMPARE(v.next, p < pages - 1);
+            seen << v.names;
+        }
+        QCOMPARE(seen.size(), careers);
+        for (int p = pages - 2; p >= 0; --p) {
+            gui::click(catalogue, "jvg20");
+            QCOMPARE(catalogue->page(), p);
+            QCOMPARE(viewOf(catalogue).names.value(0), careerName(p * 10 + 1));
+            QCOMPARE(viewOf(catalogue).previous, p > 0);
+            QVERIFY(viewOf(catalogue).next);
+        }
+    }
+
+    void rowThreeOfPageTwoOpensCareer23()
+    {
+        if (!useFolderWith(30))
+            return;
+        open(2, 3);
+        QCOMPARE(detail->Label1->text(), careerName(23));
+        // The content gives career i places [10 i, 0, 5, 30, 7] and applicants [20 i, 0, 2, 120, 7].
+        QCOMPARE(texts(detail->placesCells), (QStringList { "230", "0", "5", "30", "7" }));
+        QCOMPARE(texts(detail->applicantsCells), (QStringList { "460", "0", "2", "120", "7" }));
+        QCOMPARE(texts(detail->acceptanceCells), (QStringList { "50", "0", "100", "25", "100" }));
+        QCOMPARE(texts(detail->zoneCells), (QStringList { "Z1", "Z2", "Z3", "Z4", "Z5" }));
+        QCOMPARE(detail->Panel2->text(), QStringLiteral("Datos/Zona"));
+        QCOMPARE(detail->Panel8->text(), QStringLiteral("Lugares"));
+        QCOMPARE(detail->Panel9->text(), QStringLiteral("Solicitantes"));
+        QCOMPARE(detail->Panel10->text(), QStringLiteral("% Aceptados"));
+    }
+
+    void detailFigures_data()
+    {
+        QTest::addColumn<QVariantList>("places");
+        QTest::addColumn<QVariantList>("applicants");
+        QTest::addColumn<QStringList>("placesShown");
+        QTest::addColumn<QStringList>("applicantsShown");
+        QTest::addColumn<QStringList>("shares");
+        QTest::newRow("the rule's cases")
+            << QVariantList { 50, 7, 0, 1, 3 } << QVariantList { 40, 7, 0, 8, 8 }
+            << QStringList { "50", "7", "0", "1", "3" } << QStringList { "40", "7", "0", "8", "8" }
+            << QStringList { "100", "100", "0", "12", "38" };
+        QTest::newRow("empty figures count as 0")
+            << QVariantList { QVariant(), QVariant(), 5, QVariant(), 30 }
+            << QVariantList { 8, QVariant(), QVariant(), QVariant(), 120 } << QStringList { "0", "0", "5", "0", "30" }
+            << QStringList { "8", "0", "0", "0", "120" } << QStringList { "0", "0", "100", "0", "25" };
+    }
+    void detailFigures()
+    {
+        QFETCH(QVariantList, places);
+        QFETCH(QVariantList, applicants);
+        QFETCH(QStringList, placesShown);
+        QFETCH(QStringList, applicantsShown);
+        QFETCH(QStringList, shares);
+        if (!useFolderWith(12))
+            return;
+        setFigures(careerName(4), places, applicants);
+        open(0, 4);
+        QCOMPARE(detail->Label1->text(), careerName(4));
+        QCOMPARE(texts(detail->placesCells), placesShown);
+        QCOMPARE(texts(detail->applicantsCells), applicantsShown);
+        QCOMPARE(texts(detail->acceptanceCells), shares);
+    }
+
+    void twoCareersInTurnShowOnlyTheSecond()
+    {
+        if (!useFolderWith(12))
+            return;
+        setFigures(careerName(1), { 9, 9, 9, 9, 9 }, { 1, 1, 1, 1, 1 });
+        setFigures(careerName(2), { 1, 2, 3, 4, 0 }, { 8, 8, 8, 8, 0 });
+        open(0, 1);
+        QCOMPARE(texts(detail->acceptanceCells), (QStringList { "100", "100", "100", "100", "100" }));
+        gui::click(detail, "gb1");
+        QVERIFY(catalogue->isVisible());
+        QVERIFY(!detail->isVisible());
+        gui::click(catalogue, "JvLabel2");
+        QCOMPARE(detail->Label1->text(), careerName(2));
+        QCOMPARE(texts(detail->placesCells), (QStringList { "1", "2", "3", "4", "0" }));
+        QCOMPARE(texts(detail->applicantsCells), (QStringList { "8", "8", "8", "8", "0" }));
+        QCOMPARE(texts(detail->acceptanceCells), (QStringList { "12", "25", "38", "50", "0" }));
+    }
+
+    void returningShowsTheFirstPage()
+    {
+        if (!useFolderWith(30))
+            return;
+        open(2, 5);
+        gui::click(detail, "gb1");
+        QVERIFY(catalogue->isVisible());
+        QCOMPARE(catalogue->page(), 0);
+        const ListView v = viewOf(catalogue);
+        QCOMPARE(v.names.value(0), careerName(1));
+        QVERIFY(!v.previous);
+        QVERIFY(v.next);
+        // Leaving for another section and coming back starts at the first page too.
+        gui::click(catalogue, "jvg21");
+        gui::click(catalogue, "gb6");
+        QVERIFY(screens().matCalif->isVisible());
+        QVERIFY(!catalogue->isVisible());
+        screens().matCalif->hide();
+        catalogue->showScreen();
+        QCOMPARE(catalogue->page(), 0);
+    }
+
+    void alphabeticalOrder()
+    {
+        if (!useFolderWith(12))
+            return;
+        rename(careerName(12), QStringLiteral("Administración"));
+        rename(careerName(11), QStringLiteral("Fisioterapia"));
+        rename(careerName(10), QStringLiteral("Física"));
+        showCatalogue();
+        QStringList names = viewOf(catalogue).names;
+        gui::click(catalogue, "jvg21");
+        names << viewOf(catalogue).names;
+        QStringList wanted { "Administración" };
+        for (int i = 1; i <= 9; ++i)
+            wanted << careerName(i);
+        wanted << "Física"
+               << "Fisioterapia";
+        QCOMPARE(names, wanted);
+    }
+
+    void rowsTurnTealUnderTheMouse()
+    {
+        if (!useFolderWith(12))
+            return;
+        showCatalogue();
+        CareerRow* row = catalogue->rows[2];
+        QCOMPARE(row->palette().color(QPalette::WindowText), look::body);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(row, &enter);
+        QCOMPARE(row->palette().color(QPalette::WindowText), look::teal);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(row, &leave);
+        QCOMPARE(row->palette().color(QPalette::WindowText), look::body);
+        // A row left highlighted when the screen was hidden is plain again on the next show.
+        QCoreApplication::sendEvent(row, &enter);
+        showCatalogue();
+        QCOMPARE(row->palette().color(QPalette::WindowText), look::body);
+    }
+
+    void longNamesAreKeptWhole()
+    {
+        if (!useFolderWith(12))
+            return;
+        const QString longName = QStringLiteral("Administración de Recursos Naturales Renovables, Medio Ambiente y "
+                                                "Desarrollo Sustentable de Zonas Áridas y Semiáridas del País");
+        rename(careerName(1), longName);
+        showCatalogue();
+        const int row = viewOf(catalogue).names.indexOf(longName);
+        QVERIFY(row >= 0);
+        gui::click(catalogue, QStringLiteral("JvLabel%1").arg(row + 1));
+        QCOMPARE(detail->Label1->text(), longName);
+    }
+
+    void missingCareersFileEndsTheProgram()
+    {
+        if (!useFolderWith(12))
+            return;
+        const QString file = folder->path() + Connection::careersDatabase;
+        QVERIFY(QFile::rename(file, file + ".aparte"));
+        const int before = gui::terminateCount();
+        QString notice;
+        gui::acceptNextNotice(&notice);
+        showCatalogue();
+        QCOMPARE(notice,
+            QStringLiteral("No se encontró el archivo de Carreras o está dañado. Debe instalar el OSKA de nuevo."));
+        QCOMPARE(gui::terminateCount(), before + 1);
+        QCOMPARE(viewOf(catalogue).names, QStringList {});
+        QVERIFY(QFile::rename(file + ".aparte", file));
+    }
+
+    void sectionBar()
+    {
+        if (!useFolderWith(12))
+            return;
+        showCatalogue();
+        gui::click(catalogue, "gb2"); // this section: nothing happens
+        QVERIFY(catalogue->isVisible());
+        gui::click(catalogue, "gb4");
+        QVERIFY(!catalogue->isVisible());
+        QWidget* instructions = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("TfrmInstruc"))
+                instructions = w;
+        QVERIFY(instructions && instructions->isVisible());
+        instructions->close();
+        showCatalogue();
+        const int before = gui::terminateCount();
+        gui::click(catalogue, "gbsalir");
+        QCOMPARE(gui::terminateCount(), before + 1);
+    }
+};
+
+OSKA_GUI_TEST_MAIN(TestCareers)
+#include "test_careers.moc"
