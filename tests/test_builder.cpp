@@ -171,6 +171,9 @@ private slots:
         QTest::newRow("empty text") << bank << "text: \"Pregunta 2 de 1251\""
                                     << "text: \"\""
                                     << "preguntas.yaml:\\d+: «text» está vacío";
+        QTest::newRow("repeated option") << bank << "\"Opción 3 de 2\""
+                                         << "\"Opción 1 de 2\""
+                                         << "preguntas.yaml:\\d+: la pregunta 1251002 repite la opción";
         QTest::newRow("duplicate id") << bank << "id: 1251002"
                                       << "id: 1251001"
                                       << "preguntas.yaml:\\d+: la pregunta 1251001 ya está";

@@ -178,6 +178,13 @@ namespace {
                         QStringLiteral("la pregunta %1 tiene %2 opciones correctas (debe ser exactamente una)")
                             .arg(item.id)
                             .arg(correct));
+                QSet<QString> seen;
+                for (const Option& o : item.options) {
+                    if (!o.text.isEmpty() && seen.contains(o.text))
+                        r.problem(shown, options,
+                            QStringLiteral("la pregunta %1 repite la opción «%2»").arg(item.id).arg(o.text));
+                    seen.insert(o.text);
+                }
             }
             out.questions << item;
         }
