@@ -10,7 +10,9 @@
 #include "guidance/Look.h"
 #include "guidance/Screen.h"
 
+#include "support/Timing.h"
 #include <QApplication>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -44,27 +46,10 @@ void BM_ShowCatalogue(benchmark::State& state)
     }
 }
 
-double percentile(const std::vector<double>& v, double p)
-{
-    auto sorted = v;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[static_cast<std::size_t>(p * (sorted.size() - 1))];
 }
 
-}
-
-BENCHMARK(BM_ShowCataloguePage)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(100)
-    ->ComputeStatistics("p90", [](const std::vector<double>& v) { return percentile(v, 0.9); })
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ShowCatalogue)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(50)
-    ->ComputeStatistics("p90", [](const std::vector<double>& v) { return percentile(v, 0.9); })
-    ->ReportAggregatesOnly(true);
+OSKA_TIMED(BM_ShowCataloguePage, 100);
+OSKA_TIMED(BM_ShowCatalogue, 50);
 
 int main(int argc, char** argv)
 {

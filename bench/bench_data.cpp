@@ -5,7 +5,9 @@
 
 #include "data/Connection.h"
 
+#include "support/Timing.h"
 #include <QCoreApplication>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -37,27 +39,10 @@ void BM_UpdateOneRowAndCommit(benchmark::State& state)
     db.disconnect();
 }
 
-double percentile(const std::vector<double>& v, double p)
-{
-    auto sorted = v;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[static_cast<std::size_t>(p * (sorted.size() - 1))];
 }
 
-}
-
-BENCHMARK(BM_ConnectQueryDisconnect)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(200)
-    ->ComputeStatistics("p99", [](const std::vector<double>& v) { return percentile(v, 0.99); })
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_UpdateOneRowAndCommit)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(200)
-    ->ComputeStatistics("p99", [](const std::vector<double>& v) { return percentile(v, 0.99); })
-    ->ReportAggregatesOnly(true);
+OSKA_TIMED(BM_ConnectQueryDisconnect, 200);
+OSKA_TIMED(BM_UpdateOneRowAndCommit, 200);
 
 int main(int argc, char** argv)
 {

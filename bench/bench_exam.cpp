@@ -9,17 +9,12 @@
 #include "exam/ExamRandom.h"
 #include "exam/QuestionLoader.h"
 
+#include "support/Timing.h"
 #include <QCoreApplication>
+
 #include <benchmark/benchmark.h>
 
 namespace {
-
-double percentile(const std::vector<double>& v, double p)
-{
-    auto sorted = v;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[static_cast<std::size_t>(p * (sorted.size() - 1))];
-}
 
 void BM_BuildSubjectExam(benchmark::State& state)
 {
@@ -57,17 +52,9 @@ void BM_RepeatView(benchmark::State& state)
 
 }
 
-#define OSKA_TIMED(name)                                                                                               \
-    BENCHMARK(name)                                                                                                    \
-        ->Unit(benchmark::kMillisecond)                                                                                \
-        ->Iterations(1)                                                                                                \
-        ->Repetitions(100)                                                                                             \
-        ->ComputeStatistics("p99", [](const std::vector<double>& v) { return percentile(v, 0.99); })                   \
-        ->ReportAggregatesOnly(true)
-
-OSKA_TIMED(BM_BuildSubjectExam);
-OSKA_TIMED(BM_FirstView);
-OSKA_TIMED(BM_RepeatView);
+OSKA_TIMED(BM_BuildSubjectExam, 100);
+OSKA_TIMED(BM_FirstView, 100);
+OSKA_TIMED(BM_RepeatView, 100);
 
 int main(int argc, char** argv)
 {

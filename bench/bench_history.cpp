@@ -11,8 +11,10 @@
 #include "guidance/Screen.h"
 #include "history/untCalif.h"
 
+#include "support/Timing.h"
 #include <QApplication>
 #include <QComboBox>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -57,27 +59,10 @@ void BM_CompareWithCareer1000Grades(benchmark::State& state)
     chart->closeScreen();
 }
 
-double percentile(const std::vector<double>& v, double p)
-{
-    auto sorted = v;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[static_cast<std::size_t>(p * (sorted.size() - 1))];
 }
 
-}
-
-BENCHMARK(BM_OpenChart1000Grades)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(30)
-    ->ComputeStatistics("p90", [](const std::vector<double>& v) { return percentile(v, 0.9); })
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_CompareWithCareer1000Grades)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(30)
-    ->ComputeStatistics("p90", [](const std::vector<double>& v) { return percentile(v, 0.9); })
-    ->ReportAggregatesOnly(true);
+OSKA_TIMED(BM_OpenChart1000Grades, 30);
+OSKA_TIMED(BM_CompareWithCareer1000Grades, 30);
 
 int main(int argc, char** argv)
 {

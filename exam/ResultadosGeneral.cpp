@@ -1,7 +1,121 @@
 #include "ResultadosGeneral.h"
 
+#include "GeneralDraw.h"
+#include "Materias.h"
+#include "app/Screens.h"
+#include "app/Variables.h"
+#include "guidance/GraphicButton.h"
+#include "guidance/Look.h"
+#include "shell/untMenu.h"
+
+#include <QFrame>
+#include <QLabel>
+
+namespace {
+
+// The subject rows from top to bottom: the block whose figures they show, their heading and the number
+// of their first field. Questions 76 to 100 are shown above questions 51 to 75.
+struct SubjectRow {
+    int block;
+    const char* heading;
+    int firstField;
+};
+constexpr SubjectRow subjectRows[] = {
+    { 0, "Pensamiento Analítico", 1 },
+    { 1, "Pensamiento Matemático", 5 },
+    { 3, "CCE: Estructura de la Lengua", 13 },
+    { 2, "CCE: Comprensión Lectora", 9 },
+};
+
+constexpr int columnX(int column) { return 296 + column * 120; }
+constexpr int columnWidth = 112;
+const QColor ink { 40, 40, 46 };
+
+}
+
 TForm9::TForm9()
     : Screen(QStringLiteral("TForm9"))
 {
-    setBandTitle(QStringLiteral("Resultados del examen general"));
+    setBandTitle(QStringLiteral("Resultados"));
+    auto* heading = makeLabel(
+        QStringLiteral("Label1"), QStringLiteral("EXAMEN GENERAL"), QRect(24, 52, 620, 30), 17, true, look::white);
+    heading->setAccessibleName(QStringLiteral("Resultados del examen general"));
+
+    static const char* captions[] = { "Aciertos", "Errores", "Sin contestar", "Calificación" };
+    for (int c = 0; c < 4; ++c) {
+        auto* caption = makeLabel(QStringLiteral("Label%1").arg(8 + c), QString::fromUtf8(captions[c]),
+            QRect(columnX(c) - 4, 110, columnWidth + 8, 26), 15, true, look::maroon);
+        caption->setAlignment(Qt::AlignCenter);
+    }
+
+    // The whole exam, in cards as on the subject result.
+    std::array<QLabel**, 4> values { &Label4, &Label5, &Label6, &Label7 };
+    for (int c = 0; c < 4; ++c) {
+        auto* card = new QFrame(this);
+        card->setObjectName(QStringLiteral("resultCard%1").arg(c + 1));
+        card->setGeometry(columnX(c), 142, columnWidth, 92);
+        card->setStyleSheet(c == 3
+                ? QStringLiteral("QFrame { background: rgb(122,28,42); border-radius: 10px; }")
+                : QStringLiteral(
+                    "QFrame { background: white; border: 1px solid rgb(220,222,228); border-radius: 10px; }"));
+        *values[c] = makeLabel(QStringLiteral("Label%1").arg(4 + c), {}, QRect(columnX(c), 142, columnWidth, 92),
+            c == 3 ? 34 : 40, true, c == 3 ? look::white : ink);
+        (*values[c])->setAlignment(Qt::AlignCenter);
+    }
+    for (int r = 0; r < 4; ++r) {
+        const int y = 254 + r * 60;
+        auto* band = new QFrame(this);
+        band->setObjectName(QStringLiteral("subjectRow%1").arg(r + 1));
+        band->setGeometry(24, y, 752, 52);
+        band->setStyleSheet(
+            QStringLiteral("QFrame { background: white; border: 1px solid rgb(220,222,228); border-radius: 8px; }"));
+        makeLabel(QStringLiteral("Label%1").arg(12 + r), QString::fromUtf8(subjectRows[r].heading),
+            QRect(40, y, 250, 52), 15, true, look::maroon)
+            ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        for (int c = 0; c < 4; ++c) {
+            const int number = subjectRows[r].firstField + c;
+            QLabel* field = makeLabel(QStringLiteral("JvStaticText%1").arg(number), QStringLiteral("10.00"),
+                QRect(columnX(c), y, columnWidth, 52), 20, true, c == 3 ? look::maroon : ink);
+            field->setAlignment(Qt::AlignCenter);
+            JvStaticText[static_cast<std::size_t>(number - 1)] = field;
+        }
+    }
+
+    gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Menú"), this);
+    gb1->setGeometry(320, 512, 160, 44);
+    gb1->setToolTip(QStringLiteral("Volver a los exámenes"));
+    connect(gb1, &GraphicButton::clicked, this, &TForm9::back);
 }
+
+std::array<QLabel*, 4> TForm9::subjectRow(int row) const
+{
+    std::array<QLabel*, 4> fields {};
+    for (int c = 0; c < 4; ++c)
+        fields[static_cast<std::size_t>(c)]
+            = JvStaticText[static_cast<std::size_t>(subjectRows[row].firstField - 1 + c)];
+    return fields;
+}
+
+void TForm9::onShow()
+{
+    Label4->setText(Variables::ResultCorrect);
+    Label5->setText(Variables::ResultWrong);
+    Label6->setText(Variables::ResultUnanswered);
+    Label7->setText(Variables::ResultGrade);
+    if (Variables::ExamGraded != 1)
+        return;
+    for (int r = 0; r < 4; ++r) {
+        const QStringList& texts = Variables::SubjectResult[static_cast<std::size_t>(subjectRows[r].block)];
+        const std::array<QLabel*, 4> fields = subjectRow(r);
+        for (int c = 0; c < 4; ++c)
+            fields[static_cast<std::size_t>(c)]->setText(texts.value(c) + QLatin1Char(' '));
+    }
+}
+
+void TForm9::back()
+{
+    closeScreen();
+    screens().form4->showScreen();
+}
+
+void TForm9::onClose() { screens().menu->showScreen(); }

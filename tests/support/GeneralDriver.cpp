@@ -1,0 +1,82 @@
+#include "GeneralDriver.h"
+
+#include "ExamDriver.h"
+#include "Gui.h"
+
+#include "app/Screens.h"
+#include "exam/Examen2.h"
+#include "exam/Materias.h"
+#include "exam/QuestionLoader.h"
+#include "guidance/ClickLabel.h"
+#include "guidance/GraphicButton.h"
+
+#include <QFrame>
+#include <QTest>
+
+namespace general_driver {
+
+TForm8* start()
+{
+    screens().form4->showScreen();
+    QTest::mouseClick(screens().form4->gbEGS2, Qt::LeftButton);
+    return screens().form8;
+}
+
+void show(int question)
+{
+    ExamBoard* board = screens().form8->board;
+    if (!board->Panel23->isVisible())
+        board->closeCase();
+    QTest::mouseClick(board->cellLabels[static_cast<std::size_t>(question - 1)], Qt::LeftButton);
+}
+
+namespace {
+
+    void clickLetter(int question, QChar letter)
+    {
+        const int slot = exam::slotOf(letter);
+        if (slot < 0 || slot > 3) {
+            qWarning("no option letter for question %d", question);
+            return;
+        }
+        QTest::mouseClick(screens().form8->board->letters[static_cast<std::size_t>(slot)], Qt::LeftButton);
+    }
+
+}
+
+void answer(int question, QChar letter)
+{
+    show(question);
+    clickLetter(question, letter);
+}
+
+// The first view prepares the row, which fixes its letters.
+void answerRight(int question)
+{
+    show(question);
+    clickLetter(question, exam_driver::correctLetter(question));
+}
+
+void answerWrong(int question)
+{
+    show(question);
+    clickLetter(question, exam_driver::wrongLetter(question));
+}
+
+void answerRange(int first, int last, int right)
+{
+    for (int n = first; n <= last; ++n) {
+        if (n - first < right)
+            answerRight(n);
+        else
+            answerWrong(n);
+    }
+}
+
+void leave()
+{
+    gui::answerNextConfirm(true);
+    QTest::mouseClick(screens().form8->gbmenu, Qt::LeftButton);
+}
+
+}

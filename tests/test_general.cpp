@@ -1,0 +1,596 @@
+// The general exam: its composition from four subjects, the two-hour screen, grading overall and per
+// subject, and the result screen.
+
+#include "support/ExamDriver.h"
+#include "support/Fixture.h"
+#include "support/GeneralDriver.h"
+#include "support/Gui.h"
+
+#include "app/ErrorReport.h"
+#include "app/Screens.h"
+#include "app/Variables.h"
+#include "data/Connection.h"
+#include "exam/ExamClock.h"
+#include "exam/Examen2.h"
+#include "exam/Materias.h"
+#include "exam/ResultadosGeneral.h"
+#include "guidance/ClickLabel.h"
+#include "guidance/GraphicButton.h"
+#include "shell/untMenu.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
+
+using exam_driver::drawnQuestions;
+using exam_driver::rowCount;
+using general_driver::answerRange;
+
+namespace {
+
+std::int64_t fakeNow = 9'000'000;
+
+// The subject of every block, in drawing order.
+const QList<int> blockSubjects { 1252, 1251, 1254, 1253 };
+
+ResultSet examRow(int id)
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    ResultSet rs = db.query(QStringLiteral("Select * from ADM_EXAMENES where EXA_ID = :id"), { { "id", id } });
+    db.disconnect();
+    return rs;
+}
+
+void run(const QString& sql, const Values& values = {})
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    db.execute(sql, values);
+    db.disconnect();
+}
+
+int hundredths(const ResultSet& row, const char* column) { return qRound(row.number(0, column) * 100); }
+
+// The subject of each drawn question, by its id.
+QList<int> drawnSubjects()
+{
+    QList<int> subjects;
+    for (int id : drawnQuestions())
+        subjects << id / 1000;
+    return subjects;
+}
+
+QList<int> expectedSubjects()
+{
+    QList<int> subjects;
+    for (int s : blockSubjects)
+        for (int i = 0; i < 25; ++i)
+            subjects << s;
+    return subjects;
+}
+
+QString labelText(QWidget* screen, const QString& name)
+{
+    auto* label = screen->findChild<QLabel*>(name);
+    return label ? label->text() : QStringLiteral("<no %1>").arg(name);
+}
+
+// The four fields of a result row: the whole exam ("Label", 4) or a subject row ("JvStaticText", n).
+QStringList resultRow(const char* prefix, int first)
+{
+    QStringList texts;
+    for (int i = 0; i < 4; ++i)
+        texts << labelText(screens().form9, QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(first + i));
+    return texts;
+}
+
+// A subject row as the student reads it (each field carries a trailing blank).
+QStringList subjectRow(int first)
+{
+    QStringList texts = resultRow("JvStaticText", first);
+    for (QString& t : texts) {
+        if (!t.endsWith(QLatin1Char(' ')))
+            return { QStringLiteral("no trailing blank: ") + t };
+        t.chop(1);
+    }
+    return texts;
+}
+
+QString gradeAndReadNotice()
+{
+    QString text;
+    gui::acceptNextNotice(&text);
+    QTest::mouseClick(screens().form8->gb2, Qt::LeftButton);
+    gui::cancelPending();
+    return text;
+}
+
+}
+
+class TestGeneral : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixture::ProgramFolder> folder;
+private slots:
+    void initTestCase()
+    {
+        folder = std::make_unique<fixture::ProgramFolder>();
+        QVERIFY2(folder->ok(), qPrintable(folder->error));
+        gui::installTerminateCounter();
+        exam_clock::setSource([] { return fakeNow; });
+        Variables::UserId = 7;
+        Variables::AreaCode = QStringLiteral("5");
+        createScreens();
+    }
+    void cleanupTestCase() { destroyScreens(); }
+    void cleanup()
+    {
+        gui::cancelPending();
+        if (screens().form9->isVisible())
+            screens().form9->closeScreen();
+        if (screens().form8->isVisible() && !screens().form8->AnswerList.isEmpty())
+            general_driver::leave();
+        QTRY_VERIFY(!screens().form8->isVisible());
+    }
+
+    void resultScreenShowsTheSubjectsInItsOwnOrder()
+    {
+        TForm9* result = screens().form9;
+        Variables::ResultCorrect = QStringLiteral("73");
+        Variables::ResultWrong = QStringLiteral("20");
+        Variables::ResultUnanswered = QStringLiteral("7");
+        Variables::ResultGrade = QStringLiteral("7.30");
+        Variables::SubjectResult = { QStringList { "18", "5", "2", "7.20" }, QStringList { "20", "4", "1", "8.00" },
+            QStringList { "11", "6", "8", "4.40" }, QStringList { "24", "1", "0", "9.60" } };
+        // Until a grade is handed over the subject fields keep their first text.
+        Variables::ExamGraded = 0;
+        result->showScreen();
+        QCOMPARE(resultRow("Label", 4), QStringList({ "73", "20", "7", "7.30" }));
+        for (int first : { 1, 5, 9, 13 })
+            QCOMPARE(resultRow("JvStaticText", first), QStringList({ "10.00", "10.00", "10.00", "10.00" }));
+        result->closeScreen();
+
+        Variables::ExamGraded = 1;
+        result->showScreen();
+        QCOMPARE(resultRow("Label", 4), QStringList({ "73", "20", "7", "7.30" }));
+        // Top to bottom: Analítico, Matemático, Estructura de la Lengua (76-100), Comprensión Lectora (51-75).
+        QCOMPARE(result->subjectRow(0)[0]->objectName(), QStringLiteral("JvStaticText1"));
+        QCOMPARE(subjectRow(1), QStringList({ "18", "5", "2", "7.20" }));
+        QCOMPARE(result->subjectRow(1)[0]->objectName(), QStringLiteral("JvStaticText5"));
+        QCOMPARE(subjectRow(5), QStringList({ "20", "4", "1", "8.00" }));
+        QCOMPARE(result->subjectRow(2)[0]->objectName(), QStringLiteral("JvStaticText13"));
+        QCOMPARE(subjectRow(13), QStringList({ "24", "1", "0", "9.60" }));
+        QCOMPARE(result->subjectRow(3)[0]->objectName(), QStringLiteral("JvStaticText9"));
+        QCOMPARE(subjectRow(9), QStringList({ "11", "6", "8", "4.40" }));
+        QVERIFY(result->subjectRow(2)[0]->y() > result->subjectRow(1)[0]->y());
+        QVERIFY(result->subjectRow(3)[0]->y() > result->subjectRow(2)[0]->y());
+
+        // Back: the main menu comes forward and the chooser over it.
+        QTest::mouseClick(result->gb1, Qt::LeftButton);
+        QVERIFY(!result->isVisible());
+        QVERIFY(screens().menu->isVisible());
+        QVERIFY(screens().form4->isVisible());
+    }
+
+    void compositionStoresFourBlocksOfTwentyFive()
+    {
+        TForm8* exam = general_driver::start();
+        QVERIFY(exam->isVisible());
+        QVERIFY(screens().form4->isVisible()); // the chooser stays beneath
+        QCOMPARE(Variables::SubjectCode, 9998);
+        QCOMPARE(Variables::ExamId, 1);
+        QCOMPARE(drawnSubjects(), expectedSubjects());
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            const ResultSet rows = db.query("Select * from ADM_EXAMENESDETALLE ORDER BY DEX_ID");
+            QCOMPARE(rows.count(), 100);
+            QSet<int> ids;
+            for (int r = 0; r < rows.count(); ++r) {
+                QCOMPARE(rows.integer(r, "DEX_ID"), r + 1);
+                QCOMPARE(rows.integer(r, "DEX_EXAMEN"), 1);
+                QCOMPARE(rows.integer(r, "DEX_NOPC") > 0, r == 0); // question 1 is prepared by its first view
+                QCOMPARE(rows.integer(r, "DEX_RCU"), 0);
+                QCOMPARE(rows.integer(r, "DEX_DIF"), 1);
+                ids << rows.integer(r, "DEX_REACTIVO");
+            }
+            QCOMPARE(ids.size(), 100);
+            const ResultSet header = db.query("Select * from ADM_EXAMENES where EXA_ID = 1");
+            QCOMPARE(header.integer(0, "EXA_TITULO"), 9998);
+            QCOMPARE(header.integer(0, "EXA_TIPO"), 2);
+            QCOMPARE(header.integer(0, "EXA_USUA_ID"), 7);
+            QCOMPARE(header.value(0, "EXA_AREA").toInt(), 5);
+            for (const char* column : { "EXA_CALIF", "EXA_CALIF_EGS", "EXA_MATERIA", "EXA_FECHAALTA" })
+                QVERIFY2(header.isNull(0, column), column);
+            db.disconnect();
+        }
+        QCOMPARE(labelText(exam, "Label206"), QStringLiteral("EXAMEN GENERAL"));
+        QCOMPARE(labelText(exam, "Arealabel1"), QStringLiteral("Pensamiento Analítico"));
+        QCOMPARE(exam->loadedQuestion, 1);
+        QCOMPARE(exam->board->cellPicture(1), ExamBoard::Cell::Current);
+        QVERIFY(exam->findChild<QLabel*>("Label100")->isVisible());
+        QVERIFY(exam->findChild<QLabel*>("Image100")->isVisible());
+        QVERIFY(exam->findChild<QTimer*>("Timer1")->isActive());
+
+        // Leaving keeps the ungraded record and empties the work tables.
+        general_driver::leave();
+        QVERIFY(!exam->isVisible());
+        QVERIFY(screens().form4->isVisible());
+        for (const char* table : { "ADM_EXAMENESDETALLE", "ADM_CADENA", "ADM_CADENA2" })
+            QCOMPARE(rowCount(table), 0);
+        QCOMPARE(examRow(1).integer(0, "EXA_TITULO"), 9998);
+        QVERIFY(examRow(1).isNull(0, "EXA_CALIF"));
+
+        // Subject and general exams share the numbering.
+        run("INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) Values (41,1251,1,7,5)");
+        general_driver::start();
+        QCOMPARE(Variables::ExamId, 42);
+    }
+
+    void twoCompositionsDifferOnlyInTheirQuestions()
+    {
+        general_driver::start();
+        const QList<int> first = drawnQuestions();
+        general_driver::leave();
+        general_driver::start();
+        const QList<int> second = drawnQuestions();
+        QVERIFY(first != second);
+        QCOMPARE(drawnSubjects(), expectedSubjects());
+    }
+
+    void subjectFollowsTheQuestionNumber_data()
+    {
+        QTest::addColumn<int>("question");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<int>("code");
+        QTest::newRow("25") << 25 << "Pensamiento Analítico" << 1252;
+        QTest::newRow("26") << 26 << "Pensamiento Matemático" << 1251;
+        QTest::newRow("50") << 50 << "Pensamiento Matemático" << 1251;
+        QTest::newRow("51") << 51 << "CCE: Comprensión Lectora" << 1254;
+        QTest::newRow("75") << 75 << "CCE: Comprensión Lectora" << 1254;
+        QTest::newRow("76") << 76 << "CCE: Estructura de la Lengua" << 1253;
+        QTest::newRow("100") << 100 << "CCE: Estructura de la Lengua" << 1253;
+    }
+    void subjectFollowsTheQuestionNumber()
+    {
+        QFETCH(int, question);
+        QFETCH(QString, subject);
+        QFETCH(int, code);
+        TForm8* exam = general_driver::start();
+        general_driver::show(question);
+        QCOMPARE(exam->loadedQuestion, question);
+        QCOMPARE(labelText(exam, "Arealabel1"), subject);
+        QVERIFY(exam->findChild<QTextEdit*>("mipregunta")->toPlainText().endsWith(QStringLiteral(" de %1").arg(code)));
+    }
+
+    void arrowKeysStopAtBothEnds()
+    {
+        TForm8* exam = general_driver::start();
+        QTest::keyClick(exam, Qt::Key_Left);
+        QCOMPARE(exam->loadedQuestion, 1);
+        QTest::keyClick(exam, Qt::Key_Right);
+        QCOMPARE(exam->loadedQuestion, 2);
+        general_driver::show(100);
+        QTest::keyClick(exam, Qt::Key_Right);
+        QCOMPARE(exam->loadedQuestion, 100);
+        QTest::keyClick(exam, Qt::Key_Left);
+        QCOMPARE(exam->loadedQuestion, 99);
+        // While a question loads every key is dropped.
+        Variables::QuestionReady = 0;
+        QTest::keyClick(exam, Qt::Key_Left);
+        QTest::keyClick(exam, Qt::Key_A);
+        QCOMPARE(exam->loadedQuestion, 99);
+        QCOMPARE(exam->AnswerList[99], QStringLiteral("0"));
+        Variables::QuestionReady = 1;
+    }
+
+    void anAnswerStaysWithItsQuestion()
+    {
+        TForm8* exam = general_driver::start();
+        general_driver::show(7);
+        gui::click(exam, "Label202"); // B
+        QCOMPARE(exam->board->cellPicture(7), ExamBoard::Cell::CurrentAnswered);
+        general_driver::show(8);
+        QCOMPARE(exam->board->cellPicture(7), ExamBoard::Cell::Answered);
+        QCOMPARE(exam->board->cellPicture(8), ExamBoard::Cell::Current);
+        general_driver::show(7);
+        QCOMPARE(exam->board->markedLetter(), QChar('B'));
+        QVERIFY(exam->findChild<QTextEdit*>("opcib")->styleSheet().contains("solid rgb(0,128,128)"));
+        QVERIFY(!exam->findChild<QTextEdit*>("opcia")->styleSheet().contains("solid rgb(0,128,128)"));
+        // A key replaces it; there is no key for E, and the fifth option is never shown.
+        QTest::keyClick(exam, Qt::Key_C);
+        QCOMPARE(exam->AnswerList[7], QStringLiteral("C"));
+        QTest::keyClick(exam, Qt::Key_E);
+        QCOMPARE(exam->AnswerList[7], QStringLiteral("C"));
+        QVERIFY(exam->findChild<QTextEdit*>("opcie")->isHidden());
+        QVERIFY(exam->findChild<QLabel*>("Image205")->isHidden());
+        // Text boxes never keep the focus, and a click on one is not an answer.
+        QTest::mouseClick(exam->findChild<QTextEdit*>("opcia")->viewport(), Qt::LeftButton);
+        QCOMPARE(exam->focusWidget(), exam->findChild<QWidget*>("auxiliar"));
+        QCOMPARE(exam->AnswerList[7], QStringLiteral("C"));
+    }
+
+    void passageTakesTheSheetsPlace()
+    {
+        TForm8* exam = general_driver::start();
+        // Questions 1 to 6 of 1254 belong to passages; they are drawn into 51..75.
+        int withCase = 0;
+        const QList<int> ids = drawnQuestions();
+        for (int n = 51; n <= 75 && withCase == 0; ++n)
+            if (ids[n - 1] % 1000 <= 6)
+                withCase = n;
+        QVERIFY(withCase > 0);
+        general_driver::show(withCase);
+        auto* visor = exam->findChild<QTextEdit*>("visor");
+        auto* sheet = exam->findChild<QFrame*>("Panel23");
+        QVERIFY(visor->isVisible());
+        QVERIFY(!sheet->isVisible());
+        QVERIFY(exam->findChild<QWidget*>("gb_pregunta")->isVisible());
+        QVERIFY(visor->toPlainText().startsWith(QStringLiteral("Lectura")));
+        QCOMPARE(Variables::SheetMode, 0);
+        QTest::keyClick(exam, Qt::Key_Right);
+        QCOMPARE(exam->loadedQuestion, withCase);
+        QTest::keyClick(exam, Qt::Key_D);
+        QCOMPARE(exam->AnswerList[withCase], QStringLiteral("D"));
+        QTest::keyClick(exam, Qt::Key_Escape);
+        QVERIFY(sheet->isVisible());
+        QVERIFY(!visor->isVisible());
+        QCOMPARE(Variables::SheetMode, 1);
+        QTest::keyClick(exam, Qt::Key_Right);
+        QCOMPARE(exam->loadedQuestion, withCase + 1);
+    }
+
+    void clockShowsHoursAndTurnsRed()
+    {
+        TForm8* exam = general_driver::start();
+        fakeNow += 1000;
+        exam->tick();
+        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("01:59:59"));
+        QVERIFY(exam->relojlabel1->styleSheet().contains("rgb(72,112,114)"));
+        // Answering no to the exit question keeps the clock running.
+        QString question;
+        gui::answerNextConfirm(false, &question);
+        QTest::mouseClick(exam->gbmenu, Qt::LeftButton);
+        QCOMPARE(question, QStringLiteral("¿Estás seguro que deseas salir?"));
+        QVERIFY(exam->isVisible());
+        QVERIFY(exam->Timer1->isActive());
+        fakeNow += (2 * 3600 - 31) * 1000 - 1000; // 31 s left
+        exam->tick();
+        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:31"));
+        QVERIFY(exam->relojlabel1->styleSheet().contains("rgb(72,112,114)"));
+        fakeNow += 1000;
+        exam->tick();
+        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:30"));
+        QVERIFY(exam->relojlabel1->styleSheet().contains("rgb(200,0,0)"));
+        // Far past the end a tick shows zero (and grades: nothing answered).
+        fakeNow += 60 * 1000;
+        gui::acceptNextNotice();
+        exam->tick();
+        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:00"));
+    }
+
+    void refusalsKeepTheExamGoing_data()
+    {
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("wrong");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("nothing") << 0 << 0 << "NO CONTESTASTE NADA";
+        QTest::newRow("24, all right") << 24 << 0 << "MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR";
+        QTest::newRow("25, none right") << 0 << 25 << "NO TIENES ACIERTOS,\r\nNO SE TE PUEDE CALIFICAR";
+    }
+    void refusalsKeepTheExamGoing()
+    {
+        QFETCH(int, right);
+        QFETCH(int, wrong);
+        QFETCH(QString, notice);
+        TForm8* exam = general_driver::start();
+        if (right + wrong > 0)
+            answerRange(1, right + wrong, right);
+        QCOMPARE(gradeAndReadNotice(), notice);
+        QVERIFY(exam->isVisible());
+        QVERIFY(exam->Timer1->isActive());
+        QVERIFY(!screens().form9->isVisible());
+        QVERIFY(examRow(Variables::ExamId).isNull(0, "EXA_CALIF"));
+        QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 100);
+        // More answers and a second grading: every answer is counted afresh.
+        answerRange(26, 50, 25);
+        QTest::mouseClick(exam->gb2, Qt::LeftButton);
+        QVERIFY(screens().form9->isVisible());
+        const ResultSet row = examRow(Variables::ExamId);
+        QCOMPARE(row.integer(0, "EXA_ACIERTOS"), right + 25);
+        QCOMPARE(row.integer(0, "EXA_ERRORES"), wrong);
+        QCOMPARE(row.integer(0, "EXA_SINCONTESTAR"), 75 - right - wrong);
+    }
+
+    void twentyFiveAnswersOneRightGiveTenHundredths()
+    {
+        general_driver::start();
+        const int id = Variables::ExamId;
+        answerRange(1, 25, 1);
+        QTest::mouseClick(screens().form8->gb2, Qt::LeftButton);
+        QVERIFY(screens().form9->isVisible());
+        const ResultSet row = examRow(id);
+        for (const char* column : { "EXA_CALIF", "EXA_CALIF_GLOBAL", "EXA_CALIF_EGS" })
+            QCOMPARE(hundredths(row, column), 10);
+        QCOMPARE(row.integer(0, "EXA_ACIERTOS"), 1);
+        QCOMPARE(row.integer(0, "EXA_ERRORES"), 24);
+        QCOMPARE(row.integer(0, "EXA_SINCONTESTAR"), 75);
+        QCOMPARE(resultRow("Label", 4), QStringList({ "1", "24", "75", "0.10" }));
+        QCOMPARE(subjectRow(1), QStringList({ "1", "24", "0", "0.40" }));
+    }
+
+    void aPerfectExamIsTenEverywhere()
+    {
+        struct Watch : QObject {
+            bool examOpen = true;
+            int workRows = -1;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Show) {
+                    examOpen = screens().form8->isVisible();
+                    workRows = rowCount("ADM_EXAMENESDETALLE");
+                }
+                return false;
+            }
+        } watch;
+        general_driver::start();
+        const int id = Variables::ExamId;
+        answerRange(1, 100, 100);
+        screens().form9->installEventFilter(&watch);
+        QTest::mouseClick(screens().form8->gb2, Qt::LeftButton);
+        screens().form9->removeEventFilter(&watch);
+        QVERIFY(screens().form9->isVisible());
+        QVERIFY(!watch.examOpen); // the exam screen is closed before the result shows
+        QCOMPARE(watch.workRows, 0);
+        const ResultSet row = examRow(id);
+        for (const char* column : { "EXA_CALIF", "EXA_CALIF_GLOBAL", "EXA_CALIF_EGS" })
+            QCOMPARE(hundredths(row, column), 1000);
+        for (const char* column : { "EXA_CALIF_MAT", "EXA_CALIF_RM", "EXA_CALIF_ESP", "EXA_CALIF_RV" })
+            QVERIFY2(row.isNull(0, column), column); // subject grades are shown, not stored
+        QCOMPARE(row.integer(0, "EXA_SINCONTESTAR"), 0);
+        QCOMPARE(row.integer(0, "EXA_MATERIA"), 9998);
+        QVERIFY(!row.isNull(0, "EXA_FECHAALTA"));
+        QCOMPARE(Variables::ExamGraded, 1);
+        QCOMPARE(resultRow("Label", 4), QStringList({ "100", "0", "0", "10.00" }));
+        for (int first : { 1, 5, 9, 13 })
+            QCOMPARE(subjectRow(first), QStringList({ "25", "0", "0", "10.00" }));
+        for (const char* table : { "ADM_EXAMENESDETALLE", "ADM_CADENA", "ADM_CADENA2" })
+            QCOMPARE(rowCount(table), 0);
+    }
+
+    void answersOnlyInTheFirstThirty()
+    {
+        general_driver::start();
+        answerRange(1, 25, 20);
+        answerRange(26, 30, 3);
+        QTest::mouseClick(screens().form8->gb2, Qt::LeftButton);
+        QVERIFY(screens().form9->isVisible());
+        QCOMPARE(resultRow("Label", 4), QStringList({ "23", "7", "70", "2.30" })); // divided by 100
+        QCOMPARE(subjectRow(1), QStringList({ "20", "5", "0", "8.00" }));
+        QCOMPARE(subjectRow(5), QStringList({ "3", "2", "20", "1.20" }));
+        QCOMPARE(subjectRow(13), QStringList({ "0", "0", "25", "0.00" }));
+        QCOMPARE(subjectRow(9), QStringList({ "0", "0", "25", "0.00" }));
+    }
+
+    void aLetterWithoutAnOptionIsNoAnswer()
+    {
+        // D on a three-option question is kept but counts as unanswered.
+        TForm8* exam = general_driver::start();
+        int three = 0;
+        const QList<int> ids = drawnQuestions();
+        for (int n = 1; n <= 100 && three == 0; ++n)
+            if (ids[n - 1] % 10 == 3)
+                three = n;
+        QVERIFY(three > 0);
+        general_driver::show(three);
+        QVERIFY(exam->findChild<QTextEdit*>("opcid")->isHidden());
+        QTest::keyClick(exam, Qt::Key_D);
+        QCOMPARE(exam->AnswerList[three], QStringLiteral("D"));
+        int answered = 1;
+        for (int n = 1; answered < 25; ++n)
+            if (n != three) {
+                general_driver::answerRight(n);
+                ++answered;
+            }
+        // 25 letters, 24 of them answers: too few.
+        QCOMPARE(gradeAndReadNotice(), QStringLiteral("MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR"));
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        const ResultSet row = db.query("Select * from ADM_EXAMENESDETALLE WHERE DEX_ID = :n", { { "n", three } });
+        db.disconnect();
+        QCOMPARE(row.text(0, "DEX_RESPUESTAUSUARIO"), QStringLiteral("D"));
+        QCOMPARE(row.integer(0, "DEX_RCU"), 0);
+    }
+
+    void timeOutWithTooFewAnswersReturnsToTheChooser()
+    {
+        TForm8* exam = general_driver::start();
+        answerRange(1, 10, 10);
+        fakeNow += 2 * 3600 * 1000;
+        QString notice;
+        gui::acceptNextNotice(&notice);
+        exam->tick();
+        QCOMPARE(notice, QStringLiteral("MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR"));
+        QCOMPARE(exam->TimeOver, 1);
+        QVERIFY(!exam->isVisible());
+        QVERIFY(!exam->Timer1->isActive());
+        QVERIFY(screens().form4->isVisible());
+        QVERIFY(!screens().form9->isVisible());
+        QVERIFY(examRow(Variables::ExamId).isNull(0, "EXA_CALIF"));
+        QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
+    }
+
+    void timeOutWithEnoughAnswersIsGraded()
+    {
+        TForm8* exam = general_driver::start();
+        answerRange(76, 100, 12);
+        fakeNow += 2 * 3600 * 1000;
+        exam->tick();
+        QVERIFY(!exam->isVisible());
+        QVERIFY(screens().form9->isVisible());
+        QCOMPARE(resultRow("Label", 4), QStringList({ "12", "13", "75", "1.20" }));
+        QCOMPARE(subjectRow(13), QStringList({ "12", "13", "0", "4.80" }));
+    }
+
+    void aShortSubjectRefusesToStart_data()
+    {
+        QTest::addColumn<int>("subject");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("first block short") << 1252 << 24 << "PENSAMIENTO ANALÍTICO";
+        QTest::newRow("second block short") << 1251 << 24 << "PENSAMIENTO MATEMÁTICO";
+        QTest::newRow("third block short") << 1254 << 10 << "CCE: COMPRENSIÓN LECTORA";
+        QTest::newRow("last block short") << 1253 << 24 << "CCE: ESTRUCTURA DE LA LENGUA";
+        QTest::newRow("exactly 25") << 1253 << 25 << "";
+    }
+    void aShortSubjectRefusesToStart()
+    {
+        QFETCH(int, subject);
+        QFETCH(int, questions);
+        QFETCH(QString, name);
+        // Only the subject's first `questions` questions stay in it.
+        run("UPDATE ADM_REACTIVOS SET REA_MATERIA = 0 WHERE REA_MATERIA = :s", { { "s", subject } });
+        run("UPDATE ADM_REACTIVOS SET REA_MATERIA = :s WHERE REA_MATERIA = 0 AND REA_ID IN "
+            "(SELECT FIRST (:k) REA_ID FROM ADM_REACTIVOS WHERE REA_MATERIA = 0 ORDER BY REA_ID)",
+            { { "s", subject }, { "k", questions } });
+        auto restore = qScopeGuard([subject] {
+            run("UPDATE ADM_REACTIVOS SET REA_MATERIA = :s WHERE REA_MATERIA = 0", { { "s", subject } });
+        });
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        const int before = db.query("SELECT COUNT(*) AS N FROM ADM_EXAMENES").integer(0, "N");
+        db.disconnect();
+
+        QString notice;
+        gui::acceptNextNotice(&notice);
+        TForm8* exam = general_driver::start();
+        gui::cancelPending();
+        db.connect();
+        const int after = db.query("SELECT COUNT(*) AS N FROM ADM_EXAMENES").integer(0, "N");
+        db.disconnect();
+        if (name.isEmpty()) {
+            QVERIFY(notice.isEmpty());
+            QVERIFY(exam->isVisible());
+            QCOMPARE(after, before + 1);
+            QCOMPARE(drawnSubjects(), expectedSubjects());
+            return;
+        }
+        QCOMPARE(notice,
+            QStringLiteral("NO HAY PREGUNTAS SUFICIENTES DE %1,\r\nNO SE PUEDE INICIAR EL EXAMEN GENERAL").arg(name));
+        QTRY_VERIFY(!exam->isVisible());
+        QVERIFY(!exam->windowHandle() || !exam->windowHandle()->isVisible());
+        QVERIFY(!exam->Timer1->isActive());
+        QVERIFY(screens().form4->isVisible());
+        QCOMPARE(after, before);
+        QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
+    }
+};
+
+OSKA_GUI_TEST_MAIN(TestGeneral)
+#include "test_general.moc"
