@@ -76,7 +76,8 @@ namespace {
             std::swap(order[4], order[static_cast<std::size_t>(random.range(0, 4))]);
         for (std::size_t i = 0; i < order.size(); ++i) {
             const QString letter = slotLetter(static_cast<int>(i));
-            row << qMakePair(QStringLiteral("DEX_OPC%1_ID").arg(letter), QVariant(shuffled.integer(order[i], "CAD2_DRE_ID")));
+            row << qMakePair(
+                QStringLiteral("DEX_OPC%1_ID").arg(letter), QVariant(shuffled.integer(order[i], "CAD2_DRE_ID")));
             row << qMakePair(
                 QStringLiteral("DEX_OPC%1_TEXTO").arg(letter), QVariant(shuffled.text(order[i], "CAD2_DRE_TEXTO")));
         }

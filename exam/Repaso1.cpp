@@ -1,5 +1,6 @@
 #include "Repaso1.h"
 
+#include "AnsweringScreen.h"
 #include "ExamRandom.h"
 #include "Materias.h"
 #include "app/Screens.h"
@@ -123,35 +124,11 @@ void TForm7::review_answer(QChar letter)
 
 bool TForm7::previewKey(QKeyEvent* event)
 {
-    const int key = event->key();
-    const bool letter = key >= Qt::Key_A && key <= Qt::Key_D;
-    if (Variables::SheetMode == 1) {
-        if (Variables::QuestionReady != 1)
-            return letter || key == Qt::Key_Left || key == Qt::Key_Right;
-        if (key == Qt::Key_Left) {
-            if (currentPosition != 1)
-                --currentPosition;
-            load_question(currentPosition);
-            return true;
-        }
-        if (key == Qt::Key_Right) {
-            if (currentPosition < reviewLength)
-                ++currentPosition;
-            load_question(currentPosition);
-            return true;
-        }
-    } else {
-        if (key == Qt::Key_Escape && board->visor->isVisible()) {
-            board->closeCase();
-            return true;
-        }
-        if (key == Qt::Key_Left || key == Qt::Key_Right)
-            return true;
-    }
-    if (letter) {
-        review_answer(QChar(char16_t(u'A' + (key - Qt::Key_A))));
+    // The right arrow stops at the last review position; a letter answers only once per position.
+    if (exam::handleAnsweringKey(
+            event, board, currentPosition, reviewLength, [this](int p) { load_question(p); },
+            [this](QChar letter) { review_answer(letter); }))
         return true;
-    }
     return Screen::previewKey(event);
 }
 

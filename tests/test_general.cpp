@@ -212,7 +212,7 @@ private slots:
         }
         QCOMPARE(labelText(exam, "Label206"), QStringLiteral("EXAMEN GENERAL"));
         QCOMPARE(labelText(exam, "Arealabel1"), QStringLiteral("Pensamiento Analítico"));
-        QCOMPARE(exam->loadedQuestion, 1);
+        QCOMPARE(exam->loadedPosition, 1);
         QCOMPARE(exam->board->cellPicture(1), ExamBoard::Cell::Current);
         QVERIFY(exam->findChild<QLabel*>("Label100")->isVisible());
         QVERIFY(exam->findChild<QLabel*>("Image100")->isVisible());
@@ -264,7 +264,7 @@ private slots:
         QFETCH(int, code);
         TForm8* exam = general_driver::start();
         general_driver::show(question);
-        QCOMPARE(exam->loadedQuestion, question);
+        QCOMPARE(exam->loadedPosition, question);
         QCOMPARE(labelText(exam, "Arealabel1"), subject);
         QVERIFY(exam->findChild<QTextEdit*>("mipregunta")->toPlainText().endsWith(QStringLiteral(" de %1").arg(code)));
     }
@@ -273,19 +273,19 @@ private slots:
     {
         TForm8* exam = general_driver::start();
         QTest::keyClick(exam, Qt::Key_Left);
-        QCOMPARE(exam->loadedQuestion, 1);
+        QCOMPARE(exam->loadedPosition, 1);
         QTest::keyClick(exam, Qt::Key_Right);
-        QCOMPARE(exam->loadedQuestion, 2);
+        QCOMPARE(exam->loadedPosition, 2);
         general_driver::show(100);
         QTest::keyClick(exam, Qt::Key_Right);
-        QCOMPARE(exam->loadedQuestion, 100);
+        QCOMPARE(exam->loadedPosition, 100);
         QTest::keyClick(exam, Qt::Key_Left);
-        QCOMPARE(exam->loadedQuestion, 99);
+        QCOMPARE(exam->loadedPosition, 99);
         // While a question loads every key is dropped.
         Variables::QuestionReady = 0;
         QTest::keyClick(exam, Qt::Key_Left);
         QTest::keyClick(exam, Qt::Key_A);
-        QCOMPARE(exam->loadedQuestion, 99);
+        QCOMPARE(exam->loadedPosition, 99);
         QCOMPARE(exam->AnswerList[99], QStringLiteral("0"));
         Variables::QuestionReady = 1;
     }
@@ -335,7 +335,7 @@ private slots:
         QVERIFY(visor->toPlainText().startsWith(QStringLiteral("Lectura")));
         QCOMPARE(Variables::SheetMode, 0);
         QTest::keyClick(exam, Qt::Key_Right);
-        QCOMPARE(exam->loadedQuestion, withCase);
+        QCOMPARE(exam->loadedPosition, withCase);
         QTest::keyClick(exam, Qt::Key_D);
         QCOMPARE(exam->AnswerList[withCase], QStringLiteral("D"));
         QTest::keyClick(exam, Qt::Key_Escape);
@@ -343,7 +343,7 @@ private slots:
         QVERIFY(!visor->isVisible());
         QCOMPARE(Variables::SheetMode, 1);
         QTest::keyClick(exam, Qt::Key_Right);
-        QCOMPARE(exam->loadedQuestion, withCase + 1);
+        QCOMPARE(exam->loadedPosition, withCase + 1);
     }
 
     void clockShowsHoursAndTurnsRed()

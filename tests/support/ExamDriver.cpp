@@ -48,7 +48,8 @@ void show(int position)
     QTest::mouseClick(number, Qt::LeftButton);
     if (screens().form5->loadedPosition != position)
         qWarning("click on %d not taken: loaded %d, visible %d, modal %s", position, screens().form5->loadedPosition,
-            number->isVisible(), QApplication::activeModalWidget() ? qPrintable(QApplication::activeModalWidget()->objectName()) : "none");
+            number->isVisible(),
+            QApplication::activeModalWidget() ? qPrintable(QApplication::activeModalWidget()->objectName()) : "none");
 }
 
 void answer(int position, QChar letter)
@@ -58,9 +59,10 @@ void answer(int position, QChar letter)
     if (slot < 0 || slot > 3) {
         qWarning("no option letter for position %d", position);
         const ResultSet rs = row(position);
-        qWarning("row: reactivo %d nopc %d rc %d ids %d %d %d %d %d", rs.integer(0, "DEX_REACTIVO"), rs.integer(0, "DEX_NOPC"),
-            rs.integer(0, "DEX_RC"), rs.integer(0, "DEX_OPCA_ID"), rs.integer(0, "DEX_OPCB_ID"), rs.integer(0, "DEX_OPCC_ID"),
-            rs.integer(0, "DEX_OPCD_ID"), rs.integer(0, "DEX_OPCE_ID"));
+        qWarning("row: reactivo %d nopc %d rc %d ids %d %d %d %d %d", rs.integer(0, "DEX_REACTIVO"),
+            rs.integer(0, "DEX_NOPC"), rs.integer(0, "DEX_RC"), rs.integer(0, "DEX_OPCA_ID"),
+            rs.integer(0, "DEX_OPCB_ID"), rs.integer(0, "DEX_OPCC_ID"), rs.integer(0, "DEX_OPCD_ID"),
+            rs.integer(0, "DEX_OPCE_ID"));
         return;
     }
     QTest::mouseClick(screens().form5->board->letters[static_cast<std::size_t>(slot)], Qt::LeftButton);

@@ -1,0 +1,236 @@
+#include "AnsweringScreen.h"
+
+#include "ExamClock.h"
+#include "ExamDraw.h"
+#include "ExamRandom.h"
+#include "Materias.h"
+#include "app/Screens.h"
+#include "app/Variables.h"
+#include "guidance/ClickLabel.h"
+#include "guidance/GraphicButton.h"
+#include "guidance/Look.h"
+#include "guidance/Notices.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace exam {
+
+bool handleAnsweringKey(QKeyEvent* event, ExamBoard* board, int& current, int last,
+    const std::function<void(int)>& load, const std::function<void(QChar)>& answer)
+{
+    const int key = event->key();
+    const bool letter = key >= Qt::Key_A && key <= Qt::Key_D;
+    if (Variables::SheetMode == 1) {
+        if (Variables::QuestionReady != 1)
+            return letter || key == Qt::Key_Left || key == Qt::Key_Right;
+        if (key == Qt::Key_Left) {
+            if (current != 1)
+                --current;
+            load(current);
+            return true;
+        }
+        if (key == Qt::Key_Right) {
+            if (current < last)
+                ++current;
+            load(current);
+            return true;
+        }
+    } else {
+        if (key == Qt::Key_Escape && board->visor->isVisible()) {
+            board->closeCase();
+            return true;
+        }
+        if (key == Qt::Key_Left || key == Qt::Key_Right)
+            return true; // the passage is up: arrows do nothing
+    }
+    if (letter) {
+        answer(QChar(char16_t(u'A' + (key - Qt::Key_A))));
+        return true;
+    }
+    return false;
+}
+
+}
+
+AnsweringScreen::AnsweringScreen(const QString& className, const QString& title, const ExamBoard::Layout& layout)
+    : Screen(className)
+    , db(std::make_unique<Connection>(Connection::mainDatabase))
+    , heading(title)
+{
+    Label206 = makeLabel(QStringLiteral("Label206"), heading, QRect(24, 12, 420, 32), 22, true, look::white);
+    Arealabel1 = makeLabel(QStringLiteral("Arealabel1"), {}, QRect(24, 50, 560, 30), 17, false, look::white);
+    relojlabel1 = makeLabel(
+        QStringLiteral("relojlabel1"), QStringLiteral("00:00:00"), QRect(626, 22, 150, 50), 26, true, look::clock);
+    relojlabel1->setAlignment(Qt::AlignCenter);
+    relojlabel1->setAccessibleName(QStringLiteral("Tiempo restante"));
+    setClockColour(look::clock);
+
+    board = new ExamBoard(this, layout);
+    const int buttonsLeft = layout.sheet.right() + 1 - 2 * 160 - 6;
+    gb2 = new GraphicButton(QStringLiteral("gb2"), QStringLiteral("Calificar"), this);
+    gb2->setGeometry(buttonsLeft, 548, 160, 40);
+    gbmenu = new GraphicButton(QStringLiteral("gbmenu"), QStringLiteral("Menú"), this);
+    gbmenu->setGeometry(buttonsLeft + 166, 548, 160, 40);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    connect(board, &ExamBoard::numberClicked, this, [this](int p) {
+        currentPosition = p;
+        load_question(p);
+    });
+    connect(board, &ExamBoard::letterClicked, this, &AnsweringScreen::choose_option);
+    connect(board, &ExamBoard::caseClosed, this, [] { Variables::SheetMode = 1; });
+    connect(gb2, &GraphicButton::clicked, this, &AnsweringScreen::grade);
+    connect(gbmenu, &GraphicButton::clicked, this, &AnsweringScreen::leaveExam);
+    connect(Timer1, &QTimer::timeout, this, &AnsweringScreen::tick);
+}
+
+void AnsweringScreen::setClockColour(const QColor& c)
+{
+    relojlabel1->setStyleSheet(QStringLiteral("QLabel { color: rgb(%1,%2,%3); background: white; border-radius: 8px; }")
+                                   .arg(c.red())
+                                   .arg(c.green())
+                                   .arg(c.blue()));
+}
+
+void AnsweringScreen::prepareShowing()
+{
+    Label206->setText(heading);
+    TimeOver = 0;
+    Variables::SheetMode = 1;
+    Variables::QuestionCount = 0;
+    Variables::QuestionReady = 0;
+    board->Panel23->show();
+    board->visor->hide();
+    board->gb_pregunta->hide();
+    for (int i = 0; i < 4; ++i)
+        board->badges[i]->hide();
+    board->question->show();
+    board->markLetter(QChar());
+    Variables::ExamGraded = 0;
+    currentPosition = 1;
+
+    // The time spent building the exam counts against the limit.
+    setClockColour(look::clock);
+    relojlabel1->setText(QStringLiteral("00:00:00"));
+    clockStart = exam_clock::nowMs();
+    Timer1->start();
+
+    Variables::AnsweredCount = 0;
+    Variables::CorrectCount = 0;
+    Variables::ExamId = 0;
+    ExamRandom::shared().seedFromClock();
+}
+
+void AnsweringScreen::startAnswering(int count)
+{
+    Variables::QuestionCount = count;
+    AnswerList = QStringList(count + 1, QStringLiteral("0"));
+    board->resetSheet(count);
+    load_question(1);
+    board->markLetter(board->markedLetter());
+}
+
+void AnsweringScreen::refreshSheet(int p)
+{
+    for (int i = 1; i <= positionCount(); ++i)
+        board->setCell(
+            i, AnswerList.value(i) != QLatin1String("0") ? ExamBoard::Cell::Answered : ExamBoard::Cell::Unanswered);
+    board->setCell(
+        p, AnswerList.value(p) != QLatin1String("0") ? ExamBoard::Cell::CurrentAnswered : ExamBoard::Cell::Current);
+}
+
+void AnsweringScreen::load_question(int p)
+{
+    beforeLoad(p);
+    board->visor->hide();
+    board->gb_pregunta->hide();
+    Variables::QuestionReady = 0;
+    for (ClickLabel* l : board->letters)
+        l->setEnabled(true);
+    const QString answer = AnswerList.value(p, QStringLiteral("0"));
+    const int slot = answer.size() == 1 ? exam::slotOf(answer.at(0)) : -1;
+    board->markLetter(slot >= 0 && slot < 4 ? answer.at(0) : QChar());
+    board->clearOptions();
+    refreshSheet(p);
+    const exam::ShownQuestion q = exam::loadQuestion(*db, exam::examRows, p, ExamRandom::shared());
+    loadedPosition = p;
+    if (q.hasCase) {
+        Variables::SheetMode = 0;
+    } else {
+        board->Panel23->show();
+        Variables::SheetMode = 1;
+    }
+    board->showQuestion(q);
+    Variables::QuestionReady = 1;
+}
+
+void AnsweringScreen::choose_option(QChar letter)
+{
+    const int p = loadedPosition;
+    if (p < 1 || p > positionCount() || p >= AnswerList.size())
+        return;
+    AnswerList[p] = QString(letter);
+    board->markLetter(letter);
+    board->setCell(p, ExamBoard::Cell::CurrentAnswered);
+}
+
+bool AnsweringScreen::previewKey(QKeyEvent* event)
+{
+    if (exam::handleAnsweringKey(
+            event, board, currentPosition, positionCount(), [this](int p) { load_question(p); },
+            [this](QChar letter) { choose_option(letter); }))
+        return true;
+    return Screen::previewKey(event);
+}
+
+void AnsweringScreen::tick()
+{
+    const int remaining = exam_clock::remainingSeconds(limitSeconds(), exam_clock::nowMs() - clockStart);
+    relojlabel1->setText(exam_clock::text(remaining));
+    relojlabel1->repaint();
+    if (remaining <= 0) {
+        Timer1->stop();
+        TimeOver = 1;
+        grade();
+    }
+    if (remaining <= 30) {
+        QApplication::beep();
+        setClockColour(QColor(200, 0, 0));
+    }
+}
+
+void AnsweringScreen::backToChooser()
+{
+    Timer1->stop();
+    db->disconnect();
+    closeScreen();
+    screens().form4->showScreen();
+}
+
+void AnsweringScreen::leaveExam()
+{
+    if (!guidance::confirm(QStringLiteral("¿Estás seguro que deseas salir?")))
+        return; // the clock keeps running
+    if (!isVisible())
+        return; // the time ran out while the question was up, and grading has taken over
+    backToChooser();
+}
+
+void AnsweringScreen::onClose()
+{
+    Timer1->stop();
+    relojlabel1->setText(QStringLiteral("00:00:00"));
+    db->connect();
+    exam::emptyWorkTables(*db);
+    db->commit();
+    db->disconnect();
+    AnswerList.clear();
+}

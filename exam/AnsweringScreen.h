@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ExamBoard.h"
+#include "data/Connection.h"
+#include "guidance/Screen.h"
+
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class GraphicButton;
+class QLabel;
+class QTimer;
+
+namespace exam {
+
+// The keys of the answering screens. With the sheet up: Left and Right move (the same position is
+// loaded again at either end), A to D answer; keys wait while a question loads. With a passage up:
+// Esc closes it, the arrows do nothing, A to D still answer. Returns true when the key was used.
+bool handleAnsweringKey(QKeyEvent* event, ExamBoard* board, int& current, int last,
+    const std::function<void(int)>& load, const std::function<void(QChar)>& answer);
+
+}
+
+// What the subject exam and the general exam share: the board, the answers in memory, the countdown,
+// leaving with confirmation and the clean-up of the work tables when the screen closes.
+class AnsweringScreen : public Screen {
+    Q_OBJECT
+public:
+    AnsweringScreen(const QString& className, const QString& heading, const ExamBoard::Layout& layout);
+
+    QLabel* Label206;
+    QLabel* Arealabel1;
+    QLabel* relojlabel1;
+    ExamBoard* board;
+    GraphicButton* gbmenu;
+    GraphicButton* gb2;
+    QTimer* Timer1;
+
+    QStringList AnswerList; // entry p: letter of position p, "0" for none; entry 0 unused
+    int currentPosition = 1;
+    int loadedPosition = 0;
+    int TimeOver = 0;
+
+    void load_question(int position);
+    void choose_option(QChar letter);
+    void tick(); // one tick of the clock
+    virtual void grade() = 0; // the grade button, or the clock at zero
+    void leaveExam(); // the menu button
+
+    bool previewKey(QKeyEvent* event) override;
+
+protected:
+    virtual int positionCount() const = 0;
+    virtual int limitSeconds() const = 0;
+    virtual void beforeLoad(int) { }
+
+    // The start of every showing: controls back to the answer sheet, clock at rest and started.
+    void prepareShowing();
+    // The answers of a new exam of `count` positions, and its first question.
+    void startAnswering(int count);
+    // Stops the clock and goes back to the chooser (closing this screen).
+    void backToChooser();
+    void onClose() override;
+
+    std::unique_ptr<Connection> db;
+
+private:
+    void refreshSheet(int position);
+    void setClockColour(const QColor& colour);
+    QString heading;
+    std::int64_t clockStart = 0;
+};
