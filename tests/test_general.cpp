@@ -103,14 +103,7 @@ QStringList subjectRow(int first)
     return texts;
 }
 
-QString gradeAndReadNotice()
-{
-    QString text;
-    gui::acceptNextNotice(&text);
-    QTest::mouseClick(screens().form8->gb2, Qt::LeftButton);
-    gui::cancelPending();
-    return text;
-}
+QString gradeAndReadNotice() { return gui::clickAndReadNotice(screens().form8->gb2); }
 
 }
 

@@ -65,14 +65,7 @@ void answerExam(int right, int wrong)
 // A stored grade in whole hundredths (the column is an exact decimal).
 int hundredths(const ResultSet& row, const char* column) { return qRound(row.number(0, column) * 100); }
 
-QString gradeAndReadNotice()
-{
-    QString text;
-    gui::acceptNextNotice(&text);
-    QTest::mouseClick(screens().form5->gb2, Qt::LeftButton);
-    gui::cancelPending();
-    return text;
-}
+QString gradeAndReadNotice() { return gui::clickAndReadNotice(screens().form5->gb2); }
 
 }
 

@@ -62,6 +62,15 @@ void acceptNextNotice(QString* text)
     });
 }
 
+QString clickAndReadNotice(QWidget* button)
+{
+    QString text;
+    acceptNextNotice(&text);
+    QTest::mouseClick(button, Qt::LeftButton);
+    cancelPending();
+    return text;
+}
+
 void answerNextConfirm(bool yes, QString* question)
 {
     TfrmAviso3* box = screens().aviso3;

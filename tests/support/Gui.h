@@ -15,6 +15,8 @@ void whenShown(QWidget* window, std::function<void()> action, int timeoutMs = 60
 void cancelPending();
 // Accepts the next notice box and returns its text through `text`.
 void acceptNextNotice(QString* text = nullptr);
+// Clicks `button` and returns the text of the notice it raises (accepted at once).
+QString clickAndReadNotice(QWidget* button);
 // Answers the next confirmation box.
 void answerNextConfirm(bool yes, QString* question = nullptr);
 // Clicks the child named `name` of `window` (a button or a label).
