@@ -80,10 +80,10 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
     : QObject(screen)
     , layout(l)
 {
-    // The focus sink lies under the question box and draws nothing.
+    // The focus sink draws nothing, so a caret in it never shows.
     auxiliar = new QLineEdit(screen);
     auxiliar->setObjectName(QStringLiteral("auxiliar"));
-    auxiliar->setGeometry(30, 120, 4, 4);
+    auxiliar->setGeometry(-20, -20, 4, 4); // outside the window: focusable, never seen
     auxiliar->setFrame(false);
     auxiliar->setToolTip(QStringLiteral("Haz click para expandir"));
     auxiliar->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: transparent; border: none; }"));

@@ -43,10 +43,10 @@ HelpViewer::HelpViewer(Screen* screen)
     panel->setStyleSheet(QStringLiteral(
         "QFrame#helpPanel { background: white; border: 1px solid rgb(220,222,228); border-radius: 8px; }"));
 
-    // The focus sink lies under the pages and draws nothing, so a caret in it never shows.
+    // The focus sink draws nothing, so a caret in it never shows.
     auxiliar = new QLineEdit(screen);
     auxiliar->setObjectName(QStringLiteral("auxiliar"));
-    auxiliar->setGeometry(300, 136, 4, 4);
+    auxiliar->setGeometry(-20, -20, 4, 4); // outside the window: focusable, never seen
     auxiliar->setFrame(false);
     auxiliar->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: transparent; border: none; }"));
 

@@ -17,13 +17,16 @@ class KeyPreview : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        if (event->type() != QEvent::KeyPress)
             return false;
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || !w->isWindow())
-            return false; // handled once, at the window the key was sent to
-        auto* screen = qobject_cast<Screen*>(w);
-        if (!screen || event->type() != QEvent::KeyPress)
+        // A key arrives first at the focused control (or at the window itself when nothing inside has
+        // the focus); the screen sees it there, before the control. A key the screen leaves alone may
+        // reach the window again on its way up, where the screen passes it by once more.
+        if (!w || (!w->isWindow() && w->window()->focusWidget() != w))
+            return false;
+        auto* screen = qobject_cast<Screen*>(w->window());
+        if (!screen)
             return false;
         return screen->previewKey(static_cast<QKeyEvent*>(event));
     }

@@ -145,6 +145,23 @@ private slots:
         QCOMPARE(Variables::ExamMinutes, QStringLiteral("24"));
     }
 
+    void keysReachTheScreenThroughTheFocusedControl()
+    {
+        // At the keyboard the keys go to the control with the focus (the hidden focus sink), not to
+        // the window: the screen still sees them first.
+        TForm5* exam = exam_driver::start(1252);
+        QWidget* sink = exam->board->auxiliar;
+        exam->activateWindow();
+        sink->setFocus();
+        QTest::keyClick(sink, Qt::Key_C);
+        QCOMPARE(exam->AnswerList[1], QStringLiteral("C"));
+        QTest::keyClick(sink, Qt::Key_Right);
+        QCOMPARE(exam->loadedPosition, 2);
+        QTest::keyClick(sink, Qt::Key_Left);
+        QCOMPARE(exam->loadedPosition, 1);
+        QVERIFY(exam->board->auxiliar->text().isEmpty());
+    }
+
     void keysWaitWhileAQuestionLoads()
     {
         TForm5* exam = exam_driver::start(1251);
