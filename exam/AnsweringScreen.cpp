@@ -10,6 +10,7 @@
 #include "guidance/GraphicButton.h"
 #include "guidance/Look.h"
 #include "guidance/Notices.h"
+#include "shell/Ingreso.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -215,6 +216,31 @@ void AnsweringScreen::backToChooser()
     screens().form4->showScreen();
 }
 
+void AnsweringScreen::abandonShowing(const QString& notice)
+{
+    Timer1->stop();
+    if (!notice.isEmpty())
+        guidance::notice(notice);
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            backToChooser();
+    });
+}
+
+void AnsweringScreen::buildExam(const std::function<void()>& work)
+{
+    if (!Connection::exists(Connection::mainDatabase)) {
+        abandonShowing(shell::missingDatabaseNotice());
+        return;
+    }
+    try {
+        work();
+    } catch (...) {
+        abandonShowing();
+        throw;
+    }
+}
+
 void AnsweringScreen::leaveExam()
 {
     if (!guidance::confirm(QStringLiteral("¿Estás seguro que deseas salir?")))
@@ -228,9 +254,11 @@ void AnsweringScreen::onClose()
 {
     Timer1->stop();
     relojlabel1->setText(QStringLiteral("00:00:00"));
+    AnswerList.clear();
+    if (!Connection::exists(Connection::mainDatabase))
+        return;
     db->connect();
     exam::emptyWorkTables(*db);
     db->commit();
     db->disconnect();
-    AnswerList.clear();
 }

@@ -62,6 +62,13 @@ protected:
     void startAnswering(int count);
     // Stops the clock and goes back to the chooser (closing this screen).
     void backToChooser();
+    // A showing that cannot go on: the clock stops, `notice` (when given) is shown, and the screen
+    // closes back to the chooser as soon as the show is over (a window closed inside its own show
+    // would stay on the desktop).
+    void abandonShowing(const QString& notice = {});
+    // Runs the database work of a showing; should it fail, the showing is abandoned before the error
+    // goes on to the error report (a running clock would otherwise grade a half-built exam).
+    void buildExam(const std::function<void()>& work);
     void onClose() override;
 
     std::unique_ptr<Connection> db;

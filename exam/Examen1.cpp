@@ -29,10 +29,12 @@ void TForm5::onShow()
 {
     prepareShowing();
     Arealabel1->setText(Variables::SubjectTitle);
-    const exam::Draw draw = exam::drawSubjectExam(
-        *db, Variables::SubjectCode, Variables::UserId, Variables::AreaCode, ExamRandom::shared());
-    Variables::ExamId = draw.examId;
-    startAnswering(exam::subjectExamQuestions);
+    buildExam([this] {
+        const exam::Draw draw = exam::drawSubjectExam(
+            *db, Variables::SubjectCode, Variables::UserId, Variables::AreaCode, ExamRandom::shared());
+        Variables::ExamId = draw.examId;
+        startAnswering(exam::subjectExamQuestions);
+    });
 }
 
 void TForm5::grade()

@@ -35,20 +35,16 @@ void TForm8::beforeLoad(int position) { Arealabel1->setText(exam::generalSubject
 void TForm8::onShow()
 {
     prepareShowing();
-    const exam::GeneralDraw draw
-        = exam::drawGeneralExam(*db, Variables::UserId, Variables::AreaCode, ExamRandom::shared());
-    if (!draw.started()) {
-        Timer1->stop();
-        guidance::notice(exam::shortSubjectsText(draw.shortSubjects));
-        // A window closed inside its own show would stay on the desktop: close once the show is over.
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible())
-                backToChooser();
-        });
-        return;
-    }
-    Variables::ExamId = draw.examId;
-    startAnswering(exam::generalExamQuestions);
+    buildExam([this] {
+        const exam::GeneralDraw draw
+            = exam::drawGeneralExam(*db, Variables::UserId, Variables::AreaCode, ExamRandom::shared());
+        if (!draw.started()) {
+            abandonShowing(exam::shortSubjectsText(draw.shortSubjects));
+            return;
+        }
+        Variables::ExamId = draw.examId;
+        startAnswering(exam::generalExamQuestions);
+    });
 }
 
 void TForm8::grade()

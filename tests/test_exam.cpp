@@ -15,10 +15,13 @@
 #include "guidance/ClickLabel.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/untAviso.h"
+#include "shell/Ingreso.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QTextEdit>
@@ -347,6 +350,21 @@ private slots:
         exam_driver::leave();
         QVERIFY(!exam->isVisible());
         QVERIFY(!exam->Timer1->isActive());
+    }
+
+    void examThatCannotBeBuiltGoesBackToTheChooser()
+    {
+        // The main database gone: a notice, no clock left running, back at the chooser.
+        const QString path = folder->path() + Connection::mainDatabase;
+        QVERIFY(QFile::rename(path, path + ".aparte"));
+        auto restore = qScopeGuard([&] { QFile::rename(path + ".aparte", path); });
+        QString notice;
+        gui::acceptNextNotice(&notice);
+        TForm5* exam = exam_driver::start(1251);
+        QTRY_VERIFY(!exam->isVisible());
+        QCOMPARE(notice, shell::missingDatabaseNotice());
+        QVERIFY(!exam->Timer1->isActive());
+        QVERIFY(screens().form4->isVisible());
     }
 
     void shortBankStillOffersEveryPosition()
