@@ -66,13 +66,11 @@ class TestExam : public QObject {
 private slots:
     void initTestCase()
     {
-        folder = std::make_unique<fixture::ProgramFolder>();
+        folder = gui::openScreens();
         QVERIFY2(folder->ok(), qPrintable(folder->error));
-        gui::installTerminateCounter();
         exam_clock::setSource([] { return fakeNow; });
         Variables::UserId = 4;
         Variables::AreaCode = QStringLiteral("3");
-        createScreens();
     }
     void cleanupTestCase() { destroyScreens(); }
     void cleanup()

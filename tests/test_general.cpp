@@ -113,13 +113,11 @@ class TestGeneral : public QObject {
 private slots:
     void initTestCase()
     {
-        folder = std::make_unique<fixture::ProgramFolder>();
+        folder = gui::openScreens();
         QVERIFY2(folder->ok(), qPrintable(folder->error));
-        gui::installTerminateCounter();
         exam_clock::setSource([] { return fakeNow; });
         Variables::UserId = 7;
         Variables::AreaCode = QStringLiteral("5");
-        createScreens();
     }
     void cleanupTestCase() { destroyScreens(); }
     void cleanup()

@@ -75,13 +75,11 @@ class TestGrading : public QObject {
 private slots:
     void initTestCase()
     {
-        folder = std::make_unique<fixture::ProgramFolder>();
+        folder = gui::openScreens();
         QVERIFY2(folder->ok(), qPrintable(folder->error));
-        gui::installTerminateCounter();
         exam_clock::setSource([] { return fakeNow; });
         Variables::UserId = 1;
         Variables::AreaCode = QStringLiteral("2");
-        createScreens();
     }
     void cleanupTestCase() { destroyScreens(); }
     void cleanup()

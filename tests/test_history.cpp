@@ -158,10 +158,8 @@ class TestHistory : public QObject {
 private slots:
     void initTestCase()
     {
-        folder = std::make_unique<fixture::ProgramFolder>();
+        folder = gui::openScreens();
         QVERIFY2(folder->ok(), qPrintable(folder->error));
-        gui::installTerminateCounter();
-        createScreens();
         chooser = screens().matCalif;
         chart = screens().calif;
         Connection db(Connection::mainDatabase);

@@ -96,10 +96,8 @@ class TestLogin : public QObject {
 private slots:
     void initTestCase()
     {
-        folder = std::make_unique<fixture::ProgramFolder>();
+        folder = gui::openScreens();
         QVERIFY2(folder->ok(), qPrintable(folder->error));
-        gui::installTerminateCounter();
-        createScreens();
     }
     void cleanupTestCase() { destroyScreens(); }
     void init() { deleteAccounts(); }

@@ -53,10 +53,8 @@ class TestMenu : public QObject {
 private slots:
     void initTestCase()
     {
-        folder = std::make_unique<fixture::ProgramFolder>();
+        folder = gui::openScreens();
         QVERIFY2(folder->ok(), qPrintable(folder->error));
-        gui::installTerminateCounter();
-        createScreens();
         menu = screens().menu;
         viewer = menu->viewer;
         menu->showScreen();

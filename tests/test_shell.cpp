@@ -47,10 +47,8 @@ class TestShell : public QObject {
 private slots:
     void initTestCase()
     {
-        folder = std::make_unique<fixture::ProgramFolder>();
+        folder = gui::openScreens();
         QVERIFY2(folder->ok(), qPrintable(folder->error));
-        gui::installTerminateCounter();
-        createScreens();
     }
     void cleanupTestCase() { destroyScreens(); }
 

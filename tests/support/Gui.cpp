@@ -1,5 +1,6 @@
 #include "Gui.h"
 
+#include "Fixture.h"
 #include "app/Screens.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/Screen.h"
@@ -16,6 +17,16 @@
 #include <memory>
 
 namespace gui {
+
+std::unique_ptr<fixture::ProgramFolder> openScreens()
+{
+    auto folder = std::make_unique<fixture::ProgramFolder>();
+    if (folder->ok()) {
+        installTerminateCounter();
+        createScreens();
+    }
+    return folder;
+}
 
 namespace {
     QList<QPointer<QTimer>>& pending()

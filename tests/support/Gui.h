@@ -3,10 +3,20 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class Screen;
 
+namespace fixture {
+class ProgramFolder;
+struct ContentShape;
+}
+
 namespace gui {
+
+// What every screen test starts from: a program folder with its databases, every screen created,
+// and the exit buttons counted instead of ending the test. Check ok() on the result.
+std::unique_ptr<fixture::ProgramFolder> openScreens();
 
 // Runs `action` as soon as `window` is visible (for modal boxes, which block the test's own code
 // until they close). Gives up after `timeoutMs`.
