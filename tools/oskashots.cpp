@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     Variables::SubjectCode = 1251;
     Variables::SubjectTitle = QStringLiteral("Pensamiento Matemático");
     Variables::ExamMinutes = QStringLiteral("24");
-    Variables::NoticeText = QStringLiteral("Debes introducir una clave de usuario");
+    Variables::NoticeText = QStringLiteral("MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR");
     Variables::ConfirmText = QStringLiteral("¿Estás seguro que deseas salir?");
     createScreens();
     const auto windows = QApplication::topLevelWidgets();
