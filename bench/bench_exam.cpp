@@ -1,13 +1,16 @@
 // The subject exam's database work on the full bank with 10,000 earlier exam records: building an
-// exam (the show handler's draw), the first view of a question (with its preparation) and a repeat
-// view. Goals: under 60 ms, 20 ms and 10 ms median.
+// exam (the show handler's draw), the first view of a question (with its preparation), a repeat
+// view, grading a full exam and preparing a review of 25 positions. Goals: under 60, 20, 10, 30 and
+// 50 ms median.
 
 #include "support/Fixture.h"
 
 #include "data/Connection.h"
 #include "exam/ExamDraw.h"
 #include "exam/ExamRandom.h"
+#include "exam/Grading.h"
 #include "exam/QuestionLoader.h"
+#include "exam/ReviewCopy.h"
 
 #include "support/Timing.h"
 #include <QCoreApplication>
@@ -50,8 +53,50 @@ void BM_RepeatView(benchmark::State& state)
         benchmark::DoNotOptimize(exam::loadQuestion(db, exam::examRows, 3, random));
 }
 
+// A drawn exam with every position shown once, and its answers: all wrong, so that every position
+// goes to the review.
+QStringList preparedExamAnsweredWrong(Connection& db, ExamRandom& random)
+{
+    exam::drawSubjectExam(db, 1253, 1, "1", random);
+    QStringList answers(26, QStringLiteral("0"));
+    for (int p = 1; p <= 25; ++p) {
+        const exam::ShownQuestion q = exam::loadQuestion(db, exam::examRows, p, random);
+        answers[p] = q.correctLetter() == 'A' ? QStringLiteral("B") : QStringLiteral("A");
+    }
+    return answers;
 }
 
+void BM_GradeSubjectExam(benchmark::State& state)
+{
+    Connection db(Connection::mainDatabase);
+    ExamRandom random;
+    const QStringList answers = preparedExamAnsweredWrong(db, random);
+    const int examId = exam::subjectExamQuestions; // any existing row will do
+    for (auto _ : state) {
+        db.connect();
+        const exam::Totals t = exam::totals(exam::scoreWorkRows(db, answers));
+        exam::storeGrade(db, examId, 1253, t, 25, { exam::gradeColumn(1253) });
+        db.disconnect();
+    }
+}
+
+void BM_PrepareReviewOf25(benchmark::State& state)
+{
+    Connection db(Connection::mainDatabase);
+    ExamRandom random;
+    const QStringList answers = preparedExamAnsweredWrong(db, random);
+    db.connect();
+    exam::scoreWorkRows(db, answers);
+    db.disconnect();
+    for (auto _ : state)
+        if (exam::prepareReview(db) != 25)
+            state.SkipWithError("the review did not take every position");
+}
+
+}
+
+OSKA_TIMED(BM_GradeSubjectExam, 100);
+OSKA_TIMED(BM_PrepareReviewOf25, 100);
 OSKA_TIMED(BM_BuildSubjectExam, 100);
 OSKA_TIMED(BM_FirstView, 100);
 OSKA_TIMED(BM_RepeatView, 100);

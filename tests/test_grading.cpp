@@ -231,8 +231,8 @@ private slots:
     void reviewOfWrongAndUnanswered()
     {
         exam_driver::start(1251);
-        // Right 1..20 except 3; wrong 3; 21..25 never shown.
-        for (int p = 1; p <= 20; ++p) {
+        // 20 correct (1..21 but 3), 3 wrong, 22..25 never shown: 5 to review, unanswered ones included.
+        for (int p = 1; p <= 21; ++p) {
             exam_driver::show(p);
             answer(p, p == 3 ? wrongLetter(p) : correctLetter(p));
         }
@@ -243,23 +243,24 @@ private slots:
         QVERIFY(review->isVisible());
         QVERIFY(!screens().form5->isVisible());
         QVERIFY(!screens().form6->isVisible());
-        QCOMPARE(Variables::ReviewCount, 6);
+        QCOMPARE(screens().form6->Label4->text(), QStringLiteral("20"));
+        QCOMPARE(Variables::ReviewCount, 5);
         const ResultSet copied = workRows("ADM_EXAMENESDETALLE2", "DEX_ID2");
-        QCOMPARE(copied.count(), 6);
-        const QList<int> expected { 3, 21, 22, 23, 24, 25 };
-        for (int r = 0; r < 6; ++r) {
+        QCOMPARE(copied.count(), 5);
+        const QList<int> expected { 3, 22, 23, 24, 25 };
+        for (int r = 0; r < 5; ++r) {
             QCOMPARE(copied.integer(r, "DEX_ID2"), r + 1);
             QCOMPARE(copied.integer(r, "DEX_ID"), expected[r]);
             QCOMPARE(copied.integer(r, "DEX_REACTIVO"), drawn[expected[r] - 1]);
         }
-        // Cells 1..6 only; the right arrow stops at 6.
-        QVERIFY(review->board->cellLabels[5]->isVisible());
-        QVERIFY(!review->board->cellLabels[6]->isVisible());
+        // Cells 1..5 only; the right arrow stops at 5.
+        QVERIFY(review->board->cellLabels[4]->isVisible());
+        QVERIFY(!review->board->cellLabels[5]->isVisible());
         QCOMPARE(review->loadedPosition, 1);
         QCOMPARE(review->board->question->objectName(), QStringLiteral("mipregunta"));
         for (int i = 0; i < 7; ++i)
             QTest::keyClick(review, Qt::Key_Right);
-        QCOMPARE(review->loadedPosition, 6);
+        QCOMPARE(review->loadedPosition, 5);
 
         // Position 1 (question 3 of the exam, shown during the exam): a wrong answer, then no second answer.
         QTest::mouseClick(review->board->cellLabels[0], Qt::LeftButton);
@@ -322,7 +323,7 @@ private slots:
         db.execute("DROP INDEX IX_EXAMENESDETALLE2_ID2");
         db.execute("ALTER TABLE ADM_EXAMENESDETALLE2 DROP DEX_ID2");
         db.disconnect();
-        for (int i = 0; i < 140; ++i)
+        for (int i = 0; i < 300; ++i)
             QCOMPARE(exam::prepareReview(db), 1);
         const ResultSet copied = workRows("ADM_EXAMENESDETALLE2", "DEX_ID2");
         QCOMPARE(copied.count(), 1);
