@@ -151,26 +151,13 @@ void AnsweringScreen::refreshSheet(int p)
 void AnsweringScreen::load_question(int p)
 {
     beforeLoad(p);
-    board->visor->hide();
-    board->gb_pregunta->hide();
-    Variables::QuestionReady = 0;
-    for (ClickLabel* l : board->letters)
-        l->setEnabled(true);
     const QString answer = AnswerList.value(p, QStringLiteral("0"));
     const int slot = answer.size() == 1 ? exam::slotOf(answer.at(0)) : -1;
-    board->markLetter(slot >= 0 && slot < 4 ? answer.at(0) : QChar());
-    board->clearOptions();
+    board->beginLoad(slot >= 0 && slot < 4 ? answer.at(0) : QChar());
     refreshSheet(p);
     const exam::ShownQuestion q = exam::loadQuestion(*db, exam::examRows, p, ExamRandom::shared());
     loadedPosition = p;
-    if (q.hasCase) {
-        Variables::SheetMode = 0;
-    } else {
-        board->Panel23->show();
-        Variables::SheetMode = 1;
-    }
-    board->showQuestion(q);
-    Variables::QuestionReady = 1;
+    board->finishLoad(q);
 }
 
 void AnsweringScreen::choose_option(QChar letter)

@@ -1,5 +1,6 @@
 #include "ExamBoard.h"
 
+#include "app/Variables.h"
 #include "guidance/ClickLabel.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/Look.h"
@@ -279,4 +280,27 @@ void ExamBoard::showQuestion(const exam::ShownQuestion& q)
     for (int i = 0; i < q.optionCount && i < 4; ++i)
         options[i]->setHtml(q.options[i]);
     focusSink();
+}
+
+void ExamBoard::beginLoad(QChar letter)
+{
+    visor->hide();
+    gb_pregunta->hide();
+    Variables::QuestionReady = 0;
+    for (ClickLabel* l : letters)
+        l->setEnabled(true);
+    markLetter(letter);
+    clearOptions();
+}
+
+void ExamBoard::finishLoad(const exam::ShownQuestion& q)
+{
+    if (q.hasCase) {
+        Variables::SheetMode = 0;
+    } else {
+        Panel23->show();
+        Variables::SheetMode = 1;
+    }
+    showQuestion(q);
+    Variables::QuestionReady = 1;
 }

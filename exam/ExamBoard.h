@@ -46,6 +46,13 @@ public:
     // of the sheet when it has one, the statement and the options A to D.
     void showQuestion(const exam::ShownQuestion& q);
     void closeCase();
+
+    // The two ends of loading a position. Before: the case viewer down, keys held back
+    // (QuestionReady 0), letters enabled, the answer `letter` marked (blank: none), options cleared.
+    // After: the question shown, the case passage in the sheet's place when it has one (SheetMode 0,
+    // else the sheet is up and SheetMode 1), keys accepted again.
+    void beginLoad(QChar letter);
+    void finishLoad(const exam::ShownQuestion& q);
     bool caseShown() const;
     void focusSink();
 

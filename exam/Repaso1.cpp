@@ -83,14 +83,8 @@ void TForm7::onShow()
 
 void TForm7::load_question(int p)
 {
-    board->visor->hide();
-    board->gb_pregunta->hide();
-    Variables::QuestionReady = 0;
-    for (ClickLabel* l : board->letters)
-        l->setEnabled(true);
     const QString answer = ReviewAnswers.value(p, QStringLiteral("0"));
-    board->markLetter(answer != QLatin1String("0") ? answer.at(0) : QChar());
-    board->clearOptions();
+    board->beginLoad(answer != QLatin1String("0") ? answer.at(0) : QChar());
     for (int i = 1; i <= reviewLength; ++i) {
         const QString a = ReviewAnswers.value(i);
         board->setCell(i,
@@ -102,14 +96,7 @@ void TForm7::load_question(int p)
     if (q.preparedNow && !q.correctLetter().isNull())
         CorrectLetters[p] = QString(q.correctLetter());
     loadedPosition = p;
-    if (q.hasCase) {
-        Variables::SheetMode = 0;
-    } else {
-        board->Panel23->show();
-        Variables::SheetMode = 1;
-    }
-    board->showQuestion(q);
-    Variables::QuestionReady = 1;
+    board->finishLoad(q);
 }
 
 void TForm7::review_answer(QChar letter)

@@ -80,18 +80,26 @@ namespace {
         return 0;
     }
 
-    void readBankFile(Reader& r, const QString& path, const QString& shown, Content& out)
+    // Parses one source file; a syntax error becomes a problem with its line.
+    bool loadYaml(Reader& r, const QString& path, const QString& shown, YAML::Node& root)
     {
-        YAML::Node root;
         try {
             root = YAML::LoadFile(QFile::encodeName(path).toStdString());
+            return true;
         } catch (const YAML::Exception& e) {
             r.problems << QStringLiteral("%1:%2: YAML no válido: %3")
                               .arg(shown)
                               .arg(e.mark.line + 1)
                               .arg(QString::fromStdString(e.msg));
-            return;
+            return false;
         }
+    }
+
+    void readBankFile(Reader& r, const QString& path, const QString& shown, Content& out)
+    {
+        YAML::Node root;
+        if (!loadYaml(r, path, shown, root))
+            return;
         if (!root.IsMap()) {
             r.problems << QStringLiteral("%1:1: se esperaba «subject:» y «questions:»").arg(shown);
             return;
@@ -193,15 +201,8 @@ namespace {
     void readCareers(Reader& r, const QString& path, const QString& shown, Content& out)
     {
         YAML::Node root;
-        try {
-            root = YAML::LoadFile(QFile::encodeName(path).toStdString());
-        } catch (const YAML::Exception& e) {
-            r.problems << QStringLiteral("%1:%2: YAML no válido: %3")
-                              .arg(shown)
-                              .arg(e.mark.line + 1)
-                              .arg(QString::fromStdString(e.msg));
+        if (!loadYaml(r, path, shown, root))
             return;
-        }
         const YAML::Node zones = root["zones"];
         if (!zones || !zones.IsSequence() || zones.size() != 5) {
             r.problem(shown, zones ? zones : root, QStringLiteral("«zones» debe listar exactamente cinco zonas"));
