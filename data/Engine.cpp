@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <ibase.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -46,6 +48,28 @@ bool prepare(const QString& appFolder, QString* error)
     ::setenv("FIREBIRD", QFile::encodeName(config).constData(), 1);
     ::setenv("FIREBIRD_LOCK", lockPath.constData(), 1);
     return true;
+}
+
+namespace {
+
+    void (*signalNotify)() = nullptr;
+
+    int refuseSignalShutdown(const int reason, const int, void*)
+    {
+        if (reason != fb_shutrsn_signal)
+            return 0;
+        if (signalNotify)
+            signalNotify();
+        return 1; // any answer but 0 cancels the shutdown
+    }
+
+}
+
+void onSignalShutdown(void (*notify)())
+{
+    signalNotify = notify;
+    ISC_STATUS_ARRAY status {};
+    fb_shutdown_callback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr);
 }
 
 }

@@ -17,4 +17,9 @@ bool prepare(const QString& appFolder, QString* error = nullptr);
 // The per-user lock folder that prepare() uses.
 QString lockFolder();
 
+// The engine's client library catches SIGTERM and SIGINT and would shut the engine down under the
+// running program. This refuses that shutdown and calls `notify` instead (on one of the engine's
+// threads: it must only wake the program up).
+void onSignalShutdown(void (*notify)());
+
 }

@@ -1,0 +1,45 @@
+#include "Program.h"
+
+#include "ErrorReport.h"
+#include "Inicio.h"
+#include "Screens.h"
+#include "Settings.h"
+#include "ShutdownSignals.h"
+#include "SingleInstance.h"
+#include "Variables.h"
+#include "data/Engine.h"
+#include "guidance/Look.h"
+
+#include <QTimer>
+
+namespace app {
+
+int run(OskaApplication& application, const QString& appFolder, const std::function<void()>& started)
+{
+    if (single_instance::notifyRunningCopy())
+        return 0;
+    QApplication::setApplicationName(QStringLiteral("OSKA2016M"));
+    QApplication::setApplicationDisplayName(QStringLiteral("OSKA2016M"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    look::applyToApplication(application);
+    shutdown_signals::install(&application);
+
+    Variables::AppFolder = appFolder;
+    QString problem;
+    if (!Settings::load(Variables::AppFolder, Settings::current(), &problem))
+        problem += QStringLiteral(" Instala OSKA de nuevo.");
+    else if (!engine::prepare(Variables::AppFolder, &problem))
+        problem += QStringLiteral(" Instala OSKA de nuevo.");
+
+    createScreens();
+    screens().inicio->listenForSecondStart();
+    screens().inicio->startupProblem = problem;
+    QTimer::singleShot(0, screens().inicio, &TfrmInicio::start);
+    if (started)
+        QTimer::singleShot(0, screens().inicio, started);
+    const int code = application.exec();
+    destroyScreens();
+    return code;
+}
+
+}
