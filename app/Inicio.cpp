@@ -19,20 +19,9 @@ bool TfrmInicio::listenForSecondStart() { return instance->listen(); }
 
 void TfrmInicio::bringToFront()
 {
-    // The window the student works in is the most recently raised visible screen.
-    QWidget* target = QApplication::activeWindow();
-    if (!target || !target->isVisible()) {
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget* w : windows)
-            if (w->isVisible() && qobject_cast<Screen*>(w))
-                target = w;
-    }
-    if (target) {
-        if (auto* screen = qobject_cast<Screen*>(target))
-            screen->showScreen();
-        else
-            target->activateWindow();
-    }
+    // The screen the student works in is the top of the chain of screens opened from one another.
+    if (Screen* target = Screen::topmost())
+        target->showScreen();
     emit broughtToFront();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ErrorReport.h"
 #include "Inicio.h"
+#include "ScaleFit.h"
 #include "Screens.h"
 #include "Settings.h"
 #include "ShutdownSignals.h"
@@ -18,6 +19,7 @@ int run(OskaApplication& application, const QString& appFolder, const std::funct
 {
     if (single_instance::notifyRunningCopy())
         return 0;
+    scale_fit::restartIfTooLarge();
     QApplication::setApplicationName(QStringLiteral("OSKA2016M"));
     QApplication::setApplicationDisplayName(QStringLiteral("OSKA2016M"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -58,6 +59,13 @@ QStringList& createdScreens()
     return names;
 }
 
+// Visible screens, the one the student works in last.
+QList<QPointer<Screen>>& shownScreens()
+{
+    static QList<QPointer<Screen>> stack;
+    return stack;
+}
+
 }
 
 namespace app {
@@ -90,8 +98,41 @@ Screen::Screen(const QString& className, const QSize& clientSize, const QString&
 
 const QStringList& Screen::creationOrder() { return createdScreens(); }
 
+Screen* Screen::topmost()
+{
+    auto& stack = shownScreens();
+    for (qsizetype i = stack.size() - 1; i >= 0; --i)
+        if (stack[i] && stack[i]->isVisible())
+            return stack[i];
+    return nullptr;
+}
+
+void Screen::leaveChain()
+{
+    // The screens opened from this one now belong to the one this was opened from, so the chain of
+    // visible screens stays one tree without hidden links (and without a loop when screens are opened
+    // from one another in another order later).
+    QWindow* mine = windowHandle();
+    if (!mine)
+        return;
+    QWindow* opener = mine->transientParent();
+    for (const auto& other : shownScreens())
+        if (other && other->windowHandle() && other->windowHandle()->transientParent() == mine)
+            other->windowHandle()->setTransientParent(opener);
+    mine->setTransientParent(nullptr);
+}
+
+void Screen::stackOnTop()
+{
+    auto& stack = shownScreens();
+    stack.removeAll(this);
+    stack.removeAll(nullptr);
+    stack << this;
+}
+
 Screen::~Screen()
 {
+    shownScreens().removeAll(this);
     for (auto& loop : modalLoops)
         if (loop)
             loop->quit();
@@ -119,31 +160,51 @@ QLabel* Screen::makeLabel(
 void Screen::centre()
 {
     if (QScreen* s = QGuiApplication::primaryScreen()) {
+        // Centred, and wholly on the screen even where the screen is barely larger than the window.
         const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        QPoint corner = area.center() - QPoint(width() / 2, height() / 2);
+        corner.setX(qMax(area.left(), qMin(corner.x(), area.right() + 1 - width())));
+        corner.setY(qMax(area.top(), qMin(corner.y(), area.bottom() + 1 - height())));
+        move(corner);
     }
 }
 
 void Screen::showScreen()
 {
     if (!isVisible()) {
+        // Each screen belongs to the one it is opened from: the desktop shows the program once, and
+        // the window manager keeps the screen above its opener.
+        if (Screen* opener = topmost(); opener && opener != this) {
+            create();
+            opener->create();
+            windowHandle()->setTransientParent(opener->windowHandle());
+        }
         centre();
         show();
     } else if (isMinimized()) {
         showNormal();
     }
+    stackOnTop();
     bringForward(this);
 }
 
 void Screen::showModal()
 {
-    showScreen();
+    // While this screen is up, the screens below it take no clicks and no keys; the ones opened from
+    // it do.
     if (!isVisible())
+        setWindowModality(Qt::ApplicationModal);
+    showScreen();
+    if (!isVisible()) {
+        setWindowModality(Qt::NonModal);
         return; // the show handler closed it again
+    }
     QEventLoop loop;
     modalLoops << &loop;
     loop.exec(QEventLoop::DialogExec);
     modalLoops.removeAll(&loop);
+    if (!isVisible())
+        setWindowModality(Qt::NonModal);
 }
 
 void Screen::closeScreen() { close(); }
@@ -169,6 +230,8 @@ void Screen::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (event->spontaneous())
         return;
+    shownScreens().removeAll(this);
+    leaveChain();
     for (auto& loop : modalLoops)
         if (loop)
             loop->quit();

@@ -35,6 +35,9 @@ public:
     // Class names of the screens in the order they were created.
     static const QStringList& creationOrder();
 
+    // The visible screen the student works in: the one shown or brought forward last.
+    static Screen* topmost();
+
     // Titles drawn on the background's header band (empty: none).
     void setBandTitle(const QString& title);
 
@@ -52,6 +55,8 @@ protected:
 
 private:
     void centre();
+    void stackOnTop();
+    void leaveChain();
     bool guarded = false;
     QString backgroundAsset;
     QString bandTitle;

@@ -6,6 +6,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/Inicio.h"
+#include "app/ScaleFit.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "data/Connection.h"
@@ -20,10 +21,12 @@
 #include "shell/untMenu.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -170,6 +173,88 @@ private slots:
         gui::acceptNextNotice(&shown);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(shown, QStringLiteral("No se pudo guardar."));
+    }
+
+    // A scale at which the 800 x 600 screens would not fit the screen's free area is lowered until
+    // they do; one that fits is kept.
+    void scaleIsLoweredUntilTheScreensFit_data()
+    {
+        // The free area as the screen reports it, in units of the current scale.
+        QTest::addColumn<QSizeF>("available");
+        QTest::addColumn<double>("current");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("fits") << QSizeF(1920, 1040) << 1.0 << 1.0;
+        QTest::newRow("exactly") << QSizeF(800, 600) << 1.0 << 1.0;
+        QTest::newRow("scale 2 on 1280x1024") << QSizeF(640, 512) << 2.0 << 1.6;
+        QTest::newRow("scale 1.5 on 1366x768 with a task bar") << QSizeF(910.67, 485.33) << 1.5 << 1.21;
+        QTest::newRow("small netbook") << QSizeF(1024, 552) << 1.0 << 0.92;
+    }
+    void scaleIsLoweredUntilTheScreensFit()
+    {
+        QFETCH(QSizeF, available);
+        QFETCH(double, current);
+        QFETCH(double, expected);
+        const double fitting = scale_fit::fittingFactor(available, QSize(800, 600), current);
+        QCOMPARE(fitting, expected);
+        // In device pixels the window then lies within the free area.
+        QVERIFY(800 * fitting <= available.width() * current + 1e-6);
+        QVERIFY(600 * fitting <= available.height() * current + 1e-6);
+    }
+
+    // What a second start does (the single-instance marker's message) with login -> menu stacked and
+    // no active window: the menu comes forward, and the screens below it take no click and no key.
+    // With a notice box up over the menu, the box comes forward and the menu is blocked in turn.
+    void secondStartRaisesTheTopOfTheChainAndTheScreensBelowTakeNoInput()
+    {
+        TForm1* login = screens().form1;
+        TfrmMenu* menu = screens().menu;
+        login->Edit1->clear();
+        QSignalSpy loginPressed(login->gb2, &QAbstractButton::pressed);
+        auto* menuButton = menu->findChildren<QAbstractButton*>().value(0);
+        QVERIFY(menuButton);
+        QSignalSpy menuPressed(menuButton, &QAbstractButton::pressed);
+        const auto clickThroughWindowSystem = [](QWidget* target) {
+            QWidget* window = target->window();
+            QTest::mouseClick(
+                window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
+        };
+        bool menuChecked = false;
+        bool noticeChecked = false;
+        gui::whenShown(menu, [&] {
+            QApplication::setActiveWindow(nullptr);
+            screens().inicio->bringToFront();
+            QCOMPARE(Screen::topmost(), static_cast<Screen*>(menu));
+            QCOMPARE(menu->windowHandle()->transientParent(), login->windowHandle());
+            clickThroughWindowSystem(login->gb2);
+            login->Edit1->setFocus();
+            QTest::keyClick(login->windowHandle(), Qt::Key_A);
+            QCOMPARE(loginPressed.count(), 0);
+            QCOMPARE(login->Edit1->text(), QString());
+            menuChecked = true;
+
+            gui::whenShown(screens().aviso, [&] {
+                QApplication::setActiveWindow(nullptr);
+                screens().inicio->bringToFront();
+                QCOMPARE(Screen::topmost(), static_cast<Screen*>(screens().aviso));
+                clickThroughWindowSystem(menuButton);
+                QCOMPARE(menuPressed.count(), 0);
+                noticeChecked = true;
+                screens().aviso->closeScreen();
+            });
+            guidance::notice(QStringLiteral("Aviso de prueba"));
+            // Once the box is gone the menu takes clicks again.
+            clickThroughWindowSystem(menuButton);
+            QCOMPARE(menuPressed.count(), 1);
+            menu->closeScreen();
+        });
+        gui::whenShown(login, [&] {
+            menu->showModal();
+            login->closeScreen();
+        });
+        login->showModal();
+        gui::cancelPending();
+        QVERIFY(menuChecked);
+        QVERIFY(noticeChecked);
     }
 
     void secondStartExitsZeroAndBringsTheFirstForward()
