@@ -2,6 +2,7 @@
 
 #include "Fixture.h"
 #include "app/Screens.h"
+#include "app/Variables.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/Screen.h"
 #include "guidance/untAviso.h"
@@ -21,6 +22,7 @@ namespace gui {
 std::unique_ptr<fixture::ProgramFolder> openScreens()
 {
     auto folder = std::make_unique<fixture::ProgramFolder>();
+    failOnUnexpectedBoxes();
     if (folder->ok()) {
         installTerminateCounter();
         createScreens();
@@ -29,11 +31,80 @@ std::unique_ptr<fixture::ProgramFolder> openScreens()
 }
 
 namespace {
-    QList<QPointer<QTimer>>& pending()
+    // A step of the test waiting for a window to show.
+    struct Watcher {
+        QPointer<QTimer> timer;
+        QPointer<QWidget> window;
+    };
+
+    QList<Watcher>& pending()
     {
-        static QList<QPointer<QTimer>> timers;
-        return timers;
+        static QList<Watcher> watchers;
+        return watchers;
     }
+
+    bool awaited(const QWidget* window)
+    {
+        for (const Watcher& w : pending())
+            if (w.timer && w.timer->isActive() && w.window == window)
+                return true;
+        return false;
+    }
+
+    QStringList& unexpected()
+    {
+        static QStringList texts;
+        return texts;
+    }
+
+    // Notices and questions that no step of the test waits for: the test fails at once with the
+    // box's text, and the box is closed as soon as its modal wait begins (a question answered no), so
+    // the test goes on to its end instead of sitting in the box until the watchdog ends the program.
+    class UnexpectedBoxes : public QObject {
+    public:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::Show || event->spontaneous())
+                return false;
+            if (auto* box = qobject_cast<TfrmAviso*>(watched))
+                meet(box, QStringLiteral("notice"), Variables::NoticeText,
+                    [box] { QTest::mouseClick(box->GB1, Qt::LeftButton); });
+            else if (auto* box3 = qobject_cast<TfrmAviso3*>(watched))
+                meet(box3, QStringLiteral("question"), Variables::ConfirmText,
+                    [box3] { QTest::mouseClick(box3->gb1, Qt::LeftButton); });
+            return false;
+        }
+
+    private:
+        static void meet(QWidget* box, const QString& kind, const QString& text, std::function<void()> close)
+        {
+            if (awaited(box))
+                return;
+            unexpected() << text;
+            const QString message = QStringLiteral("unexpected %1: \"%2\"").arg(kind, text);
+            QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+            QTimer::singleShot(0, box, [box, close] {
+                if (box->isVisible())
+                    close();
+            });
+        }
+    };
+}
+
+void failOnUnexpectedBoxes()
+{
+    static UnexpectedBoxes* filter = nullptr;
+    if (!filter && qApp) {
+        filter = new UnexpectedBoxes;
+        qApp->installEventFilter(filter);
+    }
+}
+
+QStringList takeUnexpectedBoxes()
+{
+    QStringList texts = unexpected();
+    unexpected().clear();
+    return texts;
 }
 
 void whenShown(QWidget* window, std::function<void()> action, int timeoutMs)
@@ -41,7 +112,7 @@ void whenShown(QWidget* window, std::function<void()> action, int timeoutMs)
     auto* timer = new QTimer;
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    pending() << timer;
+    pending() << Watcher { timer, window };
     QObject::connect(timer, &QTimer::timeout, [=] {
         if (window->isVisible() || clock->elapsed() > timeoutMs) {
             timer->stop();
@@ -55,10 +126,10 @@ void whenShown(QWidget* window, std::function<void()> action, int timeoutMs)
 
 void cancelPending()
 {
-    for (auto& t : pending())
-        if (t) {
-            t->stop();
-            t->deleteLater();
+    for (auto& w : pending())
+        if (w.timer) {
+            w.timer->stop();
+            w.timer->deleteLater();
         }
     pending().clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -17,6 +18,14 @@ namespace gui {
 // What every screen test starts from: a program folder with its databases, every screen created,
 // and the exit buttons counted instead of ending the test. Check ok() on the result.
 std::unique_ptr<fixture::ProgramFolder> openScreens();
+
+// A notice or question box that shows while no step of the test waits for it (acceptNextNotice,
+// answerNextConfirm, clickAndReadNotice, whenShown) fails the running test at once with the box's text;
+// the box is then closed (a question answered no) and the test goes on. Every GUI test's main installs
+// this.
+void failOnUnexpectedBoxes();
+// The texts of the unexpected boxes met since the last call, oldest first.
+QStringList takeUnexpectedBoxes();
 
 // Runs `action` as soon as `window` is visible (for modal boxes, which block the test's own code
 // until they close). Gives up after `timeoutMs`.
@@ -48,6 +57,7 @@ void installTerminateCounter();
     {                                                                                                                  \
         OskaApplication app(argc, argv);                                                                               \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        gui::failOnUnexpectedBoxes();                                                                                  \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }
