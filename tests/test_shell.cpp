@@ -88,6 +88,12 @@ private slots:
             screen->close(); // the close request Alt+F4 raises
             QVERIFY2(screen->isVisible(), qPrintable(QStringLiteral("closed on attempt %1").arg(attempt + 1)));
         }
+        // The window system's own close, with no key reaching the program first: refused every time.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QVERIFY(!gui::closeFromWindowSystem(screen));
+            QVERIFY2(screen->isVisible(),
+                qPrintable(QStringLiteral("closed by the window system on attempt %1").arg(attempt + 1)));
+        }
         screen->closeScreen(); // the program's own close passes
         QVERIFY(!screen->isVisible());
     }
@@ -98,6 +104,9 @@ private slots:
         screen->show();
         QTest::keyClick(screen, Qt::Key_F4, Qt::AltModifier);
         screen->close();
+        QVERIFY(!screen->isVisible());
+        screen->show();
+        QVERIFY(gui::closeFromWindowSystem(screen));
         QVERIFY(!screen->isVisible());
     }
 

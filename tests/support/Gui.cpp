@@ -9,11 +9,13 @@
 #include "guidance/untAviso3.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -168,6 +170,20 @@ void click(QWidget* window, const QString& name)
     QWidget* target = window->findChild<QWidget*>(name);
     QVERIFY2(target, qPrintable(QStringLiteral("no control %1 on %2").arg(name, window->objectName())));
     QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+}
+
+bool closeFromWindowSystem(QWidget* window)
+{
+    QWindow* handle = window->windowHandle();
+    if (!handle) {
+        QTest::qFail("the window has no platform window yet", __FILE__, __LINE__);
+        return false;
+    }
+    // The platform delivers the request to the QWindow as a plain close event; the window passes it on
+    // to its widget as a spontaneous one (unlike QWindow::close(), which counts as the program's own).
+    QCloseEvent request;
+    QCoreApplication::sendEvent(handle, &request);
+    return request.isAccepted();
 }
 
 void type(QWidget* w, const QString& text)

@@ -41,6 +41,11 @@ void answerNextConfirm(bool yes, QString* question = nullptr);
 // Clicks the child named `name` of `window` (a button or a label).
 void click(QWidget* window, const QString& name);
 
+// A close request from the window system, as Alt+F4 or a title bar's close button raises on a desktop:
+// the request reaches the window's platform window, which hands the screen a spontaneous close event
+// and hides it only if the screen accepts. Returns whether the window accepted.
+bool closeFromWindowSystem(QWidget* window);
+
 // Types `text` into `w` key by key, letters outside ASCII included.
 void type(QWidget* w, const QString& text);
 
