@@ -81,6 +81,9 @@ AnsweringScreen::AnsweringScreen(const QString& className, const QString& title,
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+    // A coarse timer may fire up to 5 % early: the first tick would then still show the full time, and
+    // the first second would last almost two. A precise one never fires before its second is over.
+    Timer1->setTimerType(Qt::PreciseTimer);
 
     connect(board, &ExamBoard::numberClicked, this, [this](int p) {
         currentPosition = p;

@@ -324,6 +324,23 @@ private slots:
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
     }
 
+    void clockCountsWholeSecondsGone()
+    {
+        // The display drops a second only once it is wholly gone: 999 ms after the start the full
+        // time still shows, at 1000 ms one second less.
+        TForm5* exam = exam_driver::start(1251);
+        QCOMPARE(exam->Timer1->timerType(), Qt::PreciseTimer);
+        const std::int64_t start = fakeNow;
+        const QList<QPair<int, QString>> cases { { 0, "00:24:00" }, { 999, "00:24:00" }, { 1000, "00:23:59" },
+            { 1999, "00:23:59" }, { 2000, "00:23:58" }, { 59999, "00:23:01" }, { 60000, "00:23:00" } };
+        for (const auto& [ms, text] : cases) {
+            fakeNow = start + ms;
+            exam->tick();
+            QVERIFY2(exam->relojlabel1->text() == text,
+                qPrintable(QStringLiteral("%1 ms: %2").arg(ms).arg(exam->relojlabel1->text())));
+        }
+    }
+
     void lateTickShowsZero()
     {
         TForm5* exam = exam_driver::start(1251);

@@ -366,6 +366,21 @@ private slots:
         QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:00"));
     }
 
+    void clockCountsWholeSecondsGone()
+    {
+        TForm8* exam = general_driver::start();
+        QCOMPARE(exam->Timer1->timerType(), Qt::PreciseTimer);
+        const std::int64_t start = fakeNow;
+        const QList<QPair<int, QString>> cases { { 999, "02:00:00" }, { 1000, "01:59:59" }, { 3599999, "01:00:01" },
+            { 3600000, "01:00:00" }, { 3660999, "00:59:00" } };
+        for (const auto& [ms, text] : cases) {
+            fakeNow = start + ms;
+            exam->tick();
+            QVERIFY2(exam->relojlabel1->text() == text,
+                qPrintable(QStringLiteral("%1 ms: %2").arg(ms).arg(exam->relojlabel1->text())));
+        }
+    }
+
     void refusalsKeepTheExamGoing_data()
     {
         QTest::addColumn<int>("right");
