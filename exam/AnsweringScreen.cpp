@@ -168,6 +168,10 @@ void AnsweringScreen::choose_option(QChar letter)
     const int p = loadedPosition;
     if (p < 1 || p > positionCount() || p >= AnswerList.size())
         return;
+    // A letter whose option is not on screen (D on a three-option question) would mark the cell as
+    // answered while the grading counts it as no answer: it does nothing.
+    if (!board->offers(letter))
+        return;
     AnswerList[p] = QString(letter);
     board->markLetter(letter);
     board->setCell(p, ExamBoard::Cell::CurrentAnswered);

@@ -243,6 +243,15 @@ void ExamBoard::setOptionVisible(int slot, bool visible)
 
 bool ExamBoard::caseShown() const { return visor->isVisible(); }
 
+bool ExamBoard::offers(QChar letter) const
+{
+    const int slot = exam::slotOf(letter);
+    if (slot < 0 || slot > 3)
+        return false;
+    const QTextEdit* box = options[static_cast<std::size_t>(slot)];
+    return box->isVisibleTo(box->parentWidget());
+}
+
 void ExamBoard::closeCase()
 {
     visor->hide();

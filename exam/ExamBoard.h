@@ -54,6 +54,9 @@ public:
     void beginLoad(QChar letter);
     void finishLoad(const exam::ShownQuestion& q);
     bool caseShown() const;
+    // Whether the option of `letter` (A to D) is on screen for the loaded question: a letter whose
+    // option is not shown is no answer.
+    bool offers(QChar letter) const;
     void focusSink();
 
     QTextEdit* question;

@@ -205,6 +205,34 @@ private slots:
         QVERIFY(exam->board->options[4]->isHidden()); // a fifth option is never shown
     }
 
+    void aLetterWithoutAnOptionDoesNothing()
+    {
+        // D on a three-option question, by key or by its (hidden) letter: no mark, nothing stored, and
+        // an earlier answer stays.
+        TForm5* exam = exam_driver::start(1253);
+        const int three = positionOf([](int n) { return n % 10 == 3; });
+        QVERIFY(three > 0);
+        exam_driver::show(three);
+        QVERIFY(exam->board->options[3]->isHidden());
+        for (const char* earlier : { "", "B" }) {
+            if (*earlier)
+                QTest::keyClick(exam, Qt::Key_B);
+            const QString stored = *earlier ? QString::fromLatin1(earlier) : QStringLiteral("0");
+            const auto cell = *earlier ? ExamBoard::Cell::CurrentAnswered : ExamBoard::Cell::Current;
+            QTest::keyClick(exam, Qt::Key_D);
+            QTest::mouseClick(exam->board->letters[3], Qt::LeftButton);
+            QCOMPARE(exam->AnswerList[three], stored);
+            QCOMPARE(exam->board->markedLetter(), *earlier ? QChar(earlier[0]) : QChar());
+            QCOMPARE(exam->board->cellPicture(three), cell);
+            QVERIFY(!exam->board->options[3]->styleSheet().contains("solid rgb(0,128,128)"));
+        }
+        // On a four-option question D answers.
+        const int four = positionOf([](int n) { return n % 10 != 3; });
+        exam_driver::show(four);
+        QTest::keyClick(exam, Qt::Key_D);
+        QCOMPARE(exam->AnswerList[four], QStringLiteral("D"));
+    }
+
     void correctOptionIsAlwaysAmongTheShownFour()
     {
         // Five-option questions show four: whatever the shuffle, the correct one is among them.

@@ -486,7 +486,8 @@ private slots:
 
     void aLetterWithoutAnOptionIsNoAnswer()
     {
-        // D on a three-option question is kept but counts as unanswered.
+        // D on a three-option question, by key or by its hidden letter, is no answer: nothing is kept
+        // and the cell stays unanswered (it used to be kept and shown as answered, then counted as none).
         TForm8* exam = general_driver::start();
         int three = 0;
         const QList<int> ids = drawnQuestions();
@@ -497,21 +498,25 @@ private slots:
         general_driver::show(three);
         QVERIFY(exam->findChild<QTextEdit*>("opcid")->isHidden());
         QTest::keyClick(exam, Qt::Key_D);
-        QCOMPARE(exam->AnswerList[three], QStringLiteral("D"));
+        QTest::mouseClick(exam->board->letters[3], Qt::LeftButton);
+        QCOMPARE(exam->AnswerList[three], QStringLiteral("0"));
+        QCOMPARE(exam->board->markedLetter(), QChar());
+        QCOMPARE(exam->board->cellPicture(three), ExamBoard::Cell::Current);
         int answered = 1;
         for (int n = 1; answered < 25; ++n)
             if (n != three) {
                 general_driver::answerRight(n);
                 ++answered;
             }
-        // 25 letters, 24 of them answers: too few.
+        QCOMPARE(exam->board->cellPicture(three), ExamBoard::Cell::Unanswered);
+        // 24 answers: too few.
         QCOMPARE(gradeAndReadNotice(), QStringLiteral("MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR"));
         Connection db(Connection::mainDatabase);
         db.connect();
         const ResultSet row = db.query("Select * from ADM_EXAMENESDETALLE WHERE DEX_ID = :n", { { "n", three } });
         db.disconnect();
-        QCOMPARE(row.text(0, "DEX_RESPUESTAUSUARIO"), QStringLiteral("D"));
-        QCOMPARE(row.integer(0, "DEX_RCU"), 0);
+        QCOMPARE(row.text(0, "DEX_RESPUESTAUSUARIO"), QStringLiteral("0"));
+        QCOMPARE(row.integer(0, "DEX_RCU"), -1);
     }
 
     void timeOutWithTooFewAnswersReturnsToTheChooser()

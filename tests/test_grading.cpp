@@ -180,7 +180,9 @@ private slots:
     void answerRowsAfterGrading()
     {
         TForm5* exam = exam_driver::start(1253);
-        // Position of a three-option question answered D: an answer without an option.
+        // Position of a three-option question: D, a letter without an option, is no answer there. The
+        // screen used to keep it, marking the cell answered while the grading counted it as none; now
+        // it keeps nothing.
         int three = 0;
         const QList<int> ids = exam_driver::drawnQuestions();
         for (int i = 0; i < ids.size(); ++i)
@@ -188,6 +190,7 @@ private slots:
                 three = i + 1;
         QVERIFY(three > 0);
         answer(three, 'D');
+        QCOMPARE(exam->AnswerList[three], QStringLiteral("0"));
         int answered = 0;
         for (int p = 1; answered < 10; ++p)
             if (p != three) {
@@ -201,11 +204,7 @@ private slots:
         QCOMPARE(rows.count(), 25);
         for (int r = 0; r < rows.count(); ++r) {
             const int p = r + 1;
-            if (p == three) {
-                QCOMPARE(rows.text(r, "DEX_RESPUESTAUSUARIO"), QStringLiteral("D"));
-                QCOMPARE(rows.integer(r, "DEX_RCU"), 0);
-                QCOMPARE(rows.integer(r, "DEX_DIF"), rows.integer(r, "DEX_RC"));
-            } else if (exam->AnswerList[p] == QLatin1String("0")) {
+            if (exam->AnswerList[p] == QLatin1String("0")) {
                 QCOMPARE(rows.text(r, "DEX_RESPUESTAUSUARIO"), QStringLiteral("0"));
                 QCOMPARE(rows.integer(r, "DEX_RCU"), -1);
             } else {
@@ -213,6 +212,20 @@ private slots:
             }
         }
         QCOMPARE(examRow(Variables::ExamId).integer(0, "EXA_SINCONTESTAR"), 15);
+
+        // The grading itself still counts a letter without an option as no answer.
+        QStringList answers = exam->AnswerList;
+        answers[three] = QStringLiteral("D");
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        const std::vector<exam::RowScore> scores = exam::scoreWorkRows(db, answers);
+        db.disconnect();
+        QVERIFY(!scores[static_cast<std::size_t>(three - 1)].answered);
+        QCOMPARE(exam::totals(scores).answered, 10);
+        const ResultSet rescored = workRows("ADM_EXAMENESDETALLE", "DEX_ID");
+        QCOMPARE(rescored.text(three - 1, "DEX_RESPUESTAUSUARIO"), QStringLiteral("D"));
+        QCOMPARE(rescored.integer(three - 1, "DEX_RCU"), 0);
+        QCOMPARE(rescored.integer(three - 1, "DEX_DIF"), rescored.integer(three - 1, "DEX_RC"));
     }
 
     void perfectExamSendsReviewToTheChooser()
