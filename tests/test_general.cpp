@@ -327,8 +327,10 @@ private slots:
         QCOMPARE(Variables::SheetMode, 0);
         QTest::keyClick(exam, Qt::Key_Right);
         QCOMPARE(exam->loadedPosition, withCase);
-        QTest::keyClick(exam, Qt::Key_D);
-        QCOMPARE(exam->AnswerList[withCase], QStringLiteral("D"));
+        // The last letter on screen (question 3 of a passage has only three options).
+        const bool three = ids[withCase - 1] % 10 == 3;
+        QTest::keyClick(exam, three ? Qt::Key_C : Qt::Key_D);
+        QCOMPARE(exam->AnswerList[withCase], three ? QStringLiteral("C") : QStringLiteral("D"));
         QTest::keyClick(exam, Qt::Key_Escape);
         QVERIFY(sheet->isVisible());
         QVERIFY(!visor->isVisible());
