@@ -207,7 +207,7 @@ private slots:
 
     void aLetterWithoutAnOptionDoesNothing()
     {
-        // D on a three-option question, by key or by its (hidden) letter: no mark, nothing stored, and
+        // D on a three-option question, by key or by its hidden letter or box: no mark, nothing stored, and
         // an earlier answer stays.
         TForm5* exam = exam_driver::start(1253);
         const int three = positionOf([](int n) { return n % 10 == 3; });
@@ -221,6 +221,7 @@ private slots:
             const auto cell = *earlier ? ExamBoard::Cell::CurrentAnswered : ExamBoard::Cell::Current;
             QTest::keyClick(exam, Qt::Key_D);
             QTest::mouseClick(exam->board->letters[3], Qt::LeftButton);
+            QTest::mouseClick(exam->board->options[3]->viewport(), Qt::LeftButton);
             QCOMPARE(exam->AnswerList[three], stored);
             QCOMPARE(exam->board->markedLetter(), *earlier ? QChar(earlier[0]) : QChar());
             QCOMPARE(exam->board->cellPicture(three), cell);
@@ -318,9 +319,45 @@ private slots:
         TForm5* exam = exam_driver::start(1251);
         QTest::mouseClick(exam->board->question->viewport(), Qt::LeftButton);
         QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->auxiliar));
+        QCOMPARE(exam->AnswerList[1], QStringLiteral("0")); // a click on the question is not an answer
         QTest::mouseClick(exam->board->options[2]->viewport(), Qt::LeftButton);
         QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->auxiliar));
-        QCOMPARE(exam->AnswerList[1], QStringLiteral("0")); // a click on a box is not an answer
+        QCOMPARE(exam->AnswerList[1], QStringLiteral("C")); // a click on an option's box answers it
+    }
+
+    void aClickAnywhereOnAnOptionAnswersIt()
+    {
+        TForm5* exam = exam_driver::start(1252);
+        const int four = positionOf([](int n) { return n % 10 != 3; });
+        exam_driver::show(four);
+        for (int slot = 0; slot < 4; ++slot) {
+            QTextEdit* box = exam->board->options[static_cast<std::size_t>(slot)];
+            QWidget* text = box->viewport();
+            const QChar letter = exam::slotLetter(slot);
+            // Inside the text, far from the letter's badge, and on the box's own frame.
+            const QList<QPair<QWidget*, QPoint>> places { { text, text->rect().center() },
+                { text, QPoint(text->width() - 3, text->height() - 3) }, { box, QPoint(1, 1) } };
+            for (const auto& [target, at] : places) {
+                exam->AnswerList[four] = QStringLiteral("0");
+                QTest::mouseClick(target, Qt::LeftButton, {}, at);
+                QVERIFY2(exam->AnswerList[four] == QString(letter),
+                    qPrintable(QStringLiteral("%1 at %2,%3 of %4")
+                                   .arg(letter)
+                                   .arg(at.x())
+                                   .arg(at.y())
+                                   .arg(target->objectName())));
+                QCOMPARE(exam->board->markedLetter(), letter);
+                QVERIFY(box->styleSheet().contains("solid rgb(0,128,128)"));
+                QCOMPARE(exam->board->cellPicture(four), ExamBoard::Cell::CurrentAnswered);
+            }
+        }
+        // A press that leaves the box before its release, or another button, is no answer.
+        QWidget* a = exam->board->options[0]->viewport();
+        QTest::mousePress(a, Qt::LeftButton, {}, a->rect().center());
+        QTest::mouseRelease(a, Qt::LeftButton, {}, QPoint(a->width() + 40, a->height() / 2));
+        QTest::mouseClick(a, Qt::RightButton, {}, a->rect().center());
+        QCOMPARE(exam->AnswerList[four], QStringLiteral("D"));
+        QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->auxiliar));
     }
 
     void clockCountsDownTurnsRedAndGradesAtZero()

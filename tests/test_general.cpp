@@ -301,10 +301,15 @@ private slots:
         QCOMPARE(exam->AnswerList[7], QStringLiteral("C"));
         QVERIFY(exam->findChild<QTextEdit*>("opcie")->isHidden());
         QVERIFY(exam->findChild<QLabel*>("Image205")->isHidden());
-        // Text boxes never keep the focus, and a click on one is not an answer.
-        QTest::mouseClick(exam->findChild<QTextEdit*>("opcia")->viewport(), Qt::LeftButton);
+        // Text boxes never keep the focus; a click on the question is not an answer, a click on an
+        // option's box is.
+        QTest::mouseClick(exam->findChild<QTextEdit*>("mipregunta")->viewport(), Qt::LeftButton);
         QCOMPARE(exam->focusWidget(), exam->findChild<QWidget*>("auxiliar"));
         QCOMPARE(exam->AnswerList[7], QStringLiteral("C"));
+        QTest::mouseClick(exam->findChild<QTextEdit*>("opcia")->viewport(), Qt::LeftButton);
+        QCOMPARE(exam->focusWidget(), exam->findChild<QWidget*>("auxiliar"));
+        QCOMPARE(exam->AnswerList[7], QStringLiteral("A"));
+        QCOMPARE(exam->board->cellPicture(7), ExamBoard::Cell::CurrentAnswered);
     }
 
     void passageTakesTheSheetsPlace()
