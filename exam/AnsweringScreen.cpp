@@ -194,6 +194,9 @@ void AnsweringScreen::tick()
     if (remaining <= 0) {
         Timer1->stop();
         TimeOver = 1;
+        // The exit question may be up (ticks go on while it waits): it goes before the grading, whose
+        // result or notice must not open beneath it.
+        guidance::withdrawConfirm();
         grade();
     }
     if (remaining <= 30) {
@@ -235,12 +238,16 @@ void AnsweringScreen::buildExam(const std::function<void()>& work)
     }
 }
 
+bool AnsweringScreen::gradingTookOver() const { return TimeOver == 1 || Variables::ExamGraded == 1; }
+
 void AnsweringScreen::leaveExam()
 {
+    if (gradingTookOver())
+        return;
     if (!guidance::confirm(QStringLiteral("¿Estás seguro que deseas salir?")))
         return; // the clock keeps running
-    if (!isVisible())
-        return; // the time ran out while the question was up, and grading has taken over
+    if (gradingTookOver() || !isVisible())
+        return; // the time ran out while the question was up: the grading decides where the student goes
     backToChooser();
 }
 

@@ -126,13 +126,16 @@ void Screen::centre()
 
 void Screen::showScreen()
 {
-    if (!isVisible()) {
+    const bool wasVisible = isVisible();
+    if (!wasVisible) {
         centre();
         show();
     } else if (isMinimized()) {
         showNormal();
     }
     bringForward(this);
+    if (wasVisible)
+        onBringForward();
 }
 
 void Screen::showModal()

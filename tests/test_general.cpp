@@ -16,8 +16,11 @@
 #include "exam/ResultadosGeneral.h"
 #include "guidance/ClickLabel.h"
 #include "guidance/GraphicButton.h"
+#include "guidance/untAviso.h"
+#include "guidance/untAviso3.h"
 #include "shell/untMenu.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -554,6 +557,90 @@ private slots:
         QVERIFY(screens().form9->isVisible());
         QCOMPARE(resultRow("Label", 4), QStringList({ "12", "13", "75", "1.20" }));
         QCOMPARE(subjectRow(13), QStringList({ "12", "13", "0", "4.80" }));
+    }
+
+    void timeRunsOutWhileTheExitQuestionIsUp_data()
+    {
+        QTest::addColumn<int>("answers");
+        QTest::addColumn<QString>("notice"); // empty: graded
+        QTest::newRow("graded") << 30 << "";
+        QTest::newRow("too few") << 10 << "MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR";
+    }
+    void timeRunsOutWhileTheExitQuestionIsUp()
+    {
+        QFETCH(int, answers);
+        QFETCH(QString, notice);
+        TForm8* exam = general_driver::start();
+        answerRange(1, answers, answers * 2 / 3);
+        Variables::ConfirmAnswer = 1; // an earlier yes must not answer this question
+        QString shown;
+        bool questionOverNotice = false;
+        if (!notice.isEmpty())
+            gui::whenShown(screens().aviso, [&] {
+                questionOverNotice = screens().aviso3->isVisible();
+                shown = screens().aviso->Label1->text();
+                QTest::mouseClick(screens().aviso->GB1, Qt::LeftButton);
+            });
+        bool questionUp = false;
+        bool questionOutlivedTheClock = true;
+        gui::whenShown(screens().aviso3, [&] {
+            questionUp = true;
+            fakeNow += 2 * 3600 * 1000;
+            exam->tick(); // the clock reaches zero while the question waits
+            questionOutlivedTheClock = screens().aviso3->isVisible();
+            // Were the question still up, the student would now answer yes.
+            if (questionOutlivedTheClock)
+                QTest::mouseClick(screens().aviso3->gb2, Qt::LeftButton);
+        });
+        QTest::mouseClick(exam->gbmenu, Qt::LeftButton);
+        QVERIFY(questionUp);
+        QVERIFY(!questionOutlivedTheClock); // the grading took the question down first
+        QVERIFY(!questionOverNotice);
+        QVERIFY(!screens().aviso3->isVisible());
+        QCOMPARE(exam->TimeOver, 1);
+        QVERIFY(!exam->isVisible());
+        QVERIFY(!exam->Timer1->isActive());
+        QVERIFY(screens().form4->isVisible());
+        if (!notice.isEmpty()) {
+            QCOMPARE(shown, notice);
+            QVERIFY(!screens().form9->isVisible());
+            QVERIFY(examRow(Variables::ExamId).isNull(0, "EXA_CALIF"));
+            return;
+        }
+        // Graded: the result, nothing over it, and its button answers.
+        TForm9* result = screens().form9;
+        QVERIFY(result->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(resultRow("Label", 4), QStringList({ "20", "10", "70", "2.00" }));
+        QCOMPARE(hundredths(examRow(Variables::ExamId), "EXA_CALIF_EGS"), 200);
+        QTest::mouseClick(result->gb1, Qt::LeftButton);
+        QVERIFY(!result->isVisible());
+        QVERIFY(screens().form4->isVisible());
+    }
+
+    void resultFillsEachTimeItIsBroughtUp()
+    {
+        // A result still on screen when the next grade is handed over (brought to the front, not
+        // shown anew) shows the new figures, the subjects' included.
+        TForm9* result = screens().form9;
+        Variables::ExamGraded = 1;
+        Variables::ResultCorrect = QStringLiteral("1");
+        Variables::ResultWrong = QStringLiteral("24");
+        Variables::ResultUnanswered = QStringLiteral("75");
+        Variables::ResultGrade = QStringLiteral("0.10");
+        Variables::SubjectResult = { QStringList { "1", "24", "0", "0.40" }, QStringList { "0", "0", "25", "0.00" },
+            QStringList { "0", "0", "25", "0.00" }, QStringList { "0", "0", "25", "0.00" } };
+        result->showScreen();
+        QVERIFY(result->isVisible());
+        Variables::ResultCorrect = QStringLiteral("100");
+        Variables::ResultWrong = QStringLiteral("0");
+        Variables::ResultUnanswered = QStringLiteral("0");
+        Variables::ResultGrade = QStringLiteral("10.00");
+        Variables::SubjectResult.fill(QStringList { "25", "0", "0", "10.00" });
+        result->showScreen();
+        QCOMPARE(resultRow("Label", 4), QStringList({ "100", "0", "0", "10.00" }));
+        for (int first : { 1, 5, 9, 13 })
+            QCOMPARE(subjectRow(first), QStringList({ "25", "0", "0", "10.00" }));
     }
 
     void aShortSubjectRefusesToStart_data()
