@@ -81,6 +81,9 @@ AnsweringScreen::AnsweringScreen(const QString& className, const QString& title,
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+    // A coarse timer may fire up to 5 % early: the first tick would then still show the full time, and
+    // the first second would last almost two. A precise one never fires before its second is over.
+    Timer1->setTimerType(Qt::PreciseTimer);
 
     connect(board, &ExamBoard::numberClicked, this, [this](int p) {
         currentPosition = p;
@@ -165,6 +168,10 @@ void AnsweringScreen::choose_option(QChar letter)
     const int p = loadedPosition;
     if (p < 1 || p > positionCount() || p >= AnswerList.size())
         return;
+    // A letter whose option is not on screen (D on a three-option question) would mark the cell as
+    // answered while the grading counts it as no answer: it does nothing.
+    if (!board->offers(letter))
+        return;
     AnswerList[p] = QString(letter);
     board->markLetter(letter);
     board->setCell(p, ExamBoard::Cell::CurrentAnswered);
@@ -187,6 +194,9 @@ void AnsweringScreen::tick()
     if (remaining <= 0) {
         Timer1->stop();
         TimeOver = 1;
+        // The exit question may be up (ticks go on while it waits): it goes before the grading, whose
+        // result or notice must not open beneath it.
+        guidance::withdrawConfirm();
         grade();
     }
     if (remaining <= 30) {
@@ -228,12 +238,16 @@ void AnsweringScreen::buildExam(const std::function<void()>& work)
     }
 }
 
+bool AnsweringScreen::gradingTookOver() const { return TimeOver == 1 || Variables::ExamGraded == 1; }
+
 void AnsweringScreen::leaveExam()
 {
+    if (gradingTookOver())
+        return;
     if (!guidance::confirm(QStringLiteral("¿Estás seguro que deseas salir?")))
         return; // the clock keeps running
-    if (!isVisible())
-        return; // the time ran out while the question was up, and grading has taken over
+    if (gradingTookOver() || !isVisible())
+        return; // the time ran out while the question was up: the grading decides where the student goes
     backToChooser();
 }
 

@@ -47,7 +47,7 @@ public:
     void choose_option(QChar letter);
     void tick(); // one tick of the clock
     virtual void grade() = 0; // the grade button, or the clock at zero
-    void leaveExam(); // the menu button
+    void leaveExam(); // the menu button; does nothing once the grading has taken over
 
     bool previewKey(QKeyEvent* event) override;
 
@@ -75,6 +75,8 @@ protected:
 
 private:
     void refreshSheet(int position);
+    // The clock has reached zero, or a grade is stored: leaving is no longer the student's to choose.
+    bool gradingTookOver() const;
     void setClockColour(const QColor& colour);
     QString heading;
     std::int64_t clockStart = 0;

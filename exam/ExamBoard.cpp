@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTextEdit>
 
@@ -110,6 +111,7 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
         options[i]
             = readOnlyBox(screen, QString::fromLatin1(boxNames[i]), QRect(left + 34, y, l.questionWidth - 34, 66), 14);
         options[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        options[i]->viewport()->setCursor(Qt::PointingHandCursor);
         options[i]->installEventFilter(this);
         options[i]->viewport()->installEventFilter(this);
         connect(letters[i], &ClickLabel::clicked, this, [this, i] { emit letterClicked(exam::slotLetter(i)); });
@@ -177,6 +179,15 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
     markLetter(QChar());
 }
 
+int ExamBoard::optionSlotOf(const QObject* watched) const
+{
+    for (int i = 0; i < 4; ++i)
+        if (watched == options[static_cast<std::size_t>(i)]
+            || watched == options[static_cast<std::size_t>(i)]->viewport())
+            return i;
+    return -1;
+}
+
 bool ExamBoard::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
@@ -185,6 +196,21 @@ bool ExamBoard::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     const bool onVisor = watched == visor || watched == visor->viewport();
     focusSink();
+    const int slot = optionSlotOf(watched);
+    if (slot >= 0 && type != QEvent::FocusIn) {
+        // The whole box of an option is its answer: a left click that starts and ends inside it.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool inside = static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
+        if (type == QEvent::MouseButtonPress)
+            pressedOption = mouse->button() == Qt::LeftButton ? slot : -1;
+        else if (type == QEvent::MouseButtonRelease) {
+            const bool click = pressedOption == slot && mouse->button() == Qt::LeftButton && inside;
+            pressedOption = -1;
+            if (click && letters[static_cast<std::size_t>(slot)]->isEnabled())
+                emit letterClicked(exam::slotLetter(slot));
+        }
+        return true; // the box itself does nothing with the mouse
+    }
     if (onVisor && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) && visor->isVisible()) {
         closeCase();
         return true;
@@ -242,6 +268,15 @@ void ExamBoard::setOptionVisible(int slot, bool visible)
 }
 
 bool ExamBoard::caseShown() const { return visor->isVisible(); }
+
+bool ExamBoard::offers(QChar letter) const
+{
+    const int slot = exam::slotOf(letter);
+    if (slot < 0 || slot > 3)
+        return false;
+    const QTextEdit* box = options[static_cast<std::size_t>(slot)];
+    return box->isVisibleTo(box->parentWidget());
+}
 
 void ExamBoard::closeCase()
 {

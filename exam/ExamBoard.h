@@ -54,6 +54,9 @@ public:
     void beginLoad(QChar letter);
     void finishLoad(const exam::ShownQuestion& q);
     bool caseShown() const;
+    // Whether the option of `letter` (A to D) is on screen for the loaded question: a letter whose
+    // option is not shown is no answer.
+    bool offers(QChar letter) const;
     void focusSink();
 
     QTextEdit* question;
@@ -73,13 +76,15 @@ public:
 
 signals:
     void numberClicked(int position);
-    void letterClicked(QChar letter);
+    void letterClicked(QChar letter); // a click on the letter's badge or anywhere on its option's box
     void caseClosed();
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    int optionSlotOf(const QObject* watched) const; // 0..3 for an option box or its viewport, else -1
     void setOptionVisible(int slot, bool visible);
     Layout layout;
     std::vector<Cell> cellState;
     QChar marked;
+    int pressedOption = -1; // the option box a left button went down on
 };

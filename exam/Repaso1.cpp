@@ -104,6 +104,8 @@ void TForm7::review_answer(QChar letter)
     const int p = loadedPosition;
     if (p < 1 || p > reviewLength || ReviewAnswers.value(p) != QLatin1String("0"))
         return; // answered once already
+    if (!board->offers(letter))
+        return; // no option under this letter: no answer, and the one try is kept
     ReviewAnswers[p] = QString(letter);
     board->setCell(p, CorrectLetters.value(p) != QString(letter) ? ExamBoard::Cell::Wrong : ExamBoard::Cell::Right);
     board->markLetter(letter);

@@ -53,7 +53,12 @@ TForm6::TForm6()
     connect(gb2, &GraphicButton::clicked, this, &TForm6::review);
 }
 
-void TForm6::onShow()
+void TForm6::onShow() { fill(); }
+
+// A result already on screen shows the exam just graded too.
+void TForm6::onBringForward() { fill(); }
+
+void TForm6::fill()
 {
     gb2->hide();
     Label8->setText(Variables::SubjectTitle);

@@ -28,7 +28,9 @@ public:
 
 protected:
     void onShow() override;
+    void onBringForward() override;
 
 private:
+    void fill();
     std::unique_ptr<Connection> db;
 };

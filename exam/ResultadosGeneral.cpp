@@ -96,7 +96,12 @@ std::array<QLabel*, 4> TForm9::subjectRow(int row) const
     return fields;
 }
 
-void TForm9::onShow()
+void TForm9::onShow() { fill(); }
+
+// A result already on screen shows the exam just graded too.
+void TForm9::onBringForward() { fill(); }
+
+void TForm9::fill()
 {
     Label4->setText(Variables::ResultCorrect);
     Label5->setText(Variables::ResultWrong);

@@ -27,5 +27,9 @@ public:
 
 protected:
     void onShow() override;
+    void onBringForward() override;
     void onClose() override;
+
+private:
+    void fill();
 };

@@ -20,4 +20,10 @@ bool confirm(const QString& question)
     return Variables::ConfirmAnswer == 1;
 }
 
+void withdrawConfirm()
+{
+    if (screens().aviso3 && screens().aviso3->isVisible())
+        screens().aviso3->closeScreen();
+}
+
 }

@@ -9,5 +9,8 @@ namespace guidance {
 void notice(const QString& text);
 // ConfirmText := question; shows the confirmation box, waits, and answers ConfirmAnswer == 1.
 bool confirm(const QString& question);
+// Takes the confirmation box down if it is up, unanswered: its caller's wait ends, and ConfirmAnswer
+// keeps whatever it held, so the caller must tell for itself that the question was withdrawn.
+void withdrawConfirm();
 
 }

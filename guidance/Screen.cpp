@@ -171,7 +171,8 @@ void Screen::centre()
 
 void Screen::showScreen()
 {
-    if (!isVisible()) {
+    const bool wasVisible = isVisible();
+    if (!wasVisible) {
         // Each screen belongs to the one it is opened from: the desktop shows the program once, and
         // the window manager keeps the screen above its opener.
         if (Screen* opener = topmost(); opener && opener != this) {
@@ -186,6 +187,8 @@ void Screen::showScreen()
     }
     stackOnTop();
     bringForward(this);
+    if (wasVisible)
+        onBringForward();
 }
 
 void Screen::showModal()

@@ -17,7 +17,8 @@ public:
         const QString& background = QStringLiteral("background.svg"));
     ~Screen() override;
 
-    // Non-blocking show: shows a hidden screen (running its show handler) or brings it to the front.
+    // Non-blocking show: shows a hidden screen (running its show handler) or brings a visible one to the
+    // front (running onBringForward).
     void showScreen();
     // Shows the screen and waits until it is closed or hidden (or the program ends).
     void showModal();
@@ -44,6 +45,8 @@ public:
 protected:
     virtual void onShow() { }
     virtual void onClose() { }
+    // Runs when showScreen finds the screen already visible and only brings it to the front.
+    virtual void onBringForward() { }
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -205,6 +205,35 @@ private slots:
         QVERIFY(exam->board->options[4]->isHidden()); // a fifth option is never shown
     }
 
+    void aLetterWithoutAnOptionDoesNothing()
+    {
+        // D on a three-option question, by key or by its hidden letter or box: no mark, nothing stored, and
+        // an earlier answer stays.
+        TForm5* exam = exam_driver::start(1253);
+        const int three = positionOf([](int n) { return n % 10 == 3; });
+        QVERIFY(three > 0);
+        exam_driver::show(three);
+        QVERIFY(exam->board->options[3]->isHidden());
+        for (const char* earlier : { "", "B" }) {
+            if (*earlier)
+                QTest::keyClick(exam, Qt::Key_B);
+            const QString stored = *earlier ? QString::fromLatin1(earlier) : QStringLiteral("0");
+            const auto cell = *earlier ? ExamBoard::Cell::CurrentAnswered : ExamBoard::Cell::Current;
+            QTest::keyClick(exam, Qt::Key_D);
+            QTest::mouseClick(exam->board->letters[3], Qt::LeftButton);
+            QTest::mouseClick(exam->board->options[3]->viewport(), Qt::LeftButton);
+            QCOMPARE(exam->AnswerList[three], stored);
+            QCOMPARE(exam->board->markedLetter(), *earlier ? QChar(earlier[0]) : QChar());
+            QCOMPARE(exam->board->cellPicture(three), cell);
+            QVERIFY(!exam->board->options[3]->styleSheet().contains("solid rgb(0,128,128)"));
+        }
+        // On a four-option question D answers.
+        const int four = positionOf([](int n) { return n % 10 != 3; });
+        exam_driver::show(four);
+        QTest::keyClick(exam, Qt::Key_D);
+        QCOMPARE(exam->AnswerList[four], QStringLiteral("D"));
+    }
+
     void correctOptionIsAlwaysAmongTheShownFour()
     {
         // Five-option questions show four: whatever the shuffle, the correct one is among them.
@@ -290,9 +319,45 @@ private slots:
         TForm5* exam = exam_driver::start(1251);
         QTest::mouseClick(exam->board->question->viewport(), Qt::LeftButton);
         QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->auxiliar));
+        QCOMPARE(exam->AnswerList[1], QStringLiteral("0")); // a click on the question is not an answer
         QTest::mouseClick(exam->board->options[2]->viewport(), Qt::LeftButton);
         QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->auxiliar));
-        QCOMPARE(exam->AnswerList[1], QStringLiteral("0")); // a click on a box is not an answer
+        QCOMPARE(exam->AnswerList[1], QStringLiteral("C")); // a click on an option's box answers it
+    }
+
+    void aClickAnywhereOnAnOptionAnswersIt()
+    {
+        TForm5* exam = exam_driver::start(1252);
+        const int four = positionOf([](int n) { return n % 10 != 3; });
+        exam_driver::show(four);
+        for (int slot = 0; slot < 4; ++slot) {
+            QTextEdit* box = exam->board->options[static_cast<std::size_t>(slot)];
+            QWidget* text = box->viewport();
+            const QChar letter = exam::slotLetter(slot);
+            // Inside the text, far from the letter's badge, and on the box's own frame.
+            const QList<QPair<QWidget*, QPoint>> places { { text, text->rect().center() },
+                { text, QPoint(text->width() - 3, text->height() - 3) }, { box, QPoint(1, 1) } };
+            for (const auto& [target, at] : places) {
+                exam->AnswerList[four] = QStringLiteral("0");
+                QTest::mouseClick(target, Qt::LeftButton, {}, at);
+                QVERIFY2(exam->AnswerList[four] == QString(letter),
+                    qPrintable(QStringLiteral("%1 at %2,%3 of %4")
+                                   .arg(letter)
+                                   .arg(at.x())
+                                   .arg(at.y())
+                                   .arg(target->objectName())));
+                QCOMPARE(exam->board->markedLetter(), letter);
+                QVERIFY(box->styleSheet().contains("solid rgb(0,128,128)"));
+                QCOMPARE(exam->board->cellPicture(four), ExamBoard::Cell::CurrentAnswered);
+            }
+        }
+        // A press that leaves the box before its release, or another button, is no answer.
+        QWidget* a = exam->board->options[0]->viewport();
+        QTest::mousePress(a, Qt::LeftButton, {}, a->rect().center());
+        QTest::mouseRelease(a, Qt::LeftButton, {}, QPoint(a->width() + 40, a->height() / 2));
+        QTest::mouseClick(a, Qt::RightButton, {}, a->rect().center());
+        QCOMPARE(exam->AnswerList[four], QStringLiteral("D"));
+        QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->auxiliar));
     }
 
     void clockCountsDownTurnsRedAndGradesAtZero()
@@ -322,6 +387,23 @@ private slots:
         QVERIFY(!exam->isVisible());
         QVERIFY(screens().form4->isVisible());
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
+    }
+
+    void clockCountsWholeSecondsGone()
+    {
+        // The display drops a second only once it is wholly gone: 999 ms after the start the full
+        // time still shows, at 1000 ms one second less.
+        TForm5* exam = exam_driver::start(1251);
+        QCOMPARE(exam->Timer1->timerType(), Qt::PreciseTimer);
+        const std::int64_t start = fakeNow;
+        const QList<QPair<int, QString>> cases { { 0, "00:24:00" }, { 999, "00:24:00" }, { 1000, "00:23:59" },
+            { 1999, "00:23:59" }, { 2000, "00:23:58" }, { 59999, "00:23:01" }, { 60000, "00:23:00" } };
+        for (const auto& [ms, text] : cases) {
+            fakeNow = start + ms;
+            exam->tick();
+            QVERIFY2(exam->relojlabel1->text() == text,
+                qPrintable(QStringLiteral("%1 ms: %2").arg(ms).arg(exam->relojlabel1->text())));
+        }
     }
 
     void lateTickShowsZero()

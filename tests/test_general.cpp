@@ -16,8 +16,11 @@
 #include "exam/ResultadosGeneral.h"
 #include "guidance/ClickLabel.h"
 #include "guidance/GraphicButton.h"
+#include "guidance/untAviso.h"
+#include "guidance/untAviso3.h"
 #include "shell/untMenu.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -301,10 +304,15 @@ private slots:
         QCOMPARE(exam->AnswerList[7], QStringLiteral("C"));
         QVERIFY(exam->findChild<QTextEdit*>("opcie")->isHidden());
         QVERIFY(exam->findChild<QLabel*>("Image205")->isHidden());
-        // Text boxes never keep the focus, and a click on one is not an answer.
-        QTest::mouseClick(exam->findChild<QTextEdit*>("opcia")->viewport(), Qt::LeftButton);
+        // Text boxes never keep the focus; a click on the question is not an answer, a click on an
+        // option's box is.
+        QTest::mouseClick(exam->findChild<QTextEdit*>("mipregunta")->viewport(), Qt::LeftButton);
         QCOMPARE(exam->focusWidget(), exam->findChild<QWidget*>("auxiliar"));
         QCOMPARE(exam->AnswerList[7], QStringLiteral("C"));
+        QTest::mouseClick(exam->findChild<QTextEdit*>("opcia")->viewport(), Qt::LeftButton);
+        QCOMPARE(exam->focusWidget(), exam->findChild<QWidget*>("auxiliar"));
+        QCOMPARE(exam->AnswerList[7], QStringLiteral("A"));
+        QCOMPARE(exam->board->cellPicture(7), ExamBoard::Cell::CurrentAnswered);
     }
 
     void passageTakesTheSheetsPlace()
@@ -327,8 +335,10 @@ private slots:
         QCOMPARE(Variables::SheetMode, 0);
         QTest::keyClick(exam, Qt::Key_Right);
         QCOMPARE(exam->loadedPosition, withCase);
-        QTest::keyClick(exam, Qt::Key_D);
-        QCOMPARE(exam->AnswerList[withCase], QStringLiteral("D"));
+        // The last letter on screen (question 3 of a passage has only three options).
+        const bool three = ids[withCase - 1] % 10 == 3;
+        QTest::keyClick(exam, three ? Qt::Key_C : Qt::Key_D);
+        QCOMPARE(exam->AnswerList[withCase], three ? QStringLiteral("C") : QStringLiteral("D"));
         QTest::keyClick(exam, Qt::Key_Escape);
         QVERIFY(sheet->isVisible());
         QVERIFY(!visor->isVisible());
@@ -364,6 +374,21 @@ private slots:
         gui::acceptNextNotice();
         exam->tick();
         QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:00"));
+    }
+
+    void clockCountsWholeSecondsGone()
+    {
+        TForm8* exam = general_driver::start();
+        QCOMPARE(exam->Timer1->timerType(), Qt::PreciseTimer);
+        const std::int64_t start = fakeNow;
+        const QList<QPair<int, QString>> cases { { 999, "02:00:00" }, { 1000, "01:59:59" }, { 3599999, "01:00:01" },
+            { 3600000, "01:00:00" }, { 3660999, "00:59:00" } };
+        for (const auto& [ms, text] : cases) {
+            fakeNow = start + ms;
+            exam->tick();
+            QVERIFY2(exam->relojlabel1->text() == text,
+                qPrintable(QStringLiteral("%1 ms: %2").arg(ms).arg(exam->relojlabel1->text())));
+        }
     }
 
     void refusalsKeepTheExamGoing_data()
@@ -471,7 +496,8 @@ private slots:
 
     void aLetterWithoutAnOptionIsNoAnswer()
     {
-        // D on a three-option question is kept but counts as unanswered.
+        // D on a three-option question, by key or by its hidden letter, is no answer: nothing is kept
+        // and the cell stays unanswered (it used to be kept and shown as answered, then counted as none).
         TForm8* exam = general_driver::start();
         int three = 0;
         const QList<int> ids = drawnQuestions();
@@ -482,21 +508,25 @@ private slots:
         general_driver::show(three);
         QVERIFY(exam->findChild<QTextEdit*>("opcid")->isHidden());
         QTest::keyClick(exam, Qt::Key_D);
-        QCOMPARE(exam->AnswerList[three], QStringLiteral("D"));
+        QTest::mouseClick(exam->board->letters[3], Qt::LeftButton);
+        QCOMPARE(exam->AnswerList[three], QStringLiteral("0"));
+        QCOMPARE(exam->board->markedLetter(), QChar());
+        QCOMPARE(exam->board->cellPicture(three), ExamBoard::Cell::Current);
         int answered = 1;
         for (int n = 1; answered < 25; ++n)
             if (n != three) {
                 general_driver::answerRight(n);
                 ++answered;
             }
-        // 25 letters, 24 of them answers: too few.
+        QCOMPARE(exam->board->cellPicture(three), ExamBoard::Cell::Unanswered);
+        // 24 answers: too few.
         QCOMPARE(gradeAndReadNotice(), QStringLiteral("MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR"));
         Connection db(Connection::mainDatabase);
         db.connect();
         const ResultSet row = db.query("Select * from ADM_EXAMENESDETALLE WHERE DEX_ID = :n", { { "n", three } });
         db.disconnect();
-        QCOMPARE(row.text(0, "DEX_RESPUESTAUSUARIO"), QStringLiteral("D"));
-        QCOMPARE(row.integer(0, "DEX_RCU"), 0);
+        QCOMPARE(row.text(0, "DEX_RESPUESTAUSUARIO"), QStringLiteral("0"));
+        QCOMPARE(row.integer(0, "DEX_RCU"), -1);
     }
 
     void timeOutWithTooFewAnswersReturnsToTheChooser()
@@ -527,6 +557,90 @@ private slots:
         QVERIFY(screens().form9->isVisible());
         QCOMPARE(resultRow("Label", 4), QStringList({ "12", "13", "75", "1.20" }));
         QCOMPARE(subjectRow(13), QStringList({ "12", "13", "0", "4.80" }));
+    }
+
+    void timeRunsOutWhileTheExitQuestionIsUp_data()
+    {
+        QTest::addColumn<int>("answers");
+        QTest::addColumn<QString>("notice"); // empty: graded
+        QTest::newRow("graded") << 30 << "";
+        QTest::newRow("too few") << 10 << "MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR";
+    }
+    void timeRunsOutWhileTheExitQuestionIsUp()
+    {
+        QFETCH(int, answers);
+        QFETCH(QString, notice);
+        TForm8* exam = general_driver::start();
+        answerRange(1, answers, answers * 2 / 3);
+        Variables::ConfirmAnswer = 1; // an earlier yes must not answer this question
+        QString shown;
+        bool questionOverNotice = false;
+        if (!notice.isEmpty())
+            gui::whenShown(screens().aviso, [&] {
+                questionOverNotice = screens().aviso3->isVisible();
+                shown = screens().aviso->Label1->text();
+                QTest::mouseClick(screens().aviso->GB1, Qt::LeftButton);
+            });
+        bool questionUp = false;
+        bool questionOutlivedTheClock = true;
+        gui::whenShown(screens().aviso3, [&] {
+            questionUp = true;
+            fakeNow += 2 * 3600 * 1000;
+            exam->tick(); // the clock reaches zero while the question waits
+            questionOutlivedTheClock = screens().aviso3->isVisible();
+            // Were the question still up, the student would now answer yes.
+            if (questionOutlivedTheClock)
+                QTest::mouseClick(screens().aviso3->gb2, Qt::LeftButton);
+        });
+        QTest::mouseClick(exam->gbmenu, Qt::LeftButton);
+        QVERIFY(questionUp);
+        QVERIFY(!questionOutlivedTheClock); // the grading took the question down first
+        QVERIFY(!questionOverNotice);
+        QVERIFY(!screens().aviso3->isVisible());
+        QCOMPARE(exam->TimeOver, 1);
+        QVERIFY(!exam->isVisible());
+        QVERIFY(!exam->Timer1->isActive());
+        QVERIFY(screens().form4->isVisible());
+        if (!notice.isEmpty()) {
+            QCOMPARE(shown, notice);
+            QVERIFY(!screens().form9->isVisible());
+            QVERIFY(examRow(Variables::ExamId).isNull(0, "EXA_CALIF"));
+            return;
+        }
+        // Graded: the result, nothing over it, and its button answers.
+        TForm9* result = screens().form9;
+        QVERIFY(result->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(resultRow("Label", 4), QStringList({ "20", "10", "70", "2.00" }));
+        QCOMPARE(hundredths(examRow(Variables::ExamId), "EXA_CALIF_EGS"), 200);
+        QTest::mouseClick(result->gb1, Qt::LeftButton);
+        QVERIFY(!result->isVisible());
+        QVERIFY(screens().form4->isVisible());
+    }
+
+    void resultFillsEachTimeItIsBroughtUp()
+    {
+        // A result still on screen when the next grade is handed over (brought to the front, not
+        // shown anew) shows the new figures, the subjects' included.
+        TForm9* result = screens().form9;
+        Variables::ExamGraded = 1;
+        Variables::ResultCorrect = QStringLiteral("1");
+        Variables::ResultWrong = QStringLiteral("24");
+        Variables::ResultUnanswered = QStringLiteral("75");
+        Variables::ResultGrade = QStringLiteral("0.10");
+        Variables::SubjectResult = { QStringList { "1", "24", "0", "0.40" }, QStringList { "0", "0", "25", "0.00" },
+            QStringList { "0", "0", "25", "0.00" }, QStringList { "0", "0", "25", "0.00" } };
+        result->showScreen();
+        QVERIFY(result->isVisible());
+        Variables::ResultCorrect = QStringLiteral("100");
+        Variables::ResultWrong = QStringLiteral("0");
+        Variables::ResultUnanswered = QStringLiteral("0");
+        Variables::ResultGrade = QStringLiteral("10.00");
+        Variables::SubjectResult.fill(QStringList { "25", "0", "0", "10.00" });
+        result->showScreen();
+        QCOMPARE(resultRow("Label", 4), QStringList({ "100", "0", "0", "10.00" }));
+        for (int first : { 1, 5, 9, 13 })
+            QCOMPARE(subjectRow(first), QStringList({ "25", "0", "0", "10.00" }));
     }
 
     void aShortSubjectRefusesToStart_data()

@@ -17,7 +17,10 @@
 #include "exam/ReviewCopy.h"
 #include "guidance/ClickLabel.h"
 #include "guidance/GraphicButton.h"
+#include "guidance/untAviso.h"
+#include "guidance/untAviso3.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
@@ -88,7 +91,11 @@ private slots:
         for (Screen* s : { static_cast<Screen*>(screens().form7), static_cast<Screen*>(screens().form6) })
             if (s->isVisible())
                 s->closeScreen();
-        if (screens().form5->isVisible())
+        if (!screens().form5->isVisible())
+            return;
+        if (Variables::ExamGraded == 1)
+            screens().form5->closeScreen(); // as its result screen does
+        else
             exam_driver::leave();
     }
 
@@ -180,7 +187,9 @@ private slots:
     void answerRowsAfterGrading()
     {
         TForm5* exam = exam_driver::start(1253);
-        // Position of a three-option question answered D: an answer without an option.
+        // Position of a three-option question: D, a letter without an option, is no answer there. The
+        // screen used to keep it, marking the cell answered while the grading counted it as none; now
+        // it keeps nothing.
         int three = 0;
         const QList<int> ids = exam_driver::drawnQuestions();
         for (int i = 0; i < ids.size(); ++i)
@@ -188,6 +197,7 @@ private slots:
                 three = i + 1;
         QVERIFY(three > 0);
         answer(three, 'D');
+        QCOMPARE(exam->AnswerList[three], QStringLiteral("0"));
         int answered = 0;
         for (int p = 1; answered < 10; ++p)
             if (p != three) {
@@ -201,11 +211,7 @@ private slots:
         QCOMPARE(rows.count(), 25);
         for (int r = 0; r < rows.count(); ++r) {
             const int p = r + 1;
-            if (p == three) {
-                QCOMPARE(rows.text(r, "DEX_RESPUESTAUSUARIO"), QStringLiteral("D"));
-                QCOMPARE(rows.integer(r, "DEX_RCU"), 0);
-                QCOMPARE(rows.integer(r, "DEX_DIF"), rows.integer(r, "DEX_RC"));
-            } else if (exam->AnswerList[p] == QLatin1String("0")) {
+            if (exam->AnswerList[p] == QLatin1String("0")) {
                 QCOMPARE(rows.text(r, "DEX_RESPUESTAUSUARIO"), QStringLiteral("0"));
                 QCOMPARE(rows.integer(r, "DEX_RCU"), -1);
             } else {
@@ -213,6 +219,20 @@ private slots:
             }
         }
         QCOMPARE(examRow(Variables::ExamId).integer(0, "EXA_SINCONTESTAR"), 15);
+
+        // The grading itself still counts a letter without an option as no answer.
+        QStringList answers = exam->AnswerList;
+        answers[three] = QStringLiteral("D");
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        const std::vector<exam::RowScore> scores = exam::scoreWorkRows(db, answers);
+        db.disconnect();
+        QVERIFY(!scores[static_cast<std::size_t>(three - 1)].answered);
+        QCOMPARE(exam::totals(scores).answered, 10);
+        const ResultSet rescored = workRows("ADM_EXAMENESDETALLE", "DEX_ID");
+        QCOMPARE(rescored.text(three - 1, "DEX_RESPUESTAUSUARIO"), QStringLiteral("D"));
+        QCOMPARE(rescored.integer(three - 1, "DEX_RCU"), 0);
+        QCOMPARE(rescored.integer(three - 1, "DEX_DIF"), rescored.integer(three - 1, "DEX_RC"));
     }
 
     void perfectExamSendsReviewToTheChooser()
@@ -307,6 +327,100 @@ private slots:
         exam->tick();
         QVERIFY(screens().form6->isVisible());
         QCOMPARE(screens().form6->Label7->text(), QStringLiteral("4.80"));
+    }
+
+    void timeRunsOutWhileTheExitQuestionIsUp_data()
+    {
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("wrong");
+        QTest::addColumn<QString>("notice"); // empty: graded
+        QTest::newRow("graded") << 12 << 0 << "";
+        QTest::newRow("too few") << 4 << 5 << "MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR";
+    }
+    void timeRunsOutWhileTheExitQuestionIsUp()
+    {
+        QFETCH(int, right);
+        QFETCH(int, wrong);
+        QFETCH(QString, notice);
+        TForm5* exam = exam_driver::start(1251);
+        answerExam(right, wrong);
+        Variables::ConfirmAnswer = 1; // an earlier yes must not answer this question
+        QString shown;
+        bool questionOverNotice = false;
+        if (!notice.isEmpty())
+            gui::whenShown(screens().aviso, [&] {
+                questionOverNotice = screens().aviso3->isVisible();
+                shown = screens().aviso->Label1->text();
+                QTest::mouseClick(screens().aviso->GB1, Qt::LeftButton);
+            });
+        bool questionUp = false;
+        bool questionOutlivedTheClock = true;
+        gui::whenShown(screens().aviso3, [&] {
+            questionUp = true;
+            fakeNow += 24 * 60 * 1000;
+            exam->tick(); // the clock reaches zero while the question waits
+            questionOutlivedTheClock = screens().aviso3->isVisible();
+            // Were the question still up, the student would now answer yes.
+            if (questionOutlivedTheClock)
+                QTest::mouseClick(screens().aviso3->gb2, Qt::LeftButton);
+        });
+        QTest::mouseClick(exam->gbmenu, Qt::LeftButton);
+        QVERIFY(questionUp);
+        QVERIFY(!questionOutlivedTheClock); // the grading took the question down first
+        QVERIFY(!questionOverNotice);
+        QVERIFY(!screens().aviso3->isVisible());
+        QCOMPARE(exam->TimeOver, 1);
+        QVERIFY(!exam->Timer1->isActive());
+        if (!notice.isEmpty()) {
+            // Refused: the notice, then the chooser.
+            QCOMPARE(shown, notice);
+            QVERIFY(!exam->isVisible());
+            QVERIFY(!screens().form6->isVisible());
+            QVERIFY(screens().form4->isVisible());
+            QVERIFY(examRow(Variables::ExamId).isNull(0, "EXA_CALIF"));
+            return;
+        }
+        // Graded: the result over the exam, nothing over the result, and its buttons answer.
+        TForm6* result = screens().form6;
+        QVERIFY(result->isVisible());
+        QVERIFY(exam->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(result->Label7->text(), QStringLiteral("4.80"));
+        QCOMPARE(hundredths(examRow(Variables::ExamId), "EXA_CALIF"), 480);
+        // Leaving the exam beneath its result (the window system may still bring it up) does nothing.
+        QTest::mouseClick(exam->gbmenu, Qt::LeftButton);
+        QVERIFY(exam->isVisible());
+        QVERIFY(result->isVisible());
+        QTest::mouseClick(result->gb1, Qt::LeftButton);
+        QVERIFY(!result->isVisible());
+        QVERIFY(!exam->isVisible());
+        QVERIFY(screens().form4->isVisible());
+        QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
+    }
+
+    void resultFillsEachTimeItIsBroughtUp()
+    {
+        // A result still on screen when the next grade is handed over (brought to the front, not
+        // shown anew) shows the new figures.
+        TForm6* result = screens().form6;
+        const auto hand = [](const char* right, const char* wrong, const char* none, const char* grade) {
+            Variables::ResultCorrect = QString::fromLatin1(right);
+            Variables::ResultWrong = QString::fromLatin1(wrong);
+            Variables::ResultUnanswered = QString::fromLatin1(none);
+            Variables::ResultGrade = QString::fromLatin1(grade);
+            screens().form6->showScreen();
+        };
+        Variables::SubjectTitle = QStringLiteral("Pensamiento Matemático");
+        hand("1", "11", "13", "0.40");
+        QVERIFY(result->isVisible());
+        Variables::SubjectTitle = QStringLiteral("CCE: Comprensión Lectora");
+        hand("25", "0", "0", "10.00");
+        QCOMPARE(result->Label8->text(), QStringLiteral("CCE: Comprensión Lectora"));
+        const QStringList shown { result->Label4->text(), result->Label5->text(), result->Label6->text(),
+            result->Label7->text() };
+        QCOMPARE(shown, QStringList({ "25", "0", "0", "10.00" }));
+        QVERIFY(result->gb2->isVisible());
+        result->closeScreen();
     }
 
     void reviewPreparationNeverChangesTheTable()

@@ -15,6 +15,7 @@
 #include "guidance/GraphicButton.h"
 #include "guidance/Notices.h"
 #include "guidance/untAviso.h"
+#include "guidance/untAviso3.h"
 #include "guidance/untCreditos.h"
 #include "shell/Ingreso.h"
 #include "shell/Registro.h"
@@ -90,6 +91,12 @@ private slots:
             screen->close(); // the close request Alt+F4 raises
             QVERIFY2(screen->isVisible(), qPrintable(QStringLiteral("closed on attempt %1").arg(attempt + 1)));
         }
+        // The window system's own close, with no key reaching the program first: refused every time.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QVERIFY(!gui::closeFromWindowSystem(screen));
+            QVERIFY2(screen->isVisible(),
+                qPrintable(QStringLiteral("closed by the window system on attempt %1").arg(attempt + 1)));
+        }
         screen->closeScreen(); // the program's own close passes
         QVERIFY(!screen->isVisible());
     }
@@ -100,6 +107,9 @@ private slots:
         screen->show();
         QTest::keyClick(screen, Qt::Key_F4, Qt::AltModifier);
         screen->close();
+        QVERIFY(!screen->isVisible());
+        screen->show();
+        QVERIFY(gui::closeFromWindowSystem(screen));
         QVERIFY(!screen->isVisible());
     }
 
@@ -125,6 +135,31 @@ private slots:
         gui::answerNextConfirm(true);
         QVERIFY(guidance::confirm(QStringLiteral("¿Seguro?")));
         QCOMPARE(Variables::ConfirmAnswer, 1);
+    }
+
+    void anUnexpectedBoxFailsTheTestAtOnce()
+    {
+        // A box that no step awaits is closed by the test support, which fails the test with the box's
+        // text; here those failures are the expected ones, so the run goes on green.
+        gui::takeUnexpectedBoxes();
+        QEXPECT_FAIL("", "a notice that no step awaits", Continue);
+        guidance::notice(QStringLiteral("Aviso que nadie espera"));
+        QVERIFY(!screens().aviso->isVisible());
+        QCOMPARE(gui::takeUnexpectedBoxes(), QStringList { QStringLiteral("Aviso que nadie espera") });
+
+        Variables::ConfirmAnswer = 1; // an earlier yes must not answer this question
+        QEXPECT_FAIL("", "a question that no step awaits", Continue);
+        const bool yes = guidance::confirm(QStringLiteral("¿Estás seguro que deseas salir?"));
+        QVERIFY(!yes);
+        QVERIFY(!screens().aviso3->isVisible());
+        QCOMPARE(gui::takeUnexpectedBoxes(), QStringList { QStringLiteral("¿Estás seguro que deseas salir?") });
+
+        // An awaited box is left to its step.
+        QString text;
+        gui::acceptNextNotice(&text);
+        guidance::notice(QStringLiteral("Aviso esperado"));
+        QCOMPARE(text, QStringLiteral("Aviso esperado"));
+        QVERIFY(gui::takeUnexpectedBoxes().isEmpty());
     }
 
     void creditsOverAScreenAndBack()

@@ -2,17 +2,20 @@
 
 #include "Fixture.h"
 #include "app/Screens.h"
+#include "app/Variables.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/Screen.h"
 #include "guidance/untAviso.h"
 #include "guidance/untAviso3.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -21,6 +24,7 @@ namespace gui {
 std::unique_ptr<fixture::ProgramFolder> openScreens()
 {
     auto folder = std::make_unique<fixture::ProgramFolder>();
+    failOnUnexpectedBoxes();
     if (folder->ok()) {
         installTerminateCounter();
         createScreens();
@@ -29,11 +33,80 @@ std::unique_ptr<fixture::ProgramFolder> openScreens()
 }
 
 namespace {
-    QList<QPointer<QTimer>>& pending()
+    // A step of the test waiting for a window to show.
+    struct Watcher {
+        QPointer<QTimer> timer;
+        QPointer<QWidget> window;
+    };
+
+    QList<Watcher>& pending()
     {
-        static QList<QPointer<QTimer>> timers;
-        return timers;
+        static QList<Watcher> watchers;
+        return watchers;
     }
+
+    bool awaited(const QWidget* window)
+    {
+        for (const Watcher& w : pending())
+            if (w.timer && w.timer->isActive() && w.window == window)
+                return true;
+        return false;
+    }
+
+    QStringList& unexpected()
+    {
+        static QStringList texts;
+        return texts;
+    }
+
+    // Notices and questions that no step of the test waits for: the test fails at once with the
+    // box's text, and the box is closed as soon as its modal wait begins (a question answered no), so
+    // the test goes on to its end instead of sitting in the box until the watchdog ends the program.
+    class UnexpectedBoxes : public QObject {
+    public:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::Show || event->spontaneous())
+                return false;
+            if (auto* box = qobject_cast<TfrmAviso*>(watched))
+                meet(box, QStringLiteral("notice"), Variables::NoticeText,
+                    [box] { QTest::mouseClick(box->GB1, Qt::LeftButton); });
+            else if (auto* box3 = qobject_cast<TfrmAviso3*>(watched))
+                meet(box3, QStringLiteral("question"), Variables::ConfirmText,
+                    [box3] { QTest::mouseClick(box3->gb1, Qt::LeftButton); });
+            return false;
+        }
+
+    private:
+        static void meet(QWidget* box, const QString& kind, const QString& text, std::function<void()> close)
+        {
+            if (awaited(box))
+                return;
+            unexpected() << text;
+            const QString message = QStringLiteral("unexpected %1: \"%2\"").arg(kind, text);
+            QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+            QTimer::singleShot(0, box, [box, close] {
+                if (box->isVisible())
+                    close();
+            });
+        }
+    };
+}
+
+void failOnUnexpectedBoxes()
+{
+    static UnexpectedBoxes* filter = nullptr;
+    if (!filter && qApp) {
+        filter = new UnexpectedBoxes;
+        qApp->installEventFilter(filter);
+    }
+}
+
+QStringList takeUnexpectedBoxes()
+{
+    QStringList texts = unexpected();
+    unexpected().clear();
+    return texts;
 }
 
 void whenShown(QWidget* window, std::function<void()> action, int timeoutMs)
@@ -41,7 +114,7 @@ void whenShown(QWidget* window, std::function<void()> action, int timeoutMs)
     auto* timer = new QTimer;
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    pending() << timer;
+    pending() << Watcher { timer, window };
     QObject::connect(timer, &QTimer::timeout, [=] {
         if (window->isVisible() || clock->elapsed() > timeoutMs) {
             timer->stop();
@@ -55,10 +128,10 @@ void whenShown(QWidget* window, std::function<void()> action, int timeoutMs)
 
 void cancelPending()
 {
-    for (auto& t : pending())
-        if (t) {
-            t->stop();
-            t->deleteLater();
+    for (auto& w : pending())
+        if (w.timer) {
+            w.timer->stop();
+            w.timer->deleteLater();
         }
     pending().clear();
 }
@@ -97,6 +170,20 @@ void click(QWidget* window, const QString& name)
     QWidget* target = window->findChild<QWidget*>(name);
     QVERIFY2(target, qPrintable(QStringLiteral("no control %1 on %2").arg(name, window->objectName())));
     QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+}
+
+bool closeFromWindowSystem(QWidget* window)
+{
+    QWindow* handle = window->windowHandle();
+    if (!handle) {
+        QTest::qFail("the window has no platform window yet", __FILE__, __LINE__);
+        return false;
+    }
+    // The platform delivers the request to the QWindow as a plain close event; the window passes it on
+    // to its widget as a spontaneous one (unlike QWindow::close(), which counts as the program's own).
+    QCloseEvent request;
+    QCoreApplication::sendEvent(handle, &request);
+    return request.isAccepted();
 }
 
 void type(QWidget* w, const QString& text)
