@@ -41,6 +41,8 @@ void TForm5::grade()
 {
     if (!isVisible())
         return; // closed while a notice was up
+    if (Variables::ExamGraded == 1)
+        return; // graded once: its grade is stored and its result is up
     db->connect();
     const auto rows = exam::scoreWorkRows(*db, AnswerList);
     const exam::Totals t = exam::totals(rows);

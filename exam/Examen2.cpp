@@ -51,6 +51,8 @@ void TForm8::grade()
 {
     if (!isVisible() || AnswerList.isEmpty())
         return; // closed while a notice was up
+    if (Variables::ExamGraded == 1)
+        return; // graded once: its grade is stored and its result is up
     Variables::AnsweredCount = 0;
     Variables::CorrectCount = 0;
     db->connect();

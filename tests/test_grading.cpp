@@ -146,6 +146,13 @@ private slots:
         QCOMPARE(result->Label7->text(), QStringLiteral("0.40"));
         QVERIFY(result->gb2->isVisible());
         QCOMPARE(Variables::ExamGraded, 1);
+        // The exam beneath its result grades once: a second press of its grade button (a desktop can
+        // bring the exam forward) changes nothing.
+        answerExam(10, 10);
+        QTest::mouseClick(screens().form5->gb2, Qt::LeftButton);
+        QCOMPARE(hundredths(examRow(examId), "EXA_CALIF"), 40);
+        QCOMPARE(examRow(examId).integer(0, "EXA_ACIERTOS"), 1);
+        QCOMPARE(result->Label4->text(), QStringLiteral("1"));
         // Back: result and exam close, the chooser shows, the work tables are empty.
         QTest::mouseClick(result->gb1, Qt::LeftButton);
         QVERIFY(!result->isVisible());
