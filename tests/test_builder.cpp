@@ -243,12 +243,96 @@ private slots:
                                             << "&lt;script&gt;";
         QTest::newRow("runs of spaces kept") << "a   b"
                                              << "a &nbsp;&nbsp;b";
+        const QString table = QStringLiteral(
+            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" style=\"border-collapse: collapse\">");
+        // The blanks between rows and cells are source layout; the line break before the table is not a line;
+        // figures are aligned right, words left, headings as headings.
+        QTest::newRow("table") << QString::fromUtf8("Ventas:\n\n<table>\n  <tr><th>Mes</th> <th>Total</th></tr>\n"
+                                                    "  <tr><td>Enero</td><td>$1 250</td></tr>\n"
+                                                    "  <tr><td>Febrero <b>(*)</b></td><td>−3.5 %</td></tr>\n"
+                                                    "</table>\n\nNota.")
+                               << "Ventas:<br>" + table
+                + QString::fromUtf8("<tr><th>Mes</th><th>Total</th></tr>"
+                                    "<tr><td>Enero</td><td align=\"right\">$1 250</td></tr>"
+                                    "<tr><td>Febrero <b>(*)</b></td><td align=\"right\">&#8722;3.5 %</td></tr>"
+                                    "</table><br><br>Nota.");
+        QTest::newRow("table right under a line") << "A\n<TABLE><tr><td>x</td></tr></TABLE>"
+                                                  << "A" + table + "<tr><td>x</td></tr></table>";
+        QTest::newRow("attributes are not markup") << "<td align=left>"
+                                                   << "&lt;td align=left&gt;";
     }
     void markupIsNormalised()
     {
         QFETCH(QString, source);
         QFETCH(QString, stored);
         QCOMPARE(content::normalizeMarkup(source), stored);
+    }
+
+    void malformedTableIsRefused_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("expected");
+        // The passage's second paragraph is on line 8 of the generated file; a table put there starts on line 8.
+        const QString second = QStringLiteral("      Segundo párrafo.\n");
+        auto rows = [](const char* body) { return QString::fromUtf8(body); };
+        QTest::newRow("cell not closed") << second
+                                         << rows("      <table>\n      <tr><td>a<td>b</td></tr>\n      </table>\n")
+                                         << ":9: tabla mal formada: falta «</td>» antes de «<td>»";
+        QTest::newRow("table not closed") << second << rows("      <table>\n      <tr><td>a</td></tr>\n")
+                                          << ":8: tabla mal formada: falta «</table>»";
+        QTest::newRow("closing tag alone")
+            << second << rows("      a</td>\n") << ":8: tabla mal formada: «</td>» no cierra ninguna celda";
+        QTest::newRow("rows of different length")
+            << second
+            << rows("      <table>\n      <tr><th>a</th><th>b</th></tr>\n      <tr><td>1</td></tr>\n      </table>\n")
+            << ":10: tabla mal formada: una fila de 1 celdas en una tabla de 2";
+        QTest::newRow("text between cells")
+            << second << rows("      <table>\n      <tr><td>a</td> b </tr>\n      </table>\n")
+            << ":9: tabla mal formada: texto fuera de una celda";
+        QTest::newRow("table in an option")
+            << QStringLiteral("\"Opción 2 de 1\"") << QStringLiteral("\"<table><tr><td>2</td></tr></table>\"")
+            << "1254/preguntas.yaml:\\d+: aquí no cabe una tabla";
+    }
+    void malformedTableIsRefused()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        fixture::writeContent(dir.path());
+        replaceInFile(QDir(dir.path()).filePath("bank/1254/preguntas.yaml"), from, to);
+        const QStringList problems = problemsOf(dir.path());
+        QCOMPARE(problems.size(), 1);
+        const QString& p = problems.first();
+        if (expected.startsWith(':'))
+            QVERIFY2(p.startsWith("bank/1254/preguntas.yaml" + expected), qPrintable(p));
+        else
+            QVERIFY2(QRegularExpression(expected).match(p).hasMatch(), qPrintable(p));
+    }
+
+    void tableRoundTripsThroughTheDatabase()
+    {
+        // A passage and a statement holding tables are stored as rich-text tables and decode back unchanged.
+        QTemporaryDir dir;
+        fixture::writeContent(dir.path());
+        const QString file = QDir(dir.path()).filePath("bank/1254/preguntas.yaml");
+        replaceInFile(file, "      Segundo párrafo.\n",
+            "      <table>\n      <tr><th>Año</th><th>Lectores</th></tr>\n      <tr><td>2023</td><td>1 200</td></tr>\n"
+            "      </table>\n");
+        replaceInFile(
+            file, "text: \"Pregunta 5 de 1254\"", "text: \"Según <table><tr><td>x</td><td>y</td></tr></table> ¿qué?\"");
+        fixture::ProgramFolder folder(dir.path());
+        QVERIFY2(folder.ok(), qPrintable(folder.error));
+        const content::Content c = content::load(dir.path());
+        const auto passage = std::find_if(c.cases.begin(), c.cases.end(), [](const auto& k) { return k.id == 125401; });
+        QVERIFY(passage != c.cases.end());
+        QVERIFY2(passage->text.endsWith(
+                     QString::fromUtf8("montaña.<br><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
+                                       "style=\"border-collapse: collapse\"><tr><th>Año</th><th>Lectores</th></tr>"
+                                       "<tr><td align=\"right\">2023</td><td align=\"right\">1 200</td></tr></table>")),
+            qPrintable(passage->text));
+        checkBankDecodes(c);
     }
 
     void refreshKeepsStudentsAndPassphrases()

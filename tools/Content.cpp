@@ -52,6 +52,32 @@ namespace {
             return s;
         }
 
+        // The raw bytes of the file being read, to tell a block text ("|") from a quoted one.
+        QByteArray raw;
+
+        // The stored form of a text; a malformed table is reported on the source line where it was
+        // found (a block text starts on the line after its «|»).
+        QString markup(const QString& file, const YAML::Node& n, const QString& source, bool tablesAllowed = true)
+        {
+            MarkupProblem bad;
+            const QString stored = normalizeMarkup(source, &bad, tablesAllowed);
+            if (!bad.message.isEmpty()) {
+                int line = lineOf(n);
+                const auto pos = n.Mark().pos;
+                const bool block = pos >= 0 && pos < raw.size() && (raw.at(pos) == '|' || raw.at(pos) == '>');
+                if (block) {
+                    // The texts are trimmed: the line breaks taken off the front come back here.
+                    const QString full = QString::fromStdString(n.Scalar());
+                    qsizetype lead = 0;
+                    while (lead < full.size() && full.at(lead).isSpace())
+                        ++lead;
+                    line += 1 + static_cast<int>(QStringView(full).left(lead).count(u'\n')) + bad.line;
+                }
+                problems << QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(bad.message);
+            }
+            return stored;
+        }
+
         bool integer(const QString& file, const YAML::Node& n, const QString& what, int& out)
         {
             if (!n || !n.IsScalar()) {
@@ -100,6 +126,8 @@ namespace {
         YAML::Node root;
         if (!loadYaml(r, path, shown, root))
             return;
+        QFile file(path);
+        r.raw = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         if (!root.IsMap()) {
             r.problems << QStringLiteral("%1:1: se esperaba «subject:» y «questions:»").arg(shown);
             return;
@@ -126,7 +154,7 @@ namespace {
                     }
                     r.integer(shown, c["id"], QStringLiteral("el «id» del caso"), k.id);
                     k.source = r.text(shown, c, "source");
-                    k.text = normalizeMarkup(r.text(shown, c, "text"));
+                    k.text = r.markup(shown, c["text"], r.text(shown, c, "text"));
                     out.cases << k;
                 }
         }
@@ -152,18 +180,20 @@ namespace {
                 r.problem(shown, q["level"], QStringLiteral("«level» debe ser fácil, media o difícil"));
             if (q["case"] && !q["case"].IsNull())
                 r.integer(shown, q["case"], QStringLiteral("«case»"), item.caseId);
-            item.text = normalizeMarkup(r.text(shown, q, "text"));
-            item.explanation = normalizeMarkup(r.text(shown, q, "explanation"));
+            item.text = r.markup(shown, q["text"], r.text(shown, q, "text"));
+            item.explanation = r.markup(shown, q["explanation"], r.text(shown, q, "explanation"));
             const YAML::Node options = q["options"];
             if (!options || !options.IsSequence()) {
                 r.problem(shown, q, QStringLiteral("falta la lista «options»"));
             } else {
                 for (const YAML::Node& o : options) {
                     Option opt;
+                    YAML::Node scalar = o;
                     if (o.IsScalar()) {
                         opt.text = QString::fromStdString(o.Scalar()).trimmed();
                     } else if (o.IsMap() && o.size() == 1 && o["correct"] && o["correct"].IsScalar()) {
-                        opt.text = QString::fromStdString(o["correct"].Scalar()).trimmed();
+                        scalar = o["correct"];
+                        opt.text = QString::fromStdString(scalar.Scalar()).trimmed();
                         opt.correct = true;
                     } else {
                         r.problem(shown, o, QStringLiteral("una opción es un texto o «correct: texto»"));
@@ -171,7 +201,7 @@ namespace {
                     }
                     if (opt.text.isEmpty())
                         r.problem(shown, o, QStringLiteral("opción vacía"));
-                    opt.text = normalizeMarkup(opt.text);
+                    opt.text = r.markup(shown, scalar, opt.text, false); // an option box holds no table
                     item.options << opt;
                 }
                 if (item.options.size() < 3 || item.options.size() > 5)
@@ -346,30 +376,151 @@ ContentError::ContentError(QStringList list)
 {
 }
 
-QString normalizeMarkup(const QString& source)
+namespace {
+
+    // Cells holding only a figure ("120", "$1 250", "45 %", "−3.5") are aligned right, so the
+    // figures of a column line up.
+    bool isFigure(QStringView cell)
+    {
+        static const QRegularExpression figure(QStringLiteral(
+            "^[\\s\\x{00A0}]*[−+-]?[\\s\\x{00A0}]*\\$?[\\s\\x{00A0}]*[0-9][0-9.,\\s\\x{00A0}]*%?[\\s\\x{00A0}]*$"));
+        return figure.match(cell).hasMatch();
+    }
+
+    enum class Tag { None, Inline, Break, Table, Row, Cell };
+
+}
+
+QString normalizeMarkup(const QString& source, MarkupProblem* problem, bool tablesAllowed)
 {
     static const QRegularExpression tag(
-        QStringLiteral("^<(/?)(sup|sub|b|i|u)>|^<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("^<(/?)(sup|sub|b|i|u|table|tr|th|td)>|^<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression entity(QStringLiteral("^&(#[0-9]{1,7}|[A-Za-z][A-Za-z0-9]{1,30});"));
+    static const QString tableOpen = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
+                                                    "style=\"border-collapse: collapse\">");
     QString text = source;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     while (text.endsWith('\n') || text.endsWith(' '))
         text.chop(1);
+
+    // Where a table is being read: outside, between its rows, between the cells of a row, in a cell.
+    enum class In { Text, Table, Row, Cell } in = In::Text;
+    int sourceLine = 0, tableLine = 0, rowCells = 0, tableCells = -1, rows = 0;
+    QString cellName; // "td" or "th" while in a cell
+    qsizetype cellStart = 0, cellOut = 0;
+    bool failed = false;
+    auto fail = [&](const QString& message) {
+        if (problem && !failed) {
+            problem->line = sourceLine;
+            problem->message = message;
+        }
+        failed = true;
+    };
+
     QString out;
     out.reserve(text.size() + 16);
     for (qsizetype i = 0; i < text.size();) {
         const QChar ch = text.at(i);
+        if (in == In::Table || in == In::Row) {
+            // Between rows and cells only tags and blanks: the blanks are layout of the source.
+            if (ch == '\n') {
+                ++sourceLine;
+                ++i;
+                continue;
+            }
+            if (ch.isSpace()) {
+                ++i;
+                continue;
+            }
+        }
         if (ch == '<') {
             const auto m = tag.match(QStringView(text).mid(i));
             if (m.hasMatch()) {
-                out += m.captured(0).toLower().startsWith(QLatin1String("<br")) ? QStringLiteral("<br>")
-                                                                                : m.captured(0).toLower();
+                const QString name = m.captured(2).toLower();
+                const bool closing = !m.captured(1).isEmpty();
+                const QString written = m.captured(0).toLower();
+                const Tag kind = name.isEmpty()                                  ? Tag::Break
+                    : name == QLatin1String("table")                             ? Tag::Table
+                    : name == QLatin1String("tr")                                ? Tag::Row
+                    : name == QLatin1String("td") || name == QLatin1String("th") ? Tag::Cell
+                                                                                 : Tag::Inline;
+                const QString shown = QStringLiteral("«%1»").arg(m.captured(0));
+                if (kind == Tag::Break || kind == Tag::Inline) {
+                    if (in == In::Table || in == In::Row)
+                        fail(QStringLiteral("tabla mal formada: %1 fuera de una celda").arg(shown));
+                    out += kind == Tag::Break ? QStringLiteral("<br>") : written;
+                } else if (!tablesAllowed) {
+                    fail(QStringLiteral("aquí no cabe una tabla (%1)").arg(shown));
+                } else if (in == In::Cell && !(kind == Tag::Cell && closing)) {
+                    fail(QStringLiteral("tabla mal formada: falta «</%1>» antes de %2").arg(cellName, shown));
+                    out += written;
+                } else if (kind == Tag::Table && !closing) {
+                    if (in != In::Text)
+                        fail(QStringLiteral("tabla mal formada: %1 dentro de otra tabla").arg(shown));
+                    // A table is a block of its own: the line break that leads to it is not a line.
+                    if (i > 0 && text.at(i - 1) == '\n' && out.endsWith(QLatin1String("<br>")))
+                        out.chop(4);
+                    out += tableOpen;
+                    in = In::Table;
+                    tableLine = sourceLine;
+                    rows = 0;
+                    tableCells = -1;
+                } else if (kind == Tag::Table) {
+                    if (in != In::Table)
+                        fail(QStringLiteral("tabla mal formada: %1 sin cerrar antes la fila o la celda").arg(shown));
+                    else if (rows == 0)
+                        fail(QStringLiteral("tabla mal formada: una tabla sin filas"));
+                    out += written;
+                    in = In::Text;
+                } else if (kind == Tag::Row && !closing) {
+                    if (in != In::Table)
+                        fail(QStringLiteral("tabla mal formada: %1 fuera de una tabla o sin cerrar la fila anterior")
+                                 .arg(shown));
+                    out += written;
+                    in = In::Row;
+                    rowCells = 0;
+                } else if (kind == Tag::Row) {
+                    if (in != In::Row)
+                        fail(QStringLiteral("tabla mal formada: %1 sin «<tr>» o sin cerrar la celda").arg(shown));
+                    else if (rowCells == 0)
+                        fail(QStringLiteral("tabla mal formada: una fila sin celdas"));
+                    else if (tableCells >= 0 && rowCells != tableCells)
+                        fail(QStringLiteral("tabla mal formada: una fila de %1 celdas en una tabla de %2")
+                                 .arg(rowCells)
+                                 .arg(tableCells));
+                    tableCells = rowCells;
+                    ++rows;
+                    out += written;
+                    in = In::Table;
+                } else if (!closing) {
+                    if (in != In::Row)
+                        fail(QStringLiteral("tabla mal formada: %1 fuera de una fila").arg(shown));
+                    cellOut = out.size();
+                    out += written;
+                    cellStart = i + m.capturedLength(0);
+                    cellName = name;
+                    in = In::Cell;
+                } else {
+                    if (in != In::Cell || name != cellName)
+                        fail(QStringLiteral("tabla mal formada: %1 no cierra ninguna celda").arg(shown));
+                    else if (name == QLatin1String("td") && isFigure(QStringView(text).mid(cellStart, i - cellStart)))
+                        out.replace(cellOut, 4, QStringLiteral("<td align=\"right\">"));
+                    out += written;
+                    ++rowCells;
+                    in = In::Row;
+                }
                 i += m.capturedLength(0);
             } else {
+                if (in == In::Table || in == In::Row)
+                    fail(QStringLiteral("tabla mal formada: texto fuera de una celda"));
                 out += QStringLiteral("&lt;");
                 ++i;
             }
             continue;
+        }
+        if (in == In::Table || in == In::Row) {
+            fail(QStringLiteral("tabla mal formada: texto fuera de una celda"));
+            in = In::Cell; // read on as text; the problem is reported once
         }
         if (ch == '&') {
             const auto m = entity.match(QStringView(text).mid(i));
@@ -384,6 +535,7 @@ QString normalizeMarkup(const QString& source)
         }
         if (ch == '\n') {
             out += QStringLiteral("<br>");
+            ++sourceLine;
             ++i;
             continue;
         }
@@ -404,6 +556,13 @@ QString normalizeMarkup(const QString& source)
         else
             out += QStringLiteral("&#%1;").arg(static_cast<unsigned>(cp));
         i += len;
+    }
+    if (in != In::Text) {
+        sourceLine = tableLine;
+        fail(QStringLiteral("tabla mal formada: falta «%1»")
+                 .arg(in == In::Cell ? QStringLiteral("</%1>").arg(cellName.isEmpty() ? QStringLiteral("td") : cellName)
+                         : in == In::Row ? QStringLiteral("</tr>")
+                                         : QStringLiteral("</table>")));
     }
     return out;
 }

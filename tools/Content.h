@@ -80,9 +80,19 @@ inline constexpr int questionsPerExam = 25;
 // Loads content/bank/**/*.yaml and content/careers.yaml; throws ContentError listing every problem.
 Content load(const QString& folder);
 
+// A table of a source text that cannot be shown: its message and the line of the text (0 for the
+// first) where it was found.
+struct MarkupProblem {
+    int line = 0;
+    QString message;
+};
+
 // Source text to stored text: line breaks become <br>, the allowed tags (sup, sub, b, i, u, br) stay,
 // every other '<', '>' and '&' is escaped, runs of spaces are kept, and characters outside
-// Windows-1252 become character references.
-QString normalizeMarkup(const QString& source);
+// Windows-1252 become character references. A table (<table>, <tr>, <th>, <td>, without attributes)
+// becomes a bordered rich-text table; the blanks between its rows and cells are dropped, and so is the
+// line break that leads to it. A malformed table (or any table where tablesAllowed is false) is
+// described in problem when one is given; the text is still converted.
+QString normalizeMarkup(const QString& source, MarkupProblem* problem = nullptr, bool tablesAllowed = true);
 
 }

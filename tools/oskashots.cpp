@@ -23,7 +23,8 @@
 namespace {
 
 // The subject exam once more for each subject, with the first question that uses notation (a power,
-// a subscript, a symbol) and the first that has a passage.
+// a subscript, a symbol), the first that has a passage and the first whose passage or statement holds
+// a table.
 void saveExamSamples(TForm5* exam, const QDir& out)
 {
     static const std::pair<int, const char*> subjects[]
@@ -34,13 +35,19 @@ void saveExamSamples(TForm5* exam, const QDir& out)
         Variables::SubjectCode = code;
         Variables::SubjectTitle = QString::fromUtf8(title);
         exam->showScreen();
-        bool notation = false, passage = false;
-        for (int p = 1; p <= 25 && !(notation && passage); ++p) {
+        bool notation = false, passage = false, table = false;
+        for (int p = 1; p <= 25 && !(notation && passage && table); ++p) {
             exam->load_question(p);
             QCoreApplication::processEvents();
             const bool hasCase = exam->board->visor->isVisible();
             const QString html = exam->board->question->toHtml();
             const bool rich = html.contains(QLatin1String("vertical-align")) || html.contains(QLatin1String("&#"));
+            const bool tabled = html.contains(QLatin1String("<table"))
+                || (hasCase && exam->board->visor->toHtml().contains(QLatin1String("<table")));
+            if (tabled && !table) {
+                table = true;
+                exam->grab().save(out.filePath(QStringLiteral("TForm5-%1-table.png").arg(code)));
+            }
             if (hasCase && !passage) {
                 passage = true;
                 exam->grab().save(out.filePath(QStringLiteral("TForm5-%1-passage.png").arg(code)));
