@@ -44,6 +44,12 @@ template <typename Pick> int positionOf(Pick pick)
     return 0;
 }
 
+// The fixture's three-option questions are those with n % 10 == 3; a draw of 25 of 30 may miss them.
+bool hasThreeOptionQuestion(const QList<int>& ids)
+{
+    return std::any_of(ids.begin(), ids.end(), [](int id) { return id % 10 == 3; });
+}
+
 QStringList optionTexts(TForm5* exam)
 {
     QStringList texts;
@@ -189,7 +195,7 @@ private slots:
 
     void threeOptionQuestionHidesTheFourthOption()
     {
-        TForm5* exam = exam_driver::start(1253);
+        TForm5* exam = exam_driver::startWith(1253, hasThreeOptionQuestion);
         const int three = positionOf([](int n) { return n % 10 == 3; });
         const int four = positionOf([](int n) { return n % 10 != 3 && n % 10 != 7; });
         QVERIFY(three > 0 && four > 0);
@@ -209,7 +215,7 @@ private slots:
     {
         // D on a three-option question, by key or by its hidden letter or box: no mark, nothing stored, and
         // an earlier answer stays.
-        TForm5* exam = exam_driver::start(1253);
+        TForm5* exam = exam_driver::startWith(1253, hasThreeOptionQuestion);
         const int three = positionOf([](int n) { return n % 10 == 3; });
         QVERIFY(three > 0);
         exam_driver::show(three);

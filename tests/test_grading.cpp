@@ -65,6 +65,12 @@ void answerExam(int right, int wrong)
     }
 }
 
+// The fixture's three-option questions are those with n % 10 == 3; a draw of 25 of 30 may miss them.
+bool hasThreeOptionQuestion(const QList<int>& ids)
+{
+    return std::any_of(ids.begin(), ids.end(), [](int id) { return id % 10 == 3; });
+}
+
 // A stored grade in whole hundredths (the column is an exact decimal).
 int hundredths(const ResultSet& row, const char* column) { return qRound(row.number(0, column) * 100); }
 
@@ -193,10 +199,10 @@ private slots:
 
     void answerRowsAfterGrading()
     {
-        TForm5* exam = exam_driver::start(1253);
         // Position of a three-option question: D, a letter without an option, is no answer there. The
         // screen used to keep it, marking the cell answered while the grading counted it as none; now
         // it keeps nothing.
+        TForm5* exam = exam_driver::startWith(1253, hasThreeOptionQuestion);
         int three = 0;
         const QList<int> ids = exam_driver::drawnQuestions();
         for (int i = 0; i < ids.size(); ++i)

@@ -40,6 +40,16 @@ TForm5* start(int subjectCode)
     return screens().form5;
 }
 
+TForm5* startWith(int subjectCode, const std::function<bool(const QList<int>&)>& wanted)
+{
+    TForm5* exam = start(subjectCode);
+    for (int attempt = 1; attempt < 10 && !wanted(drawnQuestions()); ++attempt) {
+        leave();
+        exam = start(subjectCode);
+    }
+    return exam;
+}
+
 void show(int position)
 {
     ClickLabel* number = screens().form5->board->cellLabels[static_cast<std::size_t>(position - 1)];
