@@ -34,12 +34,23 @@ public:
 
     QSize sizeHint() const override;
 
+    // The face drawn now: pushed while held down, active while the pointer is over the enabled
+    // button, passive otherwise.
+    enum class Face { Passive, Active, Pushed };
+    Face face() const;
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
+    // A screen that hides under the pointer sends its buttons no leave; coming back, a button takes
+    // its face from where the pointer is then.
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
 private:
+    void setHovered(bool on);
+    bool pointerOver() const;
     Style style;
     QString picture;
     bool current = false;

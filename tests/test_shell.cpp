@@ -19,6 +19,8 @@
 #include "shell/Registro.h"
 #include "shell/untMenu.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -170,6 +172,74 @@ private slots:
         gui::acceptNextNotice(&shown);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(shown, QStringLiteral("No se pudo guardar."));
+    }
+
+    // A button shows its passive face whenever the pointer is not over it, also after its screen
+    // was hidden under the pointer and shown again.
+    void buttonFaceFollowsThePointerAcrossHideAndShow_data()
+    {
+        QTest::addColumn<QString>("screenName");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("result review") << "TForm6"
+                                       << "gb2";
+        QTest::newRow("result back") << "TForm6"
+                                     << "gb1";
+        QTest::newRow("chooser subject") << "TForm4"
+                                         << "gbMAT2";
+        QTest::newRow("section bar") << "TForm4"
+                                     << "gb6";
+        QTest::newRow("login enter") << "TForm1"
+                                     << "gb2";
+    }
+    void buttonFaceFollowsThePointerAcrossHideAndShow()
+    {
+        QFETCH(QString, screenName);
+        QFETCH(QString, button);
+        Screen* screen = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == screenName)
+                screen = qobject_cast<Screen*>(w);
+        QVERIFY(screen);
+        Variables::ResultCorrect = QStringLiteral("20"); // the result screen shows its review button
+        auto* b = screen->findChild<GraphicButton*>(button);
+        QVERIFY(b);
+        const QPoint away = screen->geometry().topLeft() + QPoint(4, 300); // inside the screen, over no button
+        auto restore = qScopeGuard([&] {
+            screen->CloseAllowed = true;
+            screen->closeScreen();
+            Variables::ResultCorrect.clear();
+        });
+
+        QCursor::setPos(away);
+        screen->showScreen();
+        QCoreApplication::processEvents();
+        QCOMPARE(b->face(), GraphicButton::Face::Passive);
+        QCursor::setPos(b->mapToGlobal(b->rect().center()));
+        QCoreApplication::processEvents();
+        QCOMPARE(b->face(), GraphicButton::Face::Active);
+
+        // Hidden with the pointer on the button, shown again with the pointer elsewhere.
+        screen->closeScreen();
+        QCoreApplication::processEvents();
+        QCursor::setPos(away);
+        QCoreApplication::processEvents();
+        screen->showScreen();
+        QCoreApplication::processEvents();
+        QCOMPARE(b->face(), GraphicButton::Face::Passive);
+
+        // Hidden with the pointer elsewhere, shown again under the pointer: active at once.
+        screen->closeScreen();
+        QCursor::setPos(b->mapToGlobal(b->rect().center()));
+        QCoreApplication::processEvents();
+        screen->showScreen();
+        QCoreApplication::processEvents();
+        QCOMPARE(b->face(), GraphicButton::Face::Active);
+        // A desktop reports the pointer to a window that appears under it; here a small move does.
+        QCursor::setPos(b->mapToGlobal(b->rect().center() + QPoint(1, 0)));
+        QCoreApplication::processEvents();
+        QCursor::setPos(away);
+        QCoreApplication::processEvents();
+        QCOMPARE(b->face(), GraphicButton::Face::Passive);
     }
 
     void secondStartExitsZeroAndBringsTheFirstForward()
