@@ -62,16 +62,51 @@ QLineSeries* makeSeries(const QString& name, const QColor& colour, const QImage&
     return s;
 }
 
+// A drop-down list that opens below its box (or above it when there is no room below) with at most
+// five rows, and stays inside the box's window. The platform's own popup would open over the box,
+// centred on the current row, as tall as the whole list.
+class LookupBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        QWidget* popup = view()->window();
+        if (popup == window())
+            return;
+        const QRect area = window()->geometry();
+        const QRect boxArea(mapToGlobal(QPoint(0, 0)), size());
+        QRect r = popup->geometry();
+        r.setWidth(std::min(r.width(), area.width()));
+        r.setHeight(std::min(r.height(), std::max(boxArea.top() - area.top(), area.bottom() - boxArea.bottom())));
+        if (boxArea.bottom() + r.height() <= area.bottom())
+            r.moveTop(boxArea.bottom() + 1);
+        else
+            r.moveBottom(boxArea.top() - 1);
+        r.moveLeft(std::clamp(boxArea.left(), area.left(), area.right() + 1 - r.width()));
+        popup->setGeometry(r);
+    }
+};
+
 QComboBox* makeBox(QWidget* parent, const QString& name, const QRect& geometry, int popupWidth)
 {
-    auto* box = new QComboBox(parent);
+    auto* box = new LookupBox(parent);
     box->setObjectName(name);
     box->setGeometry(geometry);
     box->setFont(look::font(13));
     box->setMaxVisibleItems(5);
+    // The list drops below the box and keeps to five rows.
+    box->setStyleSheet(QStringLiteral(
+        "QComboBox { combobox-popup: 0; }"
+        "QComboBox QAbstractItemView { background: white; border: 1px solid rgb(200,202,210); outline: 0; }"
+        "QComboBox QAbstractItemView::item { min-height: 24px; padding: 0px 6px; }"
+        "QComboBox QAbstractItemView::item:selected { background: rgb(0,128,128); color: white; }"));
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->view()->setMinimumWidth(popupWidth);
     box->view()->setTextElideMode(Qt::ElideRight);
+    // The platform's popup scrolls without a bar; a list of five rows needs one.
+    box->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     return box;
 }
 

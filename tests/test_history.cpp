@@ -17,8 +17,10 @@
 #include "history/Materias_Calif.h"
 #include "history/untCalif.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
@@ -182,6 +184,13 @@ private slots:
         db.append("ADM_CALIFICACIONESDECARRERAS",
             { { "CALCAR_ID", base + 5 }, { "CALCAR_REGION", 4 }, { "CALCAR_AREAS", 1 }, { "CALCAR_NOMBRE", "Física" },
                 { "CALCAR_MAT", 61 } });
+        // A long list of long names in one region, as the real regions have.
+        for (int k = 1; k <= 14; ++k)
+            db.append("ADM_CALIFICACIONESDECARRERAS",
+                { { "CALCAR_ID", base + 5 + k }, { "CALCAR_REGION", 5 }, { "CALCAR_AREAS", 1 },
+                    { "CALCAR_NOMBRE",
+                        QStringLiteral("Licenciatura en Ingeniería de Sistemas Agroindustriales y Ambientales %1")
+                            .arg(k, 2, 10, QLatin1Char('0')) } });
         db.disconnect();
     }
     void cleanupTestCase() { destroyScreens(); }
@@ -542,6 +551,53 @@ private slots:
             QVERIFY2(qAbs(line[i].y() - value) < 1e-9, qPrintable(QString::number(line[i].y())));
         }
         QCOMPARE(chart->series1->count(), 12);
+    }
+
+    // The zone and career lists open below their box, five rows at most, inside the window.
+    void comparisonListsShowFiveRowsInsideTheWindow_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("zones") << 1 << "Zona 3" << 5;
+        QTest::newRow("a short list of careers") << 2 << "Zona 4" << 4;
+        QTest::newRow("a long list of careers") << 2 << "Zona 5" << 5;
+    }
+    void comparisonListsShowFiveRowsInsideTheWindow()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, region);
+        QFETCH(int, rows);
+        openChartWith("gbMAT2", 3);
+        chooseRegion(region);
+        QComboBox* list = box == 1 ? chart->JvDBLookupCombo1 : chart->JvDBLookupCombo2;
+        if (box == 2)
+            list->setCurrentIndex(list->count() - 1);
+        QVERIFY(list->currentIndex() > 0);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            list->showPopup();
+            QCoreApplication::processEvents();
+            QWidget* popup = list->view()->window();
+            QVERIFY(popup->isVisible());
+            const QRect shown = popup->geometry();
+            const QRect window = chart->geometry();
+            QVERIFY2(window.contains(shown),
+                qPrintable(QStringLiteral("list %1,%2 %3×%4 outside the window")
+                               .arg(shown.x())
+                               .arg(shown.y())
+                               .arg(shown.width())
+                               .arg(shown.height())));
+            const int rowHeight = list->view()->sizeHintForRow(0);
+            QVERIFY(rowHeight > 0);
+            const int visible = qRound(static_cast<double>(list->view()->viewport()->height()) / rowHeight);
+            QCOMPARE(visible, rows);
+            QCOMPARE(list->view()->verticalScrollBar()->isVisible(), list->count() > 5); // the rest is reachable
+            // Not over the box: a second click on the box opens the list again and picks nothing.
+            const QRect boxArea(list->mapToGlobal(QPoint(0, 0)), list->size());
+            QVERIFY(!shown.intersects(boxArea));
+            list->hidePopup();
+            QCoreApplication::processEvents();
+        }
     }
 
     void anotherRegionKeepsTheLineUntilAnotherCareer()
