@@ -17,12 +17,13 @@ TForm6::TForm6()
     : Screen(QStringLiteral("TForm6"))
     , db(std::make_unique<Connection>(Connection::mainDatabase))
 {
-    setBandTitle(QStringLiteral("Resultados del examen"));
+    setBandTitle(QStringLiteral("RESULTADOS"));
     Label1 = makeLabel(
         QStringLiteral("Label1"), QStringLiteral("MATERIA :"), QRect(24, 52, 110, 30), 17, true, look::white);
     Label8 = makeLabel(QStringLiteral("Label8"), {}, QRect(134, 52, 620, 30), 17, false, look::white);
 
-    static const char* captions[] = { "Aciertos", "Errores", "Sin contestar", "Calificación" };
+    // The same captions as on the general exam's result.
+    static const char* captions[] = { "ACIERTOS", "ERRORES", "SIN CONTESTAR", "CALIFICACIÓN" };
     std::array<QLabel**, 4> values { &Label4, &Label5, &Label6, &Label7 };
     for (int i = 0; i < 4; ++i) {
         const int x = 40 + i * 184;

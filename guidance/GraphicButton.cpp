@@ -16,8 +16,14 @@ GraphicButton::GraphicButton(const QString& name, const QString& caption, QWidge
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
-    if (style == Style::Link)
-        captionPx = 13;
+    setCaptionPixelSize(style == Style::Link ? 13 : 14);
+}
+
+void GraphicButton::setCaptionPixelSize(int px)
+{
+    // The caption is drawn in the widget's own font, so that its metrics tell what the caption needs.
+    setFont(look::font(px, true));
+    update();
 }
 
 void GraphicButton::setPicture(const QString& assetName)
@@ -114,6 +120,6 @@ void GraphicButton::paintEvent(QPaintEvent*)
     if (!isEnabled())
         ink.setAlpha(110);
     p.setPen(ink);
-    p.setFont(look::font(captionPx, true));
+    p.setFont(font());
     p.drawText(r.adjusted(4, 0, -4, pushed ? 2 : 0), Qt::AlignCenter | Qt::TextWordWrap, text());
 }

@@ -20,11 +20,7 @@ public:
     void setPicture(const QString& assetName);
     void setCurrent(bool current); // marks the current section of a section bar
     bool isCurrent() const { return current; }
-    void setCaptionPixelSize(int px)
-    {
-        captionPx = px;
-        update();
-    }
+    void setCaptionPixelSize(int px);
     // Links on the coloured header band are drawn in white.
     void setOnBand(bool band)
     {
@@ -55,6 +51,5 @@ private:
     QString picture;
     bool current = false;
     bool hovered = false;
-    int captionPx = 14;
     bool onBand = false;
 };
