@@ -41,7 +41,7 @@ TForm6::TForm6()
             i == 3 ? look::white : look::body);
         (*values[i])->setAlignment(Qt::AlignCenter);
     }
-    auto* hint = makeLabel(QStringLiteral("Label9"),
+    hint = makeLabel(QStringLiteral("Label9"),
         QStringLiteral("Con «Repaso» vuelves a ver las preguntas que contestaste mal o dejaste sin contestar."),
         QRect(40, 380, 720, 30), 14);
     hint->setAlignment(Qt::AlignCenter);
@@ -57,6 +57,7 @@ TForm6::TForm6()
 void TForm6::onShow()
 {
     gb2->hide();
+    hint->hide();
     Label8->setText(Variables::SubjectTitle);
     Label4->setText(Variables::ResultCorrect);
     Label5->setText(Variables::ResultWrong);
@@ -64,6 +65,8 @@ void TForm6::onShow()
     Label7->setText(Variables::ResultGrade);
     if (!Label4->text().isEmpty())
         gb2->show();
+    // A perfect exam leaves nothing to review: its review button only goes back.
+    hint->setVisible(!gb2->isHidden() && Variables::ResultGrade != QLatin1String("10.00"));
 }
 
 void TForm6::back()
