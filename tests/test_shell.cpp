@@ -204,42 +204,54 @@ private slots:
         Variables::ResultCorrect = QStringLiteral("20"); // the result screen shows its review button
         auto* b = screen->findChild<GraphicButton*>(button);
         QVERIFY(b);
-        const QPoint away = screen->geometry().topLeft() + QPoint(4, 300); // inside the screen, over no button
         auto restore = qScopeGuard([&] {
             screen->CloseAllowed = true;
             screen->closeScreen();
             Variables::ResultCorrect.clear();
         });
+        // The pointer is placed for real; its entering and leaving the button are told to the button
+        // as a desktop tells them (the headless platform tells them only at a scale of 1).
+        const QPoint away(4, 300); // inside the screen, over no button
+        auto pointAway = [&] {
+            QCursor::setPos(screen->mapToGlobal(away));
+            QCoreApplication::processEvents();
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(b, &leave);
+        };
+        auto pointAtButton = [&] {
+            const QPoint centre = b->rect().center();
+            QCursor::setPos(b->mapToGlobal(centre));
+            QCoreApplication::processEvents();
+            QEnterEvent enter(centre, centre, b->mapToGlobal(QPointF(centre)));
+            QCoreApplication::sendEvent(b, &enter);
+        };
 
-        QCursor::setPos(away);
+        QCursor::setPos(screen->mapToGlobal(away));
         screen->showScreen();
         QCoreApplication::processEvents();
         QCOMPARE(b->face(), GraphicButton::Face::Passive);
-        QCursor::setPos(b->mapToGlobal(b->rect().center()));
-        QCoreApplication::processEvents();
+        pointAtButton();
         QCOMPARE(b->face(), GraphicButton::Face::Active);
 
-        // Hidden with the pointer on the button, shown again with the pointer elsewhere.
+        // Hidden with the pointer on the button (no leave comes), shown again with the pointer elsewhere.
         screen->closeScreen();
         QCoreApplication::processEvents();
-        QCursor::setPos(away);
+        QCursor::setPos(screen->mapToGlobal(away));
         QCoreApplication::processEvents();
         screen->showScreen();
         QCoreApplication::processEvents();
         QCOMPARE(b->face(), GraphicButton::Face::Passive);
 
         // Hidden with the pointer elsewhere, shown again under the pointer: active at once.
+        const QPoint onButton = b->mapToGlobal(b->rect().center());
+        pointAway();
         screen->closeScreen();
-        QCursor::setPos(b->mapToGlobal(b->rect().center()));
+        QCursor::setPos(onButton);
         QCoreApplication::processEvents();
         screen->showScreen();
         QCoreApplication::processEvents();
         QCOMPARE(b->face(), GraphicButton::Face::Active);
-        // A desktop reports the pointer to a window that appears under it; here a small move does.
-        QCursor::setPos(b->mapToGlobal(b->rect().center() + QPoint(1, 0)));
-        QCoreApplication::processEvents();
-        QCursor::setPos(away);
-        QCoreApplication::processEvents();
+        pointAway();
         QCOMPARE(b->face(), GraphicButton::Face::Passive);
     }
 
