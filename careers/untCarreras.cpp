@@ -70,6 +70,8 @@ void CareerRow::paintEvent(QPaintEvent*)
         p.fillRect(rect(), QColor(0, 128, 128, 22));
         p.fillRect(QRect(0, 0, 4, height()), look::teal);
     }
+    if (ruleAbove)
+        p.fillRect(QRect(13, 0, width() - 26, 1), QColor(236, 237, 241));
     p.setPen(palette().color(QPalette::WindowText));
     p.setFont(font());
     p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
@@ -99,13 +101,9 @@ TfrmCarreras::TfrmCarreras()
         auto* row = new CareerRow(QStringLiteral("JvLabel%1").arg(k + 1), Panel3);
         row->setGeometry(1, 6 + k * 36, 618, 36);
         row->onClick = [this, k] { chooseRow(k + 1); };
+        // The line between two rows belongs to the lower one, so it goes when that row is hidden.
+        row->ruleAbove = k > 0;
         rows[k] = row;
-        if (k > 0) {
-            auto* rule = new QFrame(Panel3);
-            rule->setGeometry(14, 6 + k * 36, 592, 1);
-            rule->setStyleSheet(QStringLiteral("background: rgb(236,237,241);"));
-            rule->lower();
-        }
     }
 
     jvg20 = new GraphicButton(

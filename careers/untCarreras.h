@@ -20,6 +20,7 @@ class CareerRow : public QLabel {
 public:
     CareerRow(const QString& objectName, QWidget* parent);
     std::function<void()> onClick;
+    bool ruleAbove = false; // a thin line along the top, between this row and the one above
     // The colour of the name at rest; also ends a highlight left over from before.
     void setInk(const QColor& colour);
 

@@ -151,15 +151,15 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
         cellImages.push_back(image);
         cellLabels.push_back(number);
     }
-    auto* legend = new QLabel(Panel23);
-    legend->setObjectName(QStringLiteral("sheetLegend"));
-    legend->setGeometry(12, y0 + rows * l.pitch + 12, l.sheet.width() - 24, 60);
-    legend->setWordWrap(true);
-    legend->setAlignment(Qt::AlignCenter);
-    legend->setFont(look::font(12));
-    legend->setStyleSheet(QStringLiteral("color: rgb(96,96,100); border: none;"));
-    legend->setText(QStringLiteral("Haz clic en un número para ver su pregunta. Las contestadas llevan un punto; "
-                                   "la pregunta actual, un marco verde azulado."));
+    sheetLegend = new QLabel(Panel23);
+    sheetLegend->setObjectName(QStringLiteral("sheetLegend"));
+    sheetLegend->setGeometry(12, y0 + rows * l.pitch + 12, l.sheet.width() - 24, 60);
+    sheetLegend->setWordWrap(true);
+    sheetLegend->setAlignment(Qt::AlignCenter);
+    sheetLegend->setFont(look::font(12));
+    sheetLegend->setStyleSheet(QStringLiteral("color: rgb(96,96,100); border: none;"));
+    sheetLegend->setText(QStringLiteral("Haz clic en un número para ver su pregunta. Las contestadas llevan un "
+                                        "punto; la pregunta actual, un marco verde azulado."));
 
     visor = readOnlyBox(screen, QStringLiteral("visor"), l.sheet, 14);
     visor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -69,6 +69,7 @@ public:
     QTextEdit* visor;
     GraphicButton* gb_pregunta;
     QLineEdit* auxiliar;
+    QLabel* sheetLegend; // how to read the sheet, under its cells
 
     // The picture each cell shows now (for tests and screenshots).
     Cell cellPicture(int position) const { return cellState[static_cast<std::size_t>(position - 1)]; }

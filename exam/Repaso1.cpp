@@ -26,12 +26,11 @@ TForm7::TForm7()
     Label206 = makeLabel(QStringLiteral("Label206"), QStringLiteral("EXAMEN POR MATERIA"), QRect(24, 12, 420, 32), 22,
         true, look::white);
     Arealabel1 = makeLabel(QStringLiteral("Arealabel1"), {}, QRect(24, 50, 500, 30), 17, false, look::white);
-    auto* badge = makeLabel(QStringLiteral("reviewBadge"),
-        QStringLiteral("Repaso: elige tu respuesta; la hoja te dice si es correcta"), QRect(470, 22, 306, 50), 13, true,
-        look::white);
-    badge->setWordWrap(true);
-    badge->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     board = new ExamBoard(this, reviewLayout);
+    // The review's cells tell right from wrong, not answered from unanswered.
+    board->sheetLegend->setText(QStringLiteral("Haz clic en un número para ver su pregunta. Al contestarla, su "
+                                               "casilla muestra ✓ si acertaste y ✗ si no; la pregunta actual lleva "
+                                               "un marco verde azulado."));
     gbmenu = new GraphicButton(QStringLiteral("gbmenu"), QStringLiteral("Menú"), this);
     gbmenu->setGeometry(616, 548, 160, 40);
     connect(board, &ExamBoard::numberClicked, this, [this](int p) {

@@ -17,12 +17,13 @@ TForm6::TForm6()
     : Screen(QStringLiteral("TForm6"))
     , db(std::make_unique<Connection>(Connection::mainDatabase))
 {
-    setBandTitle(QStringLiteral("Resultados del examen"));
+    setBandTitle(QStringLiteral("RESULTADOS"));
     Label1 = makeLabel(
         QStringLiteral("Label1"), QStringLiteral("MATERIA :"), QRect(24, 52, 110, 30), 17, true, look::white);
     Label8 = makeLabel(QStringLiteral("Label8"), {}, QRect(134, 52, 620, 30), 17, false, look::white);
 
-    static const char* captions[] = { "Aciertos", "Errores", "Sin contestar", "Calificación" };
+    // The same captions as on the general exam's result.
+    static const char* captions[] = { "ACIERTOS", "ERRORES", "SIN CONTESTAR", "CALIFICACIÓN" };
     std::array<QLabel**, 4> values { &Label4, &Label5, &Label6, &Label7 };
     for (int i = 0; i < 4; ++i) {
         const int x = 40 + i * 184;
@@ -40,7 +41,7 @@ TForm6::TForm6()
             i == 3 ? look::white : look::body);
         (*values[i])->setAlignment(Qt::AlignCenter);
     }
-    auto* hint = makeLabel(QStringLiteral("Label9"),
+    hint = makeLabel(QStringLiteral("Label9"),
         QStringLiteral("Con «Repaso» vuelves a ver las preguntas que contestaste mal o dejaste sin contestar."),
         QRect(40, 380, 720, 30), 14);
     hint->setAlignment(Qt::AlignCenter);
@@ -61,6 +62,7 @@ void TForm6::onBringForward() { fill(); }
 void TForm6::fill()
 {
     gb2->hide();
+    hint->hide();
     Label8->setText(Variables::SubjectTitle);
     Label4->setText(Variables::ResultCorrect);
     Label5->setText(Variables::ResultWrong);
@@ -68,6 +70,8 @@ void TForm6::fill()
     Label7->setText(Variables::ResultGrade);
     if (!Label4->text().isEmpty())
         gb2->show();
+    // A perfect exam leaves nothing to review: its review button only goes back.
+    hint->setVisible(!gb2->isHidden() && Variables::ResultGrade != QLatin1String("10.00"));
 }
 
 void TForm6::back()

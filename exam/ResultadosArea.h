@@ -22,6 +22,7 @@ public:
     QLabel* Label7;
     GraphicButton* gb1; // back
     GraphicButton* gb2; // review
+    QLabel* hint; // what the review button does (Label9)
 
     void back();
     void review();

@@ -21,10 +21,10 @@ struct SubjectRow {
     int firstField;
 };
 constexpr SubjectRow subjectRows[] = {
-    { 0, "Pensamiento Analítico", 1 },
-    { 1, "Pensamiento Matemático", 5 },
-    { 3, "CCE: Estructura de la Lengua", 13 },
-    { 2, "CCE: Comprensión Lectora", 9 },
+    { 0, "PENSAMIENTO ANALÍTICO", 1 },
+    { 1, "PENSAMIENTO MATEMÁTICO", 5 },
+    { 3, "CCE: ESTRUCTURA DE LA LENGUA", 13 },
+    { 2, "CCE: COMPRENSIÓN LECTORA", 9 },
 };
 
 constexpr int columnX(int column) { return 296 + column * 120; }
@@ -36,15 +36,15 @@ const QColor ink { 40, 40, 46 };
 TForm9::TForm9()
     : Screen(QStringLiteral("TForm9"))
 {
-    setBandTitle(QStringLiteral("Resultados"));
+    setBandTitle(QStringLiteral("RESULTADOS"));
     auto* heading = makeLabel(
         QStringLiteral("Label1"), QStringLiteral("EXAMEN GENERAL"), QRect(24, 52, 620, 30), 17, true, look::white);
     heading->setAccessibleName(QStringLiteral("Resultados del examen general"));
 
-    static const char* captions[] = { "Aciertos", "Errores", "Sin contestar", "Calificación" };
+    static const char* captions[] = { "ACIERTOS", "ERRORES", "SIN CONTESTAR", "CALIFICACIÓN" };
     for (int c = 0; c < 4; ++c) {
         auto* caption = makeLabel(QStringLiteral("Label%1").arg(8 + c), QString::fromUtf8(captions[c]),
-            QRect(columnX(c) - 4, 110, columnWidth + 8, 26), 15, true, look::maroon);
+            QRect(columnX(c) - 4, 110, columnWidth + 8, 26), 14, true, look::maroon);
         caption->setAlignment(Qt::AlignCenter);
     }
 
@@ -70,7 +70,7 @@ TForm9::TForm9()
         band->setStyleSheet(
             QStringLiteral("QFrame { background: white; border: 1px solid rgb(220,222,228); border-radius: 8px; }"));
         makeLabel(QStringLiteral("Label%1").arg(12 + r), QString::fromUtf8(subjectRows[r].heading),
-            QRect(40, y, 250, 52), 15, true, look::maroon)
+            QRect(40, y, 252, 52), 14, true, look::maroon)
             ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         for (int c = 0; c < 4; ++c) {
             const int number = subjectRows[r].firstField + c;
@@ -81,7 +81,7 @@ TForm9::TForm9()
         }
     }
 
-    gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Menú"), this);
+    gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("MENÚ"), this);
     gb1->setGeometry(320, 512, 160, 44);
     gb1->setToolTip(QStringLiteral("Volver a los exámenes"));
     connect(gb1, &GraphicButton::clicked, this, &TForm9::back);

@@ -2,6 +2,7 @@
 
 #include "Look.h"
 
+#include <QCursor>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -15,8 +16,14 @@ GraphicButton::GraphicButton(const QString& name, const QString& caption, QWidge
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
-    if (style == Style::Link)
-        captionPx = 13;
+    setCaptionPixelSize(style == Style::Link ? 13 : 14);
+}
+
+void GraphicButton::setCaptionPixelSize(int px)
+{
+    // The caption is drawn in the widget's own font, so that its metrics tell what the caption needs.
+    setFont(look::font(px, true));
+    update();
 }
 
 void GraphicButton::setPicture(const QString& assetName)
@@ -33,18 +40,45 @@ void GraphicButton::setCurrent(bool c)
 
 QSize GraphicButton::sizeHint() const { return style == Style::Solid ? QSize(160, 40) : QSize(120, 28); }
 
+void GraphicButton::setHovered(bool on)
+{
+    if (hovered == on)
+        return;
+    hovered = on;
+    update();
+}
+
+bool GraphicButton::pointerOver() const { return rect().contains(mapFromGlobal(QCursor::pos())); }
+
+GraphicButton::Face GraphicButton::face() const
+{
+    if (isDown())
+        return Face::Pushed;
+    return hovered && isEnabled() ? Face::Active : Face::Passive;
+}
+
 void GraphicButton::enterEvent(QEnterEvent* e)
 {
-    hovered = true;
-    update();
+    setHovered(true);
     QAbstractButton::enterEvent(e);
 }
 
 void GraphicButton::leaveEvent(QEvent* e)
 {
-    hovered = false;
-    update();
+    setHovered(false);
     QAbstractButton::leaveEvent(e);
+}
+
+void GraphicButton::showEvent(QShowEvent* e)
+{
+    QAbstractButton::showEvent(e);
+    setHovered(pointerOver());
+}
+
+void GraphicButton::hideEvent(QHideEvent* e)
+{
+    setHovered(false);
+    QAbstractButton::hideEvent(e);
 }
 
 void GraphicButton::paintEvent(QPaintEvent*)
@@ -52,8 +86,9 @@ void GraphicButton::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
-    const bool pushed = isDown();
-    const bool active = hovered && isEnabled();
+    const Face f = face();
+    const bool pushed = f == Face::Pushed;
+    const bool active = f == Face::Active;
     const char* state = pushed ? "pushed" : (active ? "active" : "passive");
 
     if (style == Style::Picture) {
@@ -85,6 +120,6 @@ void GraphicButton::paintEvent(QPaintEvent*)
     if (!isEnabled())
         ink.setAlpha(110);
     p.setPen(ink);
-    p.setFont(look::font(captionPx, true));
+    p.setFont(font());
     p.drawText(r.adjusted(4, 0, -4, pushed ? 2 : 0), Qt::AlignCenter | Qt::TextWordWrap, text());
 }

@@ -20,11 +20,7 @@ public:
     void setPicture(const QString& assetName);
     void setCurrent(bool current); // marks the current section of a section bar
     bool isCurrent() const { return current; }
-    void setCaptionPixelSize(int px)
-    {
-        captionPx = px;
-        update();
-    }
+    void setCaptionPixelSize(int px);
     // Links on the coloured header band are drawn in white.
     void setOnBand(bool band)
     {
@@ -34,16 +30,26 @@ public:
 
     QSize sizeHint() const override;
 
+    // The face drawn now: pushed while held down, active while the pointer is over the enabled
+    // button, passive otherwise.
+    enum class Face { Passive, Active, Pushed };
+    Face face() const;
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
+    // A screen that hides under the pointer sends its buttons no leave; coming back, a button takes
+    // its face from where the pointer is then.
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
 private:
+    void setHovered(bool on);
+    bool pointerOver() const;
     Style style;
     QString picture;
     bool current = false;
     bool hovered = false;
-    int captionPx = 14;
     bool onBand = false;
 };

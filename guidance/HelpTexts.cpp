@@ -9,8 +9,8 @@ QString pageText(int memo)
     switch (memo) {
     case 1:
         return QStringLiteral(
-            "<p>OSKA está organizado en menús que se usan con el ratón. En cualquier pantalla, el botón "
-            "<b>Salir</b> termina el programa.</p>"
+            "<p>OSKA está organizado en menús que se usan con el ratón. En el menú principal y en cada sección, "
+            "el botón <b>Salir</b> de la parte superior termina el programa.</p>"
             "<p>El menú principal te ofrece cuatro secciones:</p>"
             "<p><b>Instrucciones:</b> cómo usar el programa.</p>"
             "<p><b>Carreras:</b> la oferta y la demanda de las carreras de la universidad: cuántos lugares "
@@ -33,8 +33,8 @@ QString pageText(int memo)
             "pregunta, usa las flechas derecha e izquierda del teclado o haz clic en el número de la "
             "pregunta. Puedes contestar en el orden que quieras y cambiar tus respuestas.</p>"
             "<p>Algunas preguntas tienen un texto o una imagen de referencia, que aparece en lugar de la hoja "
-            "de respuestas. Para ocultarlo usa el botón de flecha de la parte inferior, la tecla Esc o haz "
-            "clic sobre él.</p>");
+            "de respuestas. Para ocultarlo usa el botón <b>Ver la hoja de respuestas</b>, que está debajo de "
+            "él, la tecla Esc o haz clic sobre él.</p>");
     case 10:
         return QStringLiteral(
             "<p>Cada examen tiene un tiempo máximo, que muestra el reloj de la parte superior. Unos segundos "
@@ -46,9 +46,9 @@ QString pageText(int memo)
             "<p>Al terminar, el botón <b>Calificar</b> muestra tus aciertos, tus errores, las preguntas que "
             "dejaste sin contestar y tu calificación.</p>"
             "<p>El botón <b>Repaso</b> te presenta otra vez las preguntas que contestaste mal y las que no "
-            "contestaste, para que las respondas de nuevo: la respuesta que elijas se marca en verde si es "
-            "correcta y en rojo si no lo es. El repaso no se califica y, una vez elegida, una respuesta ya no "
-            "se puede cambiar.</p>"
+            "contestaste, para que las respondas de nuevo: en la hoja de respuestas, la casilla de la pregunta "
+            "se marca en verde con ✓ si tu respuesta es correcta y en rojo con ✗ si no lo es. El repaso no se "
+            "califica y, una vez elegida, una respuesta ya no se puede cambiar.</p>"
             "<p>Tu calificación queda guardada para que después la compares.</p>");
     case 4:
         return QStringLiteral(
@@ -61,7 +61,8 @@ QString pageText(int memo)
             "pregunta con las flechas derecha e izquierda o con el número de la pregunta en la hoja de "
             "respuestas. Puedes contestar en el orden que quieras y cambiar tus respuestas.</p>"
             "<p>Las preguntas con un texto de referencia lo muestran en lugar de la hoja de respuestas; "
-            "ocúltalo con el botón de flecha de la parte inferior, la tecla Esc o un clic sobre él.</p>");
+            "ocúltalo con el botón <b>Ver la hoja de respuestas</b>, que está debajo de él, la tecla Esc o un "
+            "clic sobre él.</p>");
     case 11:
         return QStringLiteral(
             "<p>El examen general dura dos horas. Unos segundos antes de que se acabe el tiempo, el reloj de "
@@ -73,14 +74,14 @@ QString pageText(int memo)
             "<p>Al terminar el examen general verás tus aciertos, tus errores, las preguntas que dejaste sin "
             "contestar y tu calificación, en total y desglosados por materia.</p>"
             "<p>Tu calificación queda guardada.</p>"
-            "<p>La opción <b>Menú</b> te regresa a la lista de exámenes para que presentes otro.</p>");
+            "<p>El botón <b>MENÚ</b> te regresa a la lista de exámenes para que presentes otro.</p>");
     case 6:
         return QStringLiteral(
             "<p>Elige una materia o el examen general para ver tu historial de calificaciones. Podrás verlo "
             "solo<br>cuando te hayas evaluado al menos dos veces.</p>"
             "<p>Una gráfica muestra tus calificaciones, que puedes comparar con la calificación promedio con "
             "la que fueron aceptados los aspirantes el año anterior: elige una zona y una carrera.</p>"
-            "<p>La opción <b>Menú</b>, abajo a la derecha, te regresa al menú de calificaciones.</p>");
+            "<p>El botón <b>Regresar</b>, abajo a la derecha, te regresa al menú de calificaciones.</p>");
     default:
         return {};
     }

@@ -8,6 +8,9 @@
 #include <QPalette>
 #include <QSvgRenderer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace look {
 
 namespace {
@@ -28,6 +31,22 @@ namespace {
         return r;
     }
 
+}
+
+namespace {
+    double luminance(const QColor& c)
+    {
+        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const QColor rgb = c.toRgb();
+        return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+    }
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 QString fontFamily() { return QStringLiteral("Liberation Sans"); }

@@ -23,6 +23,10 @@ inline constexpr int screenWidth = 800;
 inline constexpr int screenHeight = 600;
 inline constexpr int bandHeight = 96;
 
+// Contrast ratio of two colours as the accessibility guidelines compute it, from 1 (same
+// luminance) to 21 (black on white). Text wants 4.5, lines and marks of a chart 3.
+double contrastRatio(const QColor& a, const QColor& b);
+
 QString fontFamily();
 QFont font(int pixelSize, bool bold = false);
 

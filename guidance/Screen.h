@@ -41,6 +41,7 @@ public:
 
     // Titles drawn on the background's header band (empty: none).
     void setBandTitle(const QString& title);
+    const QString& bandTitleText() const { return bandTitle; }
 
 protected:
     virtual void onShow() { }

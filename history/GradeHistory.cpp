@@ -2,6 +2,8 @@
 
 #include "data/Connection.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace history {
@@ -43,6 +45,29 @@ QString gradeText(double grade) { return QString::number(grade, 'f', 2); }
 QString dateText(const QDateTime& when)
 {
     return when.isValid() ? when.date().toString(QStringLiteral("dd/MM/yy")) : QString();
+}
+
+QStringList timeMarks(const std::vector<GradedExam>& exams)
+{
+    QHash<QDate, int> perDay;
+    QHash<QString, int> perMinute;
+    for (const GradedExam& e : exams) {
+        if (!e.date.isValid())
+            continue;
+        ++perDay[e.date.date()];
+        ++perMinute[e.date.toString(QStringLiteral("yyyyMMddHHmm"))];
+    }
+    QStringList marks;
+    marks.reserve(static_cast<qsizetype>(exams.size()));
+    for (const GradedExam& e : exams) {
+        if (!e.date.isValid() || perDay.value(e.date.date()) < 2)
+            marks << QString();
+        else if (perMinute.value(e.date.toString(QStringLiteral("yyyyMMddHHmm"))) > 1)
+            marks << e.date.time().toString(QStringLiteral("HH:mm:ss"));
+        else
+            marks << e.date.time().toString(QStringLiteral("HH:mm"));
+    }
+    return marks;
 }
 
 std::vector<GradedExam> gradedExams(Connection& db, int subject, int userId, const QString& gradeColumn, int limit)

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -41,6 +42,11 @@ struct GradedExam {
     QDateTime date; // EXA_FECHAALTA
     double grade = 0; // the value of the grade column
 };
+
+// Which is which of exams graded on one day: for each exam that shares its day with another, its
+// time "hh:mm" ("hh:mm:ss" where two of that day share their minute); empty for an exam alone on its
+// day.
+QStringList timeMarks(const std::vector<GradedExam>& exams);
 
 // The student's exams of `subject` whose grade in `gradeColumn` is above 0, in EXA_ID order; at
 // most `limit` of them when `limit` > 0. Nothing when the column is not a grade column.

@@ -19,6 +19,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
@@ -26,6 +27,11 @@ namespace {
 
 const QColor lime { 0, 255, 0 };
 const QColor blue { 0, 0, 255 };
+// Lime alone is too light for a white plot (1.4:1); a dark green rim around its line and triangles
+// carries it (over 7:1).
+const QColor limeRim { 0, 100, 0 };
+// Room above 10 and below 0, so that a mark at either end is drawn whole inside the plot.
+constexpr qreal headroom = 0.4;
 
 // Lime triangles for the student's grades, outlined so that they stand out on a light plot.
 QImage triangleMarker()
@@ -35,7 +41,7 @@ QImage triangleMarker()
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 110, 0), 1));
+    p.setPen(QPen(limeRim, 1));
     p.setBrush(lime);
     p.drawPolygon(QPolygonF { QPointF(s / 2, 0.5), QPointF(s - 0.5, s - 0.5), QPointF(0.5, s - 0.5) });
     return img;
@@ -62,16 +68,51 @@ QLineSeries* makeSeries(const QString& name, const QColor& colour, const QImage&
     return s;
 }
 
+// A drop-down list that opens below its box (or above it when there is no room below) with at most
+// five rows, and stays inside the box's window. The platform's own popup would open over the box,
+// centred on the current row, as tall as the whole list.
+class LookupBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        QWidget* popup = view()->window();
+        if (popup == window())
+            return;
+        const QRect area = window()->geometry();
+        const QRect boxArea(mapToGlobal(QPoint(0, 0)), size());
+        QRect r = popup->geometry();
+        r.setWidth(std::min(r.width(), area.width()));
+        r.setHeight(std::min(r.height(), std::max(boxArea.top() - area.top(), area.bottom() - boxArea.bottom())));
+        if (boxArea.bottom() + r.height() <= area.bottom())
+            r.moveTop(boxArea.bottom() + 1);
+        else
+            r.moveBottom(boxArea.top() - 1);
+        r.moveLeft(std::clamp(boxArea.left(), area.left(), area.right() + 1 - r.width()));
+        popup->setGeometry(r);
+    }
+};
+
 QComboBox* makeBox(QWidget* parent, const QString& name, const QRect& geometry, int popupWidth)
 {
-    auto* box = new QComboBox(parent);
+    auto* box = new LookupBox(parent);
     box->setObjectName(name);
     box->setGeometry(geometry);
     box->setFont(look::font(13));
     box->setMaxVisibleItems(5);
+    // The list drops below the box and keeps to five rows.
+    box->setStyleSheet(QStringLiteral(
+        "QComboBox { combobox-popup: 0; }"
+        "QComboBox QAbstractItemView { background: white; border: 1px solid rgb(200,202,210); outline: 0; }"
+        "QComboBox QAbstractItemView::item { min-height: 24px; padding: 0px 6px; }"
+        "QComboBox QAbstractItemView::item:selected { background: rgb(0,128,128); color: white; }"));
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->view()->setMinimumWidth(popupWidth);
     box->view()->setTextElideMode(Qt::ElideRight);
+    // The platform's popup scrolls without a bar; a list of five rows needs one.
+    box->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     return box;
 }
 
@@ -100,6 +141,8 @@ QLabel* makeCell(QWidget* parent, int number, const QRect& geometry)
 TfrmCalif::TfrmCalif()
     : Screen(QStringLiteral("TfrmCalif"))
     , db(std::make_unique<Connection>(Connection::mainDatabase))
+    , marker1(triangleMarker())
+    , marker2(squareMarker())
 {
     setBandTitle(QStringLiteral("Calificaciones"));
 
@@ -132,19 +175,34 @@ TfrmCalif::TfrmCalif()
     chart->legend()->setFont(look::font(12, true));
     chart->legend()->setLabelColor(look::body);
     chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
-    series1 = makeSeries(QStringLiteral("CALIFICACIONES"), lime, triangleMarker());
-    series2 = makeSeries(QStringLiteral("PROMEDIO CARRERA 2015"), blue, squareMarker());
+    chart->setPlotAreaBackgroundBrush(look::white);
+    chart->setPlotAreaBackgroundVisible(true);
+    // The rim goes in first, so that the lime line is drawn over it.
+    series1Rim = new QLineSeries;
+    series1Rim->setPen(QPen(limeRim, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    series1 = makeSeries(QStringLiteral("CALIFICACIONES"), lime, marker1);
+    series2 = makeSeries(QStringLiteral("PROMEDIO CARRERA 2015"), blue, marker2);
+    chart->addSeries(series1Rim);
     chart->addSeries(series1);
     chart->addSeries(series2);
+    for (QLegendMarker* m : chart->legend()->markers(series1Rim))
+        m->setVisible(false);
+    // The average's own points are 3 × 3 squares; its legend shows a square of the legend's size.
+    for (QLegendMarker* m : chart->legend()->markers(series2))
+        m->setShape(QLegend::MarkerShapeRectangle);
     leftAxis = new QValueAxis;
-    leftAxis->setRange(0, 10);
-    leftAxis->setTickCount(6);
+    leftAxis->setRange(-headroom, 10 + headroom);
+    leftAxis->setTickType(QValueAxis::TicksDynamic);
+    leftAxis->setTickAnchor(0);
+    leftAxis->setTickInterval(2);
     leftAxis->setLabelFormat(QStringLiteral("%.0f"));
     leftAxis->setLabelsFont(look::font(11));
     leftAxis->setLabelsColor(look::body);
     chart->addAxis(leftAxis, Qt::AlignLeft);
+    series1Rim->attachAxis(leftAxis);
     series1->attachAxis(leftAxis);
     series2->attachAxis(leftAxis);
+    connect(chart, &QChart::plotAreaChanged, this, &TfrmCalif::updateMarkers);
     Chart1 = new QChartView(chart, this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setGeometry(16, 136, 552, 306);
@@ -171,6 +229,13 @@ TfrmCalif::TfrmCalif()
         dateCells[k] = makeCell(Panel1, 2 + k, QRect(61 + k * 60, 1, 60, 35));
         gradeCells[k] = makeCell(Panel1, 12 + k, QRect(61 + k * 60, 37, 60, 36));
         gradeCells[k]->setFont(look::font(14, true));
+        // Under the date, the time of an exam that shares its day with another.
+        timeCells[k] = new QLabel(Panel1);
+        timeCells[k]->setObjectName(QStringLiteral("time%1").arg(k + 1));
+        timeCells[k]->setGeometry(62 + k * 60, 19, 58, 15);
+        timeCells[k]->setAlignment(Qt::AlignCenter);
+        timeCells[k]->setFont(look::font(11));
+        timeCells[k]->setStyleSheet(QStringLiteral("QLabel { border: none; color: rgb(0,110,110); }"));
     }
     Panel1->setProperty("tag", 0);
 
@@ -223,6 +288,7 @@ void TfrmCalif::onShow()
         db->connect();
         grades = history::gradedExams(*db, Variables::SubjectCode, Variables::UserId, Variables::GradeColumn);
     }
+    times = history::timeMarks(grades);
     rebuildChart();
     fillTable();
 
@@ -287,9 +353,38 @@ void TfrmCalif::rebuildChart()
     }
     bottomAxis->setRange(-0.5, std::max<qreal>(static_cast<qreal>(grades.size()) - 0.5, 0.5));
     chart->addAxis(bottomAxis, Qt::AlignBottom);
+    series1Rim->attachAxis(bottomAxis);
     series1->attachAxis(bottomAxis);
     series2->attachAxis(bottomAxis);
+    series1Rim->replace(points);
     series1->replace(points);
+    updateMarkers();
+}
+
+void TfrmCalif::updateMarkers()
+{
+    // The points of a series are drawn while neighbours stay apart by more than their own width;
+    // closer, the marks would merge into a band and the line alone reads better.
+    // Before its first layout the plot takes nearly the whole view.
+    const qreal width = chart->plotArea().width() > 0 ? chart->plotArea().width() : Chart1->width() - 60;
+    const qreal span = bottomAxis ? bottomAxis->max() - bottomAxis->min() : 0;
+    const qreal gap = span > 0 ? width / span : 0;
+    const std::pair<QLineSeries*, const QImage&> marked[] = { { series1, marker1 }, { series2, marker2 } };
+    for (const auto& [series, marker] : marked) {
+        const bool shown = gap >= marker.width() + 2;
+        if (shown == series->pointsVisible() && shown == !series->lightMarker().isNull())
+            continue;
+        // A series draws its picture at every point even without its points; both go together.
+        series->setLightMarker(shown ? marker : QImage());
+        series->setPointsVisible(shown);
+    }
+    // Without its triangles the lime line's legend shows a rimmed lime square.
+    const bool triangles = series1->pointsVisible();
+    for (QLegendMarker* m : chart->legend()->markers(series1)) {
+        m->setShape(triangles ? QLegend::MarkerShapeFromSeries : QLegend::MarkerShapeRectangle);
+        m->setPen(QPen(limeRim, 1));
+        m->setBrush(lime);
+    }
 }
 
 void TfrmCalif::fillTable()
@@ -298,6 +393,7 @@ void TfrmCalif::fillTable()
     setPage(std::clamp(page(), 0, history::lastPage(n)));
     const history::TablePage p = history::tablePage(page(), n);
     for (int k = 0; k < history::columnsPerPage; ++k) {
+        const QString time = k < p.count ? times.value(p.first + k) : QString();
         if (k < p.count) {
             const history::GradedExam& exam = grades[static_cast<std::size_t>(p.first + k)];
             dateCells[k]->setText(history::dateText(exam.date));
@@ -306,6 +402,9 @@ void TfrmCalif::fillTable()
             dateCells[k]->clear();
             gradeCells[k]->clear();
         }
+        timeCells[k]->setText(time);
+        dateCells[k]->setAlignment(time.isEmpty() ? Qt::AlignCenter : Qt::AlignHCenter | Qt::AlignTop);
+        dateCells[k]->setContentsMargins(0, time.isEmpty() ? 0 : 3, 0, 0);
     }
     jvg1->setEnabled(p.previous);
     jvg1->setVisible(p.previous);

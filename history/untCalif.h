@@ -3,6 +3,7 @@
 #include "GradeHistory.h"
 #include "guidance/Screen.h"
 
+#include <QImage>
 #include <QList>
 #include <array>
 #include <memory>
@@ -38,12 +39,14 @@ public:
     QChartView* Chart1;
     QChart* chart;
     QLineSeries* series1; // CALIFICACIONES
+    QLineSeries* series1Rim; // the dark rim under series 1, outside the legend
     QLineSeries* series2; // PROMEDIO CARRERA 2015
     QValueAxis* leftAxis;
     QCategoryAxis* bottomAxis = nullptr;
     QFrame* Panel1;
     std::array<QLabel*, 10> dateCells {}; // Panel2..Panel11
     std::array<QLabel*, 10> gradeCells {}; // Panel12..Panel21
+    std::array<QLabel*, 10> timeCells {}; // the time under the date of exams that share their day
     QLabel* Panel22;
     GraphicButton* jvg1; // previous ten
     GraphicButton* jvg3; // next ten
@@ -66,12 +69,16 @@ private:
     void setPage(int page);
     void fillTable();
     void rebuildChart();
+    void updateMarkers();
     void chooseRegion(int index);
     void chooseCareer(int index);
 
     std::unique_ptr<Connection> db;
+    QImage marker1; // lime triangle
+    QImage marker2; // blue 3 × 3 square
     std::vector<history::GradedExam> grades;
     QStringList labels;
+    QStringList times; // history::timeMarks of the grades
     QList<int> regionIds;
     QList<int> careerIds;
 };

@@ -218,6 +218,39 @@ private slots:
         }
     }
 
+    // The lines between the rows go with the rows: a short last page shows none below its names.
+    void rowLinesOnlyBetweenShownRows_data()
+    {
+        QTest::addColumn<int>("careers");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("a full page") << 20 << 1 << 10;
+        QTest::newRow("a last page of one") << 11 << 1 << 1;
+        QTest::newRow("a last page of four") << 24 << 2 << 4;
+        QTest::newRow("a single short page") << 3 << 0 << 3;
+    }
+    void rowLinesOnlyBetweenShownRows()
+    {
+        QFETCH(int, careers);
+        QFETCH(int, page);
+        QFETCH(int, rows);
+        if (!useFolderWith(careers))
+            return;
+        showCatalogue();
+        for (int i = 0; i < page; ++i)
+            gui::click(catalogue, "jvg21");
+        QCOMPARE(catalogue->page(), page);
+        const QImage shot = catalogue->Panel3->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        const QColor paper = shot.pixelColor(QPoint(300, 2) * ratio); // above the first row
+        for (int k = 1; k < 10; ++k) {
+            // Where the line above row k + 1 lies, half way along the list.
+            const QPoint at = catalogue->rows[k]->geometry().topLeft() + QPoint(300, 0);
+            const bool line = shot.pixelColor(at * ratio) != paper;
+            QVERIFY2(line == (k < rows), qPrintable(QStringLiteral("line above row %1: %2").arg(k + 1).arg(line)));
+        }
+    }
+
     void rowThreeOfPageTwoOpensCareer23()
     {
         if (!useFolderWith(30))

@@ -255,6 +255,8 @@ private slots:
         QTest::mouseClick(screens().form5->gb2, Qt::LeftButton);
         QCOMPARE(screens().form6->Label7->text(), QStringLiteral("10.00"));
         QCOMPARE(hundredths(examRow(Variables::ExamId), "EXA_CALIF_RV"), 1000);
+        // Nothing to review: no line promises the questions again.
+        QVERIFY(!screens().form6->hint->isVisible());
         QTest::mouseClick(screens().form6->gb2, Qt::LeftButton);
         QVERIFY(!screens().form7->isVisible());
         QVERIFY(screens().form4->isVisible());
@@ -270,10 +272,22 @@ private slots:
             answer(p, p == 3 ? wrongLetter(p) : correctLetter(p));
         }
         const QList<int> drawn = exam_driver::drawnQuestions();
+        QVERIFY(screens().form5->board->sheetLegend->text().contains(QStringLiteral("punto")));
         QTest::mouseClick(screens().form5->gb2, Qt::LeftButton);
+        QVERIFY(screens().form6->hint->isVisible());
+        QVERIFY(screens().form6->hint->text().contains(QStringLiteral("«Repaso»")));
+        QCOMPARE(screens().form6->gb2->text(), QStringLiteral("Repaso"));
         QTest::mouseClick(screens().form6->gb2, Qt::LeftButton);
         TForm7* review = screens().form7;
         QVERIFY(review->isVisible());
+        // The review's sheet is read by ✓ and ✗, and no "REPASO" caption shows.
+        const QString legend = review->board->sheetLegend->text();
+        QVERIFY2(legend.contains(QStringLiteral("✓")) && legend.contains(QStringLiteral("✗"))
+                && !legend.contains(QStringLiteral("punto")),
+            qPrintable(legend));
+        for (const QLabel* label : review->findChildren<QLabel*>())
+            QVERIFY2(!label->isVisible() || !label->text().contains(QStringLiteral("repaso"), Qt::CaseInsensitive),
+                qPrintable(label->objectName() + ": " + label->text()));
         QVERIFY(!screens().form5->isVisible());
         QVERIFY(!screens().form6->isVisible());
         QCOMPARE(screens().form6->Label4->text(), QStringLiteral("20"));

@@ -11,18 +11,24 @@
 #include "data/Connection.h"
 #include "exam/Materias.h"
 #include "guidance/GraphicButton.h"
+#include "guidance/Look.h"
 #include "guidance/untAviso.h"
 #include "guidance/untInstruc.h"
 #include "history/GradeHistory.h"
 #include "history/Materias_Calif.h"
 #include "history/untCalif.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 
 namespace {
@@ -182,6 +188,16 @@ private slots:
         db.append("ADM_CALIFICACIONESDECARRERAS",
             { { "CALCAR_ID", base + 5 }, { "CALCAR_REGION", 4 }, { "CALCAR_AREAS", 1 }, { "CALCAR_NOMBRE", "Física" },
                 { "CALCAR_MAT", 61 } });
+        db.append("ADM_CALIFICACIONESDECARRERAS",
+            { { "CALCAR_ID", base + 40 }, { "CALCAR_REGION", 5 }, { "CALCAR_AREAS", 1 },
+                { "CALCAR_NOMBRE", "Carrera perfecta" }, { "CALCAR_MAT", 100 } });
+        // A long list of long names in one region, as the real regions have.
+        for (int k = 1; k <= 14; ++k)
+            db.append("ADM_CALIFICACIONESDECARRERAS",
+                { { "CALCAR_ID", base + 5 + k }, { "CALCAR_REGION", 5 }, { "CALCAR_AREAS", 1 },
+                    { "CALCAR_NOMBRE",
+                        QStringLiteral("Licenciatura en Ingeniería de Sistemas Agroindustriales y Ambientales %1")
+                            .arg(k, 2, 10, QLatin1Char('0')) } });
         db.disconnect();
     }
     void cleanupTestCase() { destroyScreens(); }
@@ -226,6 +242,55 @@ private slots:
         QCOMPARE(got, text);
         QCOMPARE(history::dateText(QDateTime(QDate(2016, 3, 5), QTime(23, 59))), QStringLiteral("05/03/16"));
         QCOMPARE(history::dateText(QDateTime(QDate(2009, 12, 29), QTime(0, 0))), QStringLiteral("29/12/09"));
+    }
+
+    void contrastRatios_data()
+    {
+        QTest::addColumn<QColor>("a");
+        QTest::addColumn<QColor>("b");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("the same colour") << QColor(0, 128, 128) << QColor(0, 128, 128) << 1.0;
+        QTest::newRow("lime on white") << QColor(0, 255, 0) << QColor(Qt::white) << 1.37;
+        QTest::newRow("either order") << QColor(Qt::white) << QColor(0, 0, 255) << 8.59;
+        QTest::newRow("maroon on white") << QColor(122, 28, 42) << QColor(Qt::white) << 10.36;
+    }
+    void contrastRatios()
+    {
+        QFETCH(QColor, a);
+        QFETCH(QColor, b);
+        QFETCH(double, ratio);
+        const double got = look::contrastRatio(a, b);
+        QVERIFY2(qAbs(got - ratio) < 0.01, qPrintable(QString::number(got)));
+    }
+
+    void timeMarksTellSameDayExamsApart_data()
+    {
+        QTest::addColumn<QList<QDateTime>>("dates");
+        QTest::addColumn<QStringList>("marks");
+        const QDate day(2016, 3, 5);
+        QTest::newRow("each on its own day")
+            << QList<QDateTime> { QDateTime(day, QTime(9, 0)), QDateTime(day.addDays(1), QTime(9, 0)) }
+            << QStringList { "", "" };
+        QTest::newRow("two on one day, one alone") << QList<QDateTime> { QDateTime(day, QTime(10, 30)),
+            QDateTime(day.addDays(2), QTime(8, 0)), QDateTime(day, QTime(17, 5)) }
+                                                   << QStringList { "10:30", "", "17:05" };
+        QTest::newRow("two in one minute") << QList<QDateTime> { QDateTime(day, QTime(10, 30, 5)),
+            QDateTime(day, QTime(10, 30, 50)), QDateTime(day, QTime(11, 0)) }
+                                           << QStringList { "10:30:05", "10:30:50", "11:00" };
+        QTest::newRow("the same time on two days")
+            << QList<QDateTime> { QDateTime(day, QTime(10, 30)), QDateTime(day.addDays(1), QTime(10, 30)) }
+            << QStringList { "", "" };
+        QTest::newRow("no date") << QList<QDateTime> { QDateTime(), QDateTime() } << QStringList { "", "" };
+    }
+    void timeMarksTellSameDayExamsApart()
+    {
+        QFETCH(QList<QDateTime>, dates);
+        QFETCH(QStringList, marks);
+        std::vector<history::GradedExam> exams;
+        for (const QDateTime& d : dates)
+            exams.push_back({ d, 7.0 });
+        QCOMPARE(history::timeMarks(exams), marks);
     }
 
     // --- the chooser ---
@@ -418,6 +483,137 @@ private slots:
         QVERIFY(chart->series2->points().isEmpty()); // until a career is chosen
     }
 
+    void sameDayExamsAreToldApartInTheTable()
+    {
+        const QDate day(2016, 3, 5);
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        const QList<QDateTime> dates { QDateTime(day, QTime(10, 30)), QDateTime(day.addDays(1), QTime(9, 0)),
+            QDateTime(day, QTime(12, 45)) };
+        for (int i = 0; i < dates.size(); ++i)
+            db.append("ADM_EXAMENES",
+                { { "EXA_ID", i + 1 }, { "EXA_USUA_ID", 1 }, { "EXA_MATERIA", 1251 }, { "EXA_FECHAALTA", dates[i] },
+                    { "EXA_CALIF_MAT", 6.0 + i } });
+        db.disconnect();
+        QCOMPARE(choose("gbMAT2"), QString());
+        QStringList shown;
+        for (int k = 0; k < 3; ++k)
+            shown << chart->dateCells[k]->text() + ' ' + chart->timeCells[k]->text();
+        QCOMPARE(shown, (QStringList { "05/03/16 10:30", "06/03/16 ", "05/03/16 12:45" }));
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(chart->timeCells[k]->isVisible(), true);
+        QVERIFY(chart->timeCells[3]->text().isEmpty());
+    }
+
+    // Marks at 10 and at 0 are drawn whole inside the plot, and the axis still reads 0 to 10.
+    void marksAtTheEndsAreDrawnWhole()
+    {
+        Exams exams;
+        for (int k = 0; k < 4; ++k)
+            exams << Exam { 1, 1251, "EXA_CALIF_MAT", k % 2 ? 10.0 : 5.0 };
+        store(exams);
+        QCOMPARE(choose("gbMAT2"), QString());
+        QCoreApplication::processEvents();
+        const QRectF plot = chart->chart->plotArea();
+        QVERIFY(plot.height() > 100);
+        auto check = [&](QLineSeries* series, double value, int markerSize) {
+            for (const QPointF& p : series->points()) {
+                if (p.y() != value)
+                    continue;
+                const QPointF at = chart->chart->mapToPosition(p, series);
+                QVERIFY2(at.y() - markerSize / 2.0 >= plot.top() && at.y() + markerSize / 2.0 <= plot.bottom(),
+                    qPrintable(QStringLiteral("mark of %1 at %2, plot %3 to %4")
+                                   .arg(value)
+                                   .arg(at.y())
+                                   .arg(plot.top())
+                                   .arg(plot.bottom())));
+            }
+        };
+        QVERIFY(chart->series1->pointsVisible());
+        check(chart->series1, 10.0, chart->series1->lightMarker().height());
+        if (QTest::currentTestFailed())
+            return;
+        chooseRegion("Zona 5");
+        chart->JvDBLookupCombo2->setCurrentIndex(careerBox().indexOf("Carrera perfecta"));
+        COMPARE_VALUES(valuesOf(chart->series2), (QList<double> { 10.0, 10.0, 10.0, 10.0 }));
+        check(chart->series2, 10.0, chart->series2->lightMarker().height());
+        if (QTest::currentTestFailed())
+            return;
+        chooseRegion("Zona 1");
+        chart->JvDBLookupCombo2->setCurrentIndex(careerBox().indexOf("Carrera sin datos"));
+        check(chart->series2, 0.0, chart->series2->lightMarker().height());
+        if (QTest::currentTestFailed())
+            return;
+        // The labels of the grade axis are 0 to 10, nothing beyond.
+        QStringList labels;
+        for (QGraphicsItem* item : chart->chart->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()
+                && !text->toPlainText().isEmpty() && text->sceneBoundingRect().right() <= plot.left())
+                labels << text->toPlainText();
+        labels.sort();
+        QCOMPARE(labels, (QStringList { "0", "10", "2", "4", "6", "8" }));
+    }
+
+    // A series shows its marks while they stay apart; closer, only its line.
+    void marksOnlyWhileTheyDoNotOverlap_data()
+    {
+        QTest::addColumn<int>("grades");
+        QTest::addColumn<bool>("triangles");
+        QTest::addColumn<bool>("squares");
+        QTest::newRow("2") << 2 << true << true;
+        QTest::newRow("25") << 25 << true << true;
+        QTest::newRow("60") << 60 << false << true;
+        QTest::newRow("200") << 200 << false << false;
+    }
+    void marksOnlyWhileTheyDoNotOverlap()
+    {
+        QFETCH(int, grades);
+        QFETCH(bool, triangles);
+        QFETCH(bool, squares);
+        openChartWith("gbMAT2", grades);
+        chooseRegion("Zona 5");
+        chart->JvDBLookupCombo2->setCurrentIndex(careerBox().indexOf("Carrera 001"));
+        QCoreApplication::processEvents();
+        const qreal gap = chart->chart->mapToPosition(chart->series1->at(1), chart->series1).x()
+            - chart->chart->mapToPosition(chart->series1->at(0), chart->series1).x();
+        QCOMPARE(chart->series1->pointsVisible(), triangles);
+        QCOMPARE(!chart->series1->lightMarker().isNull(), triangles); // a picture would be drawn anyway
+        QCOMPARE(chart->series2->pointsVisible(), squares);
+        QCOMPARE(!chart->series2->lightMarker().isNull(), squares);
+        for (QLineSeries* s : { chart->series1, chart->series2 })
+            if (s->pointsVisible())
+                QVERIFY2(gap > s->lightMarker().width(), qPrintable(QString::number(gap)));
+        QCOMPARE(chart->series1->count(), grades);
+        QCOMPARE(chart->series2->count(), grades);
+    }
+
+    // The lines and marks stand out from the plot by 3:1 at least: the lime line and its triangles
+    // by their dark rim, the blue line by itself.
+    void chartContrast()
+    {
+        openChartWith("gbRLM2", 3);
+        const QColor plot = chart->chart->plotAreaBackgroundBrush().color();
+        QVERIFY(chart->chart->isPlotAreaBackgroundVisible());
+        QVERIFY(look::contrastRatio(chart->series1Rim->pen().color(), plot) >= 3);
+        QVERIFY(chart->series1Rim->pen().widthF() > chart->series1->pen().widthF() + 1);
+        QCOMPARE(chart->series1Rim->points(), chart->series1->points());
+        QVERIFY(look::contrastRatio(chart->series2->color(), plot) >= 3);
+        // The triangle's outline: its darkest opaque pixel.
+        const QImage marker = chart->series1->lightMarker();
+        QVERIFY(!marker.isNull());
+        double best = 1;
+        for (int y = 0; y < marker.height(); ++y)
+            for (int x = 0; x < marker.width(); ++x) {
+                const QColor c = marker.pixelColor(x, y);
+                if (c.alpha() == 255)
+                    best = std::max(best, look::contrastRatio(c, plot));
+            }
+        QVERIFY2(best >= 3, qPrintable(QString::number(best)));
+        // The rim stays out of the legend.
+        for (QLegendMarker* m : chart->chart->legend()->markers(chart->series1Rim))
+            QVERIFY(!m->isVisible());
+    }
+
     void tablePaging_data()
     {
         QTest::addColumn<int>("grades");
@@ -542,6 +738,53 @@ private slots:
             QVERIFY2(qAbs(line[i].y() - value) < 1e-9, qPrintable(QString::number(line[i].y())));
         }
         QCOMPARE(chart->series1->count(), 12);
+    }
+
+    // The zone and career lists open below their box, five rows at most, inside the window.
+    void comparisonListsShowFiveRowsInsideTheWindow_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("zones") << 1 << "Zona 3" << 5;
+        QTest::newRow("a short list of careers") << 2 << "Zona 4" << 4;
+        QTest::newRow("a long list of careers") << 2 << "Zona 5" << 5;
+    }
+    void comparisonListsShowFiveRowsInsideTheWindow()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, region);
+        QFETCH(int, rows);
+        openChartWith("gbMAT2", 3);
+        chooseRegion(region);
+        QComboBox* list = box == 1 ? chart->JvDBLookupCombo1 : chart->JvDBLookupCombo2;
+        if (box == 2)
+            list->setCurrentIndex(list->count() - 1);
+        QVERIFY(list->currentIndex() > 0);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            list->showPopup();
+            QCoreApplication::processEvents();
+            QWidget* popup = list->view()->window();
+            QVERIFY(popup->isVisible());
+            const QRect shown = popup->geometry();
+            const QRect window = chart->geometry();
+            QVERIFY2(window.contains(shown),
+                qPrintable(QStringLiteral("list %1,%2 %3×%4 outside the window")
+                               .arg(shown.x())
+                               .arg(shown.y())
+                               .arg(shown.width())
+                               .arg(shown.height())));
+            const int rowHeight = list->view()->sizeHintForRow(0);
+            QVERIFY(rowHeight > 0);
+            const int visible = qRound(static_cast<double>(list->view()->viewport()->height()) / rowHeight);
+            QCOMPARE(visible, rows);
+            QCOMPARE(list->view()->verticalScrollBar()->isVisible(), list->count() > 5); // the rest is reachable
+            // Not over the box: a second click on the box opens the list again and picks nothing.
+            const QRect boxArea(list->mapToGlobal(QPoint(0, 0)), list->size());
+            QVERIFY(!shown.intersects(boxArea));
+            list->hidePopup();
+            QCoreApplication::processEvents();
+        }
     }
 
     void anotherRegionKeepsTheLineUntilAnotherCareer()

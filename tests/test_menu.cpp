@@ -14,6 +14,7 @@
 #include "guidance/untInstruc.h"
 #include "shell/untMenu.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -127,6 +128,69 @@ private slots:
         QVERIFY(plain(6).split('\n').contains("cuando te hayas evaluado al menos dos veces."));
         QVERIFY(plain(2).contains("25"));
         QVERIFY(plain(4).contains("100"));
+    }
+
+    // The buttons the help pages name are the buttons of the screens, by their captions.
+    void helpNamesTheButtonsAsTheyAre_data()
+    {
+        QTest::addColumn<int>("memo");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("screenName");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("exit") << 1 << "Salir"
+                              << "TfrmMenu"
+                              << "gbsalir";
+        QTest::newRow("passage, subject exam") << 8 << "Ver la hoja de respuestas"
+                                               << "TForm5"
+                                               << "gb_pregunta";
+        QTest::newRow("passage, general exam") << 9 << "Ver la hoja de respuestas"
+                                               << "TForm8"
+                                               << "gb_pregunta";
+        QTest::newRow("grade") << 3 << "Calificar"
+                               << "TForm5"
+                               << "gb2";
+        QTest::newRow("review") << 3 << "Repaso"
+                                << "TForm6"
+                                << "gb2";
+        QTest::newRow("general result") << 5 << "MENÚ"
+                                        << "TForm9"
+                                        << "gb1";
+        QTest::newRow("grade chart") << 6 << "Regresar"
+                                     << "TfrmCalif"
+                                     << "gb1";
+    }
+    void helpNamesTheButtonsAsTheyAre()
+    {
+        QFETCH(int, memo);
+        QFETCH(QString, caption);
+        QFETCH(QString, screenName);
+        QFETCH(QString, button);
+        const QString page = viewer->memos[memo - 1]->toPlainText();
+        QVERIFY2(page.contains(caption), qPrintable(page));
+        QWidget* screen = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == screenName)
+                screen = w;
+        QVERIFY(screen);
+        auto* b = screen->findChild<GraphicButton*>(button);
+        QVERIFY(b);
+        QCOMPARE(b->text(), caption);
+    }
+
+    // Salir is on the menu and the section screens, and the help says no more than that.
+    void exitButtonWhereTheHelpSays()
+    {
+        QVERIFY(viewer->memos[0]->toPlainText().contains(QStringLiteral("En el menú principal y en cada sección")));
+        QVERIFY(!viewer->memos[0]->toPlainText().contains(QStringLiteral("cualquier pantalla")));
+        for (const char* name : { "TfrmMenu", "TfrmInstruc", "TfrmCarreras", "TForm4", "TfrmMatCalif" }) {
+            QWidget* screen = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String(name))
+                    screen = w;
+            QVERIFY2(screen, name);
+            auto* salir = screen->findChild<GraphicButton*>(QStringLiteral("gbsalir"));
+            QVERIFY2(salir && salir->text() == QStringLiteral("Salir"), name);
+        }
     }
 
     void clickOnAPageKeepsTheFocusInTheSink()

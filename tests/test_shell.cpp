@@ -21,7 +21,10 @@
 #include "shell/Registro.h"
 #include "shell/untMenu.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
@@ -290,6 +293,189 @@ private slots:
         gui::cancelPending();
         QVERIFY(menuChecked);
         QVERIFY(noticeChecked);
+    }
+
+    // A button shows its passive face whenever the pointer is not over it, also after its screen
+    // was hidden under the pointer and shown again.
+    void buttonFaceFollowsThePointerAcrossHideAndShow_data()
+    {
+        QTest::addColumn<QString>("screenName");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("result review") << "TForm6"
+                                       << "gb2";
+        QTest::newRow("result back") << "TForm6"
+                                     << "gb1";
+        QTest::newRow("chooser subject") << "TForm4"
+                                         << "gbMAT2";
+        QTest::newRow("section bar") << "TForm4"
+                                     << "gb6";
+        QTest::newRow("login enter") << "TForm1"
+                                     << "gb2";
+    }
+    void buttonFaceFollowsThePointerAcrossHideAndShow()
+    {
+        QFETCH(QString, screenName);
+        QFETCH(QString, button);
+        Screen* screen = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == screenName)
+                screen = qobject_cast<Screen*>(w);
+        QVERIFY(screen);
+        Variables::ResultCorrect = QStringLiteral("20"); // the result screen shows its review button
+        auto* b = screen->findChild<GraphicButton*>(button);
+        QVERIFY(b);
+        auto restore = qScopeGuard([&] {
+            screen->CloseAllowed = true;
+            screen->closeScreen();
+            Variables::ResultCorrect.clear();
+        });
+        // The pointer is placed for real; its entering and leaving the button are told to the button
+        // as a desktop tells them (the headless platform tells them only at a scale of 1).
+        const QPoint away(4, 300); // inside the screen, over no button
+        auto pointAway = [&] {
+            QCursor::setPos(screen->mapToGlobal(away));
+            QCoreApplication::processEvents();
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(b, &leave);
+        };
+        auto pointAtButton = [&] {
+            const QPoint centre = b->rect().center();
+            QCursor::setPos(b->mapToGlobal(centre));
+            QCoreApplication::processEvents();
+            QEnterEvent enter(centre, centre, b->mapToGlobal(QPointF(centre)));
+            QCoreApplication::sendEvent(b, &enter);
+        };
+
+        QCursor::setPos(screen->mapToGlobal(away));
+        screen->showScreen();
+        QCoreApplication::processEvents();
+        QCOMPARE(b->face(), GraphicButton::Face::Passive);
+        pointAtButton();
+        QCOMPARE(b->face(), GraphicButton::Face::Active);
+
+        // Hidden with the pointer on the button (no leave comes), shown again with the pointer elsewhere.
+        screen->closeScreen();
+        QCoreApplication::processEvents();
+        QCursor::setPos(screen->mapToGlobal(away));
+        QCoreApplication::processEvents();
+        screen->showScreen();
+        QCoreApplication::processEvents();
+        QCOMPARE(b->face(), GraphicButton::Face::Passive);
+
+        // Hidden with the pointer elsewhere, shown again under the pointer: active at once.
+        const QPoint onButton = b->mapToGlobal(b->rect().center());
+        pointAway();
+        screen->closeScreen();
+        QCursor::setPos(onButton);
+        QCoreApplication::processEvents();
+        screen->showScreen();
+        QCoreApplication::processEvents();
+        QCOMPARE(b->face(), GraphicButton::Face::Active);
+        pointAway();
+        QCOMPARE(b->face(), GraphicButton::Face::Passive);
+    }
+
+    // The fixed texts of the screens, as the student reads them, and each one whole in its place.
+    // "band" is the title on a screen's header band.
+    void fixedCaptions_data()
+    {
+        QTest::addColumn<QString>("screenName");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("text");
+        struct Row {
+            const char* screen;
+            const char* control;
+            const char* property;
+            const char* text;
+        };
+        static const Row rows[] = {
+            { "TForm2", "Label1", "text", "Clave de usuario:" },
+            { "TForm2", "Label2", "text", "Confirmar clave de usuario:" },
+            { "TForm2", "Label3", "text", "Nombre completo:" },
+            { "TForm2", "Label4", "text", "Elige el área que corresponde a tu carrera:" },
+            { "TfrmMenu", "gbsalir", "toolTip", "Salir" },
+            { "TForm4", "Label1", "text", "EXAMEN" },
+            { "TForm4", "gbRLM2", "text", "Pensamiento Analítico" },
+            { "TForm4", "gbMAT2", "text", "Pensamiento Matemático" },
+            { "TForm4", "gbRV2", "text", "CCE: Comprensión Lectora" },
+            { "TForm4", "gbESP2", "text", "CCE: Estructura de la Lengua" },
+            { "TForm4", "JvBehaviorLabel1", "text", "Generando Examen ..." },
+            { "TForm4", "gbsalir", "toolTip", "Salir" },
+            { "TForm5", "Label206", "text", "EXAMEN POR MATERIA" },
+            { "TForm5", "relojlabel1", "text", "00:00:00" },
+            { "TForm5", "visor", "toolTip", "Haz click para cerrar" },
+            { "TForm5", "auxiliar", "toolTip", "Haz click para expandir" },
+            { "TForm5", "gb_pregunta", "toolTip", "Ver preguntas" },
+            { "TForm6", "band", "", "RESULTADOS" },
+            { "TForm6", "Label1", "text", "MATERIA :" },
+            { "TForm6", "caption1", "text", "ACIERTOS" },
+            { "TForm6", "caption2", "text", "ERRORES" },
+            { "TForm6", "caption3", "text", "SIN CONTESTAR" },
+            { "TForm6", "caption4", "text", "CALIFICACIÓN" },
+            { "TForm7", "Label206", "text", "EXAMEN POR MATERIA" },
+            { "TForm8", "Label206", "text", "EXAMEN GENERAL" },
+            { "TForm8", "visor", "toolTip", "Haz click para cerrar" },
+            { "TForm9", "band", "", "RESULTADOS" },
+            { "TForm9", "Label1", "text", "EXAMEN GENERAL" },
+            { "TForm9", "Label8", "text", "ACIERTOS" },
+            { "TForm9", "Label9", "text", "ERRORES" },
+            { "TForm9", "Label10", "text", "SIN CONTESTAR" },
+            { "TForm9", "Label11", "text", "CALIFICACIÓN" },
+            { "TForm9", "Label12", "text", "PENSAMIENTO ANALÍTICO" },
+            { "TForm9", "Label13", "text", "PENSAMIENTO MATEMÁTICO" },
+            { "TForm9", "Label14", "text", "CCE: ESTRUCTURA DE LA LENGUA" },
+            { "TForm9", "Label15", "text", "CCE: COMPRENSIÓN LECTORA" },
+            { "TForm9", "gb1", "text", "MENÚ" },
+            { "TfrmCalif", "Label5", "text", "Comparar mi calificación contra la media de:" },
+            { "TfrmCalif", "Label3", "text", "Zona:" },
+            { "TfrmCalif", "Label4", "text", "Carrera:" },
+            { "TfrmCalif", "Panel22", "text", "Calif." },
+            { "TfrmMatCalif", "Label1", "text", "CALIFICACIÓN" },
+            { "TfrmMatCalif", "gbEGS2", "text", "Examen General" },
+            { "TfrmCarreras", "Label1", "text", "CARRERAS" },
+            { "TfrmCarreras", "gbsalir", "toolTip", "Salir" },
+            { "TfrmDetallesCarreras", "Panel2", "text", "Datos/Zona" },
+            { "TfrmDetallesCarreras", "Panel8", "text", "Lugares" },
+            { "TfrmDetallesCarreras", "Panel9", "text", "Solicitantes" },
+            { "TfrmDetallesCarreras", "Panel10", "text", "% Aceptados" },
+            { "TfrmInstruc", "gbsalir", "toolTip", "Salir" },
+        };
+        for (const Row& r : rows)
+            QTest::addRow("%s %s %s", r.screen, r.control, r.property)
+                << r.screen << r.control << r.property << QString::fromUtf8(r.text);
+    }
+    void fixedCaptions()
+    {
+        QFETCH(QString, screenName);
+        QFETCH(QString, control);
+        QFETCH(QString, property);
+        QFETCH(QString, text);
+        Screen* screen = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == screenName)
+                screen = qobject_cast<Screen*>(w);
+        QVERIFY(screen);
+        if (control == QLatin1String("band")) {
+            QCOMPARE(screen->bandTitleText(), text);
+            return;
+        }
+        auto* w = screen->findChild<QWidget*>(control);
+        QVERIFY2(w, qPrintable(control));
+        QCOMPARE(w->property(property.toLatin1().constData()).toString(), text);
+        if (property != QLatin1String("text"))
+            return;
+        // Whole in its place: one line of a label that does not wrap, a button's face.
+        int room = w->contentsRect().width();
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->wordWrap())
+                return;
+            room -= 2 * label->margin() + label->indent();
+        } else {
+            room -= 8;
+        }
+        const int needed = w->fontMetrics().horizontalAdvance(text);
+        QVERIFY2(needed <= room, qPrintable(QStringLiteral("needs %1 px, has %2").arg(needed).arg(room)));
     }
 
     void secondStartExitsZeroAndBringsTheFirstForward()
