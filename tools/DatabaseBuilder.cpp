@@ -573,7 +573,7 @@ void DatabaseBuilder::refreshMain(const content::Content& content)
     validate(pending.path);
     moveIntoPlace(pending.path, finalName);
     pending.moved = true;
-    log(QStringLiteral("%1 actualizado (%2 cuentas y %3 exámenes conservados)")
+    log(QStringLiteral("%1 actualizado (cuentas conservadas: %2; exámenes conservados: %3)")
             .arg(finalName)
             .arg(accounts)
             .arg(exams));
