@@ -20,10 +20,8 @@ int main(int argc, char** argv)
     look::applyToApplication(app);
 
     Variables::AppFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    QString problem;
-    if (!Settings::load(Variables::AppFolder, Settings::current(), &problem))
-        problem += QStringLiteral(" Instala OSKA de nuevo.");
-    else if (!engine::prepare(Variables::AppFolder, &problem))
+    QString problem = Settings::loadForStartup(Variables::AppFolder, Settings::current());
+    if (problem.isEmpty() && !engine::prepare(Variables::AppFolder, &problem))
         problem += QStringLiteral(" Instala OSKA de nuevo.");
 
     createScreens();
