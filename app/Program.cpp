@@ -27,10 +27,8 @@ int run(OskaApplication& application, const QString& appFolder, const std::funct
     shutdown_signals::install(&application);
 
     Variables::AppFolder = appFolder;
-    QString problem;
-    if (!Settings::load(Variables::AppFolder, Settings::current(), &problem))
-        problem += QStringLiteral(" Instala OSKA de nuevo.");
-    else if (!engine::prepare(Variables::AppFolder, &problem))
+    QString problem = Settings::loadForStartup(Variables::AppFolder, Settings::current());
+    if (problem.isEmpty() && !engine::prepare(Variables::AppFolder, &problem))
         problem += QStringLiteral(" Instala OSKA de nuevo.");
 
     createScreens();

@@ -8,6 +8,9 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace {
 
 QString randomPassphrase(int length, QChar special)
@@ -51,13 +54,31 @@ bool Settings::complete() const
         && !casePassphrase.isEmpty();
 }
 
-bool Settings::load(const QString& folder, Settings& out, QString* error)
+bool Settings::load(const QString& folder, Settings& out, QString* error, Failure* failure)
 {
+    const auto fail = [&](Failure why, const QString& message) {
+        if (error)
+            *error = message;
+        if (failure)
+            *failure = why;
+        return false;
+    };
+    if (failure)
+        *failure = Failure::None;
     QFile file(QDir(folder).filePath(fileName));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        if (error)
-            *error = QStringLiteral("No se encontró el archivo de configuración %1.").arg(file.fileName());
-        return false;
+        // Only a file that is not there is missing; one that is there but closed to this user (a folder
+        // set up by another account) is a matter of permissions, not of installing again.
+        struct stat st { };
+        const bool absent
+            = ::stat(QFile::encodeName(file.fileName()).constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+        if (absent)
+            return fail(Failure::Missing,
+                QStringLiteral("No se encontró el archivo de configuración %1.").arg(file.fileName()));
+        return fail(Failure::Unreadable,
+            QStringLiteral("No se puede leer el archivo de configuración %1 en %2: pide al administrador de esta "
+                           "computadora que dé permiso de lectura sobre él a las cuentas de los estudiantes.")
+                .arg(QString::fromLatin1(fileName), QDir::toNativeSeparators(QDir(folder).absolutePath())));
     }
     const auto pairs = readPairs(file);
     Settings s;
@@ -66,13 +87,22 @@ bool Settings::load(const QString& folder, Settings& out, QString* error)
     s.questionPassphrase = cp1252::encode(pairs.value(QStringLiteral("question_passphrase")));
     s.optionPassphrase = cp1252::encode(pairs.value(QStringLiteral("option_passphrase")));
     s.casePassphrase = cp1252::encode(pairs.value(QStringLiteral("case_passphrase")));
-    if (!s.complete()) {
-        if (error)
-            *error = QStringLiteral("El archivo de configuración %1 está incompleto.").arg(file.fileName());
-        return false;
-    }
+    if (!s.complete())
+        return fail(Failure::Incomplete,
+            QStringLiteral("El archivo de configuración %1 está incompleto.").arg(file.fileName()));
     out = s;
     return true;
+}
+
+QString Settings::loadForStartup(const QString& folder, Settings& out)
+{
+    QString error;
+    Failure failure = Failure::None;
+    if (load(folder, out, &error, &failure))
+        return {};
+    if (failure == Failure::Unreadable)
+        return error;
+    return error + QStringLiteral(" Instala OSKA de nuevo.");
 }
 
 bool Settings::save(const QString& folder, QString* error) const

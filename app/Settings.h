@@ -18,8 +18,15 @@ struct Settings {
 
     bool complete() const;
 
-    // Reads `folder`/oska07.ini; false (and `error` set) when the file is missing or incomplete.
-    static bool load(const QString& folder, Settings& out, QString* error = nullptr);
+    // Why load() failed.
+    enum class Failure { None, Missing, Unreadable, Incomplete };
+
+    // Reads `folder`/oska07.ini; false (and `error` and `failure` set) when the file is missing,
+    // cannot be read, or is incomplete.
+    static bool load(const QString& folder, Settings& out, QString* error = nullptr, Failure* failure = nullptr);
+    // load() for the start-up: empty when the settings were read, otherwise the notice that tells the
+    // student what is wrong and what to do about it.
+    static QString loadForStartup(const QString& folder, Settings& out);
     bool save(const QString& folder, QString* error = nullptr) const;
 
     // Fresh passphrases: key 99 characters of lower-case letters and digits with one "ñ"; the three

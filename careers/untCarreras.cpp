@@ -149,21 +149,43 @@ void TfrmCarreras::clearList()
     jvg21->hide();
 }
 
+QString careers::catalogueFileNotice()
+{
+    return QStringLiteral("No se encontró el archivo de Carreras o está dañado. Debe instalar el OSKA de nuevo.");
+}
+
 void TfrmCarreras::onShow()
 {
     clearList();
-    if (!Connection::exists(Connection::careersDatabase)) {
+    const auto endWithNotice = [this] {
+        try {
+            db->disconnect();
+        } catch (const DbError&) {
+        }
+        clearList();
         Panel3->hide();
-        guidance::notice(
-            QStringLiteral("No se encontró el archivo de Carreras o está dañado. Debe instalar el OSKA de nuevo."));
+        guidance::notice(careers::catalogueFileNotice());
         app::terminate();
+    };
+    if (!Connection::exists(Connection::careersDatabase)) {
+        endWithNotice();
         return;
     }
-    db->connect();
-    zones = careers::loadZoneNames(*db);
-    for (CareerRow* row : rows)
-        row->setInk(look::body);
-    FiltraCarreras();
+    try {
+        db->connect();
+        zones = careers::loadZoneNames(*db);
+        for (CareerRow* row : rows)
+            row->setInk(look::body);
+        FiltraCarreras();
+    } catch (const DbError& e) {
+        // A file held by another program or closed to this user has its own words; any other failure
+        // of the careers file (not a database, damaged, without its tables) is the careers notice.
+        const EngineFault fault = classifyEngineError(e.details);
+        if (fault == EngineFault::InUse || fault == EngineFault::NoPermission)
+            throw;
+        endWithNotice();
+        return;
+    }
     if (careerCount() > careers::rowsPerPage)
         MuestraCarreras2(0);
     else

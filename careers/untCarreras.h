@@ -11,6 +11,11 @@
 
 class Connection;
 class GraphicButton;
+
+namespace careers {
+// What the student reads when the careers file is missing or cannot be read as a catalogue.
+QString catalogueFileNotice();
+}
 class QFrame;
 class SectionBar;
 

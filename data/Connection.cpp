@@ -41,21 +41,37 @@ DbError::DbError(const QString& userMessage, const QString& details)
 {
 }
 
-QString describeEngineError(const QString& engineText)
+EngineFault classifyEngineError(const QString& engineText)
 {
     const QString t = engineText.toLower();
     if (t.contains(QLatin1String("already opened")) || t.contains(QLatin1String("incompatible with current"))
         || t.contains(QLatin1String("lock time-out")) || t.contains(QLatin1String("deadlock")))
-        return QStringLiteral("La base de datos del programa está abierta en otra copia de OSKA o en otro programa. "
-                              "Ciérrala e inténtalo de nuevo.");
-    if (t.contains(QLatin1String("no such file")) || t.contains(QLatin1String("i/o error"))
-        || t.contains(QLatin1String("not a valid database")) || t.contains(QLatin1String("unsupported on-disk")))
-        return QStringLiteral("No se pudo abrir la base de datos del programa. Puede estar dañada o faltar; "
-                              "instala OSKA de nuevo.");
+        return EngineFault::InUse;
+    // Before the file errors: a file closed to this user is an I/O error too ("Permission denied").
     if (t.contains(QLatin1String("permission")) || t.contains(QLatin1String("read-only"))
         || t.contains(QLatin1String("access")))
-        return QStringLiteral("No hay permiso para escribir en la base de datos del programa. Pide ayuda a quien "
-                              "instaló OSKA en esta computadora.");
+        return EngineFault::NoPermission;
+    if (t.contains(QLatin1String("no such file")) || t.contains(QLatin1String("i/o error"))
+        || t.contains(QLatin1String("not a valid database")) || t.contains(QLatin1String("unsupported on-disk")))
+        return EngineFault::Unopenable;
+    return EngineFault::Other;
+}
+
+QString describeEngineError(const QString& engineText)
+{
+    switch (classifyEngineError(engineText)) {
+    case EngineFault::InUse:
+        return QStringLiteral("La base de datos del programa está abierta en otra copia de OSKA o en otro programa. "
+                              "Ciérrala e inténtalo de nuevo.");
+    case EngineFault::NoPermission:
+        return QStringLiteral("No hay permiso para leer y escribir la base de datos del programa. Pide al "
+                              "administrador de esta computadora que dé ese permiso a las cuentas de los estudiantes.");
+    case EngineFault::Unopenable:
+        return QStringLiteral("No se pudo abrir la base de datos del programa. Puede estar dañada o faltar; "
+                              "instala OSKA de nuevo.");
+    case EngineFault::Other:
+        break;
+    }
     return QStringLiteral("Ocurrió un error al trabajar con la base de datos. La operación se canceló.");
 }
 

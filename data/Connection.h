@@ -87,5 +87,10 @@ private:
     QSqlDatabase db;
 };
 
+// What an engine message tells of: the file held by another process, closed to this user, not a
+// database the engine can open (missing or damaged), or anything else.
+enum class EngineFault { InUse, NoPermission, Unopenable, Other };
+EngineFault classifyEngineError(const QString& engineText);
+
 // Turns an engine message into the Spanish sentence the student sees.
 QString describeEngineError(const QString& engineText);

@@ -43,8 +43,7 @@ TForm1::TForm1()
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(290, 284, 220, 42);
-    Edit1->setMaxLength(8);
-    Edit1->setValidator(new UpperCaseValidator(Edit1));
+    Edit1->setValidator(new KeyValidator(8, Edit1));
     Edit1->setAlignment(Qt::AlignCenter);
     Edit1->setFont(look::font(20, true));
     Edit1->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(122,28,42); background: white; border: 1px solid "

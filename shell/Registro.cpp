@@ -62,11 +62,9 @@ TForm2::TForm2()
         QRect(110, 278, 580, 30), 16, true, look::maroon);
 
     Edit1 = makeField(this, QStringLiteral("Edit1"), QRect(380, 128, 200, 34));
-    Edit1->setMaxLength(8);
-    Edit1->setValidator(new UpperCaseValidator(Edit1));
+    Edit1->setValidator(new KeyValidator(8, Edit1));
     Edit2 = makeField(this, QStringLiteral("Edit2"), QRect(380, 176, 200, 34));
-    Edit2->setMaxLength(8);
-    Edit2->setValidator(new UpperCaseValidator(Edit2));
+    Edit2->setValidator(new KeyValidator(8, Edit2));
     Edit3 = makeField(this, QStringLiteral("Edit3"), QRect(380, 224, 310, 34));
     // Long enough for any name; the stored, enciphered form must fit its column.
     Edit3->setMaxLength(5000);

@@ -9,8 +9,11 @@
 #include "data/Connection.h"
 #include "tools/Content.h"
 #include "tools/DatabaseBuilder.h"
+#include "tools/EngineFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -34,6 +37,28 @@ void replaceInFile(const QString& path, const QString& from, const QString& to)
     text.replace(text.indexOf(from), from.size(), to);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text.toUtf8());
+}
+
+// Replaces the first `from` in the file by `to`, byte for byte; returns the new contents.
+QByteArray replaceBytes(const QString& path, const QByteArray& from, const QByteArray& to)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        QTest::qFail(qPrintable(path), __FILE__, __LINE__);
+        return {};
+    }
+    QByteArray text = f.readAll();
+    f.close();
+    const qsizetype at = text.indexOf(from);
+    if (at < 0) {
+        QTest::qFail(from.constData(), __FILE__, __LINE__);
+        return {};
+    }
+    text.replace(at, from.size(), to);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        QTest::qFail(qPrintable(path), __FILE__, __LINE__);
+    f.write(text);
+    return text;
 }
 
 QStringList problemsOf(const QString& folder)
@@ -206,6 +231,189 @@ private slots:
             qPrintable(problems.join('\n')));
     }
 
+    // Each bad source gives one problem naming the file and the line of the item at fault (the line
+    // where `marker` stands once the change is made), and never anything worse.
+    void badSourcesNameTheLineOfTheItem_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QByteArray>("marker");
+        QTest::addColumn<QString>("message");
+        const QString bank = QStringLiteral("bank/1251/preguntas.yaml");
+        const QString passages = QStringLiteral("bank/1254/preguntas.yaml");
+        const QString careers = QStringLiteral("careers.yaml");
+        const QByteArray long201 = '"' + QByteArray(201, 'x') + '"';
+
+        // Missing keys, at the line of the item that lacks them.
+        QTest::newRow("question without id")
+            << bank << QByteArray("  - id: 1251002\n    topic") << QByteArray("  - topic") << QByteArray("  - topic")
+            << "falta el «id» de la pregunta";
+        QTest::newRow("question without text") << bank << QByteArray("    text: \"Pregunta 4 de 1251\"\n")
+                                               << QByteArray() << QByteArray("  - id: 1251004") << "falta «text»";
+        QTest::newRow("question without options")
+            << bank
+            << QByteArray("    options:\n      - \"Opción 1 de 5\"\n      - correct: \"Opción 2 de 5\"\n"
+                          "      - \"Opción 3 de 5\"\n      - \"Opción 4 de 5\"\n")
+            << QByteArray() << QByteArray("  - id: 1251005") << "falta la lista «options»";
+        QTest::newRow("question without level")
+            << bank << QByteArray("1251006\n    topic: \"Tema 1\"\n    level: fácil\n")
+            << QByteArray("1251006\n    topic: \"Tema 1\"\n") << QByteArray("  - id: 1251006") << "falta «level»";
+        QTest::newRow("passage without id")
+            << passages << QByteArray("  - id: 125402\n    source") << QByteArray("  - source")
+            << QByteArray("  - source") << "falta el «id» del caso";
+        QTest::newRow("file without subject")
+            << bank << QByteArray("subject: 1251\n") << QByteArray() << QByteArray("questions:") << "falta «subject»";
+        QTest::newRow("career without area")
+            << careers << QByteArray("\"Carrera 002\"\n    area: 2\n") << QByteArray("\"Carrera 002\"\n")
+            << QByteArray("  - name: \"Carrera 002\"") << "falta «area»";
+        QTest::newRow("career without name") << careers << QByteArray("  - name: \"Carrera 003\"\n    area")
+                                             << QByteArray("  - area") << QByteArray("  - area: 3") << "falta «name»";
+        QTest::newRow("career without applicants")
+            << careers << QByteArray("    applicants: [80, 0, 2, 120, 7]\n") << QByteArray()
+            << QByteArray("  - name: \"Carrera 004\"") << "«applicants» de «Carrera 004» debe tener cinco";
+        QTest::newRow("zone without short name") << careers << QByteArray("    short: \"Z3\"\n") << QByteArray()
+                                                 << QByteArray("  - name: \"Zona 3\"") << "falta «short»";
+
+        // Items of the wrong shape.
+        QTest::newRow("question that is a text")
+            << bank << QByteArray("questions:\n") << QByteArray("questions:\n  - \"suelta\"\n")
+            << QByteArray("  - \"suelta\"") << "cada pregunta debe ser un bloque";
+        QTest::newRow("option that is a list")
+            << bank << QByteArray("      - \"Opción 1 de 2\"") << QByteArray("      - [\"Opción 1 de 2\"]")
+            << QByteArray("      - [\"Opción 1 de 2\"]") << "una opción es un texto";
+        QTest::newRow("id that is a list") << bank << QByteArray("id: 1251008") << QByteArray("id: [1251008]")
+                                           << QByteArray("id: [1251008]") << "debe ser un número entero";
+        QTest::newRow("zone that is a text")
+            << careers << QByteArray("  - name: \"Zona 5\"\n    short: \"Z5\"\n") << QByteArray("  - \"Zona 5\"\n")
+            << QByteArray("  - \"Zona 5\"") << "cada zona debe tener";
+        QTest::newRow("career that is a text")
+            << careers << QByteArray("careers:\n") << QByteArray("careers:\n  - \"Suelta\"\n")
+            << QByteArray("  - \"Suelta\"") << "cada carrera debe tener";
+        QTest::newRow("places that are a map")
+            << careers << QByteArray("places: [50, 0, 5, 30, 7]") << QByteArray("places: {a: 1}")
+            << QByteArray("places: {a: 1}") << "«places» de «Carrera 005» debe tener cinco";
+        QTest::newRow("averages row that is a number")
+            << careers << QByteArray("      3: [40, 41, 42, 43, 41.5]") << QByteArray("      3: 40")
+            << QByteArray("      3: 40") << "cada fila de «averages» tiene cinco números";
+
+        // Lengths of the columns the texts are stored in.
+        QTest::newRow("career name too long") << careers << QByteArray("\"Carrera 006\"") << long201 << long201
+                                              << "«name» tiene 201 caracteres; caben como máximo 200";
+        QTest::newRow("topic too long") << bank << QByteArray("\"Tema 3\"") << '"' + QByteArray(101, 't') + '"'
+                                        << QByteArray(101, 't')
+                                        << "«topic» tiene 101 caracteres; caben como máximo 100";
+        QTest::newRow("zone name too long")
+            << careers << QByteArray("\"Zona 2\"") << '"' + QByteArray(101, 'z') + '"' << QByteArray(101, 'z')
+            << "«name» tiene 101 caracteres; caben como máximo 100";
+        QTest::newRow("zone short name too long")
+            << careers << QByteArray("\"Z4\"") << '"' + QByteArray(41, 'z') + '"' << QByteArray(41, 'z')
+            << "«short» tiene 41 caracteres; caben como máximo 40";
+        QTest::newRow("accented letters count once")
+            << careers << QByteArray("\"Carrera 007\"") << '"' + QString(201, QChar(0xF1)).toUtf8() + '"'
+            << QString(201, QChar(0xF1)).toUtf8() << "«name» tiene 201 caracteres";
+
+        // Bytes and characters a text may not hold.
+        QTest::newRow("invalid UTF-8") << bank << QByteArray("\"Pregunta 9 de 1251\"")
+                                       << QByteArray("\"Pregunta \xff\xfe de 1251\"") << QByteArray("Pregunta \xff")
+                                       << "no está en UTF-8 válido";
+        QTest::newRow("overlong UTF-8") << bank << QByteArray("\"Pregunta 9 de 1251\"")
+                                        << QByteArray("\"Pregunta \xc0\xaf de 1251\"") << QByteArray("Pregunta \xc0")
+                                        << "no está en UTF-8 válido";
+        QTest::newRow("NUL byte") << bank << QByteArray("\"Opción 1 de 10\"") << QByteArray("\"Opción 1\0 de 10\"", 17)
+                                  << QByteArray("Opción 1\0", 10) << "carácter nulo \\(NUL\\)";
+        QTest::newRow("NUL escape") << careers << QByteArray("\"Carrera 008\"") << QByteArray("\"Carrera\\0 008\"")
+                                    << QByteArray("Carrera\\0") << "el texto contiene un carácter nulo \\(NUL\\)";
+        QTest::newRow("control character escape")
+            << bank << QByteArray("\"Porque sí.\"") << QByteArray("\"Porque\\a sí.\"") << QByteArray("Porque\\a")
+            << "el texto contiene el carácter de control U\\+0007";
+
+        // Zones are told apart by their names.
+        QTest::newRow("repeated zone name") << careers << QByteArray("\"Zona 4\"") << QByteArray("\"zona 2\"")
+                                            << QByteArray("\"zona 2\"") << "el nombre de zona «zona 2» ya está";
+        QTest::newRow("repeated zone short name")
+            << careers << QByteArray("short: \"Z5\"") << QByteArray("short: \"z1\"")
+            << QByteArray("  - name: \"Zona 5\"") << "el nombre corto de zona «z1» ya está";
+    }
+    void badSourcesNameTheLineOfTheItem()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QByteArray, marker);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        fixture::writeContent(dir.path());
+        const QByteArray text = replaceBytes(QDir(dir.path()).filePath(file), from, to);
+        QVERIFY(!QTest::currentTestFailed());
+        const qsizetype at = text.indexOf(marker);
+        QVERIFY2(at >= 0, marker.constData());
+        const int line = static_cast<int>(text.left(at).count('\n')) + 1;
+        const QStringList problems = problemsOf(dir.path());
+        const QRegularExpression re(
+            QStringLiteral("^%1:%2: .*%3").arg(QRegularExpression::escape(file)).arg(line).arg(message));
+        QVERIFY2(
+            std::any_of(problems.begin(), problems.end(), [&](const QString& p) { return re.match(p).hasMatch(); }),
+            qPrintable(QStringLiteral("expected %1\n").arg(re.pattern()) + problems.join('\n')));
+    }
+
+    void toolReportsMissingKeysAndExitsWithAnError()
+    {
+        // The real tool, on a question without id: an error with file and line and exit status 1, for
+        // both commands, and nothing built.
+        QTemporaryDir dir;
+        fixture::writeContent(dir.filePath("content"));
+        replaceBytes(dir.filePath("content/bank/1253/preguntas.yaml"), "  - id: 1253007\n    topic", "  - topic");
+        for (const char* command : { "check", "build" }) {
+            QProcess p;
+            p.start(fixture::builtProgramFolder() + "/oskadb",
+                { command, "--content", dir.filePath("content"), "--out", dir.filePath("out") });
+            QVERIFY(p.waitForFinished(30000));
+            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p.exitCode(), 1);
+            const QString errors = QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(errors.startsWith("bank/1253/preguntas.yaml:"), qPrintable(errors));
+            QVERIFY2(errors.contains("falta el «id» de la pregunta"), qPrintable(errors));
+        }
+        QVERIFY(!QFileInfo::exists(dir.filePath("out/FBEMB.DLL")));
+    }
+
+    void textsAtTheColumnLengthsBuild()
+    {
+        // The longest texts the check lets through are stored whole, accented letters and all.
+        QTemporaryDir dir;
+        fixture::writeContent(dir.path());
+        const QString careerName = QString(200, QChar(0xF1));
+        const QString zoneName = QString(100, QChar(0xE9));
+        const QString shortName = QString::fromUtf8("€").repeated(40);
+        const QString topic = QString(100, QChar('t'));
+        const QString careers = QDir(dir.path()).filePath("careers.yaml");
+        replaceBytes(careers, "\"Carrera 006\"", '"' + careerName.toUtf8() + '"');
+        replaceBytes(careers, "\"Zona 2\"", '"' + zoneName.toUtf8() + '"');
+        replaceBytes(careers, "\"Z4\"", '"' + shortName.toUtf8() + '"');
+        replaceBytes(QDir(dir.path()).filePath("bank/1251/preguntas.yaml"), "topic: \"Tema 3\"",
+            "topic: \"" + topic.toUtf8() + '"');
+        QVERIFY(problemsOf(dir.path()).isEmpty());
+        fixture::ProgramFolder folder(dir.path());
+        QVERIFY2(folder.ok(), qPrintable(folder.error));
+        Connection careersDb(Connection::careersDatabase);
+        careersDb.connect();
+        QCOMPARE(careersDb.query("SELECT COUNT(*) AS N FROM CARRERAS WHERE CARR_NOMBRE = :n", { { "n", careerName } })
+                     .integer(0, "N"),
+            1);
+        QCOMPARE(careersDb.query("SELECT ZON_NOMBRE FROM CARR_ZONAS WHERE ZON_ID = 2").text(0, "ZON_NOMBRE"), zoneName);
+        QCOMPARE(careersDb.query("SELECT ZON_CORTO FROM CARR_ZONAS WHERE ZON_ID = 4").text(0, "ZON_CORTO"), shortName);
+        careersDb.disconnect();
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        QCOMPARE(db.query("SELECT REA_TEMA FROM ADM_REACTIVOS WHERE REA_ID = 1251002").text(0, "REA_TEMA"), topic);
+        QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_CALIFICACIONESDECARRERAS WHERE CALCAR_NOMBRE = :n",
+                       { { "n", careerName } })
+                     .integer(0, "N"),
+            4);
+        db.disconnect();
+    }
+
     void errorLineIsTheQuestionsLine()
     {
         QTemporaryDir dir;
@@ -364,6 +572,197 @@ private slots:
         QCOMPARE(count(db, "ADM_REACTIVOS"), 120);
         db.disconnect();
         checkBankDecodes(content::load(folder.contentPath()));
+    }
+
+    void validationFindsADamagedIndex()
+    {
+        fixture::ProgramFolder folder;
+        QVERIFY2(folder.ok(), qPrintable(folder.error));
+        const QString original = folder.path() + Connection::mainDatabase;
+        DatabaseBuilder::release(original);
+        DatabaseBuilder::validate(original);
+        // Scribble over the keys of the last index pages of a copy, as an interrupted write might.
+        const QString copy = folder.path() + "dañado.fdb";
+        QVERIFY(QFile::copy(original, copy));
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const int pageSize = 8192;
+        QList<int> indexPages;
+        for (int page = 0; page < bytes.size() / pageSize; ++page)
+            if (bytes[page * pageSize] == 7) // b-tree page
+                indexPages << page;
+        QVERIFY(indexPages.size() > 10);
+        for (int page : indexPages.mid(indexPages.size() - 10))
+            for (int k = 60; k < 120; ++k)
+                bytes[page * pageSize + k] = char(bytes[page * pageSize + k] ^ 0x55);
+        QVERIFY(f.seek(0));
+        QCOMPARE(f.write(bytes), bytes.size());
+        f.close();
+        try {
+            DatabaseBuilder::validate(copy);
+            QFAIL("the damage was not found");
+        } catch (const BuildError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("errores de páginas de índices")), e.what());
+        }
+    }
+
+    void failedBuildOfANewFolderLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("inCareers");
+        QTest::newRow("main database") << false;
+        QTest::newRow("careers database, after the main one") << true;
+    }
+    void failedBuildOfANewFolderLeavesNothing()
+    {
+        // Texts longer than their columns reach the engine only when the check is skipped, as here:
+        // the engine refuses them halfway through the build.
+        QFETCH(bool, inCareers);
+        QTemporaryDir sources;
+        fixture::writeContent(sources.path());
+        content::Content c = content::load(sources.path());
+        if (inCareers)
+            c.zones[3].shortName = QString(60, 'z'); // only the careers database holds it
+        else
+            c.careers[5].name = QString(300, 'x');
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY2(engine::copyConfig(fixture::builtProgramFolder(), dir.path(), &error), qPrintable(error));
+        const auto listing = [&dir] {
+            QStringList files;
+            QDirIterator it(
+                dir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                files << it.next();
+            files.sort();
+            return files;
+        };
+        const QStringList before = listing();
+        Settings::current() = Settings();
+        DatabaseBuilder builder(dir.path(), [](const QString&) {});
+        builder.prepareSettings();
+        QVERIFY(QFileInfo::exists(dir.filePath(Settings::fileName)));
+        QVERIFY_THROWS_EXCEPTION(BuildError, builder.build(c));
+        QCOMPARE(listing(), before);
+        QVERIFY(!Settings::current().complete());
+    }
+
+    void refreshSurvivesBeingKilled()
+    {
+        // The real tool refreshes a folder with students and is killed at points spread over its run:
+        // after every kill the folder holds whole databases, with every account and exam, that the
+        // engine's validation passes, and the same passphrases.
+        fixture::ProgramFolder folder;
+        QVERIFY2(folder.ok(), qPrintable(folder.error));
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            for (int i = 1; i <= 3; ++i)
+                db.append("ADM_USUARIOS",
+                    { { "USUA_ID", i }, { "USUA_LOGIN", QStringLiteral("clave%1").arg(i) }, { "USUA_AREA", "3" } });
+            db.disconnect();
+            fixture::addExamRecords(40, 2);
+        }
+        const QString main = folder.path() + Connection::mainDatabase;
+        const QString careers = folder.path() + Connection::careersDatabase;
+        QVERIFY(QFile::setPermissions(main,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                | QFileDevice::ReadOther));
+        const QFileDevice::Permissions mode = QFileInfo(main).permissions();
+        QFile ini(folder.path() + Settings::fileName);
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray passphrases = ini.readAll();
+        ini.close();
+
+        const auto checkFolder = [&](const QString& when) {
+            for (const QString& file : { main, careers }) {
+                try {
+                    DatabaseBuilder::validate(file);
+                } catch (const BuildError& e) {
+                    QFAIL(qPrintable(when + ": " + QString::fromUtf8(e.what())));
+                }
+            }
+            {
+                Connection db(Connection::mainDatabase);
+                db.connect();
+                QCOMPARE(count(db, "ADM_USUARIOS"), 3);
+                QCOMPARE(db.query("SELECT USUA_LOGIN FROM ADM_USUARIOS WHERE USUA_ID = 3").text(0, "USUA_LOGIN"),
+                    QStringLiteral("clave3"));
+                QCOMPARE(count(db, "ADM_EXAMENES"), 40);
+                QCOMPARE(count(db, "ADM_REACTIVOS"), 120);
+                QCOMPARE(count(db, "ADM_DETREACTIVO") > 0, true);
+                db.disconnect();
+                Connection c(Connection::careersDatabase);
+                c.connect();
+                QCOMPARE(count(c, "CARRERAS"), 12);
+                c.disconnect();
+            }
+            QVERIFY(ini.open(QIODevice::ReadOnly));
+            QCOMPARE(ini.readAll(), passphrases);
+            ini.close();
+            QCOMPARE(QFileInfo(main).permissions(), mode);
+            // Nothing of this process keeps the files open for the next run of the tool.
+            DatabaseBuilder::release(main);
+            DatabaseBuilder::release(careers);
+        };
+        const auto startTool = [&](QProcess& p) {
+            p.start(fixture::builtProgramFolder() + "/oskadb",
+                { "build", "--content", folder.contentPath(), "--out", folder.path() });
+            return p.waitForStarted(10000);
+        };
+        DatabaseBuilder::release(main);
+        DatabaseBuilder::release(careers);
+
+        // One whole run: how long a refresh takes.
+        QElapsedTimer clock;
+        clock.start();
+        {
+            QProcess p;
+            QVERIFY(startTool(p));
+            QVERIFY(p.waitForFinished(60000));
+            QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        }
+        const qint64 whole = clock.elapsed();
+        checkFolder(QStringLiteral("after a whole run"));
+
+        const int kills = 8;
+        for (int i = 0; i < kills; ++i) {
+            QProcess p;
+            QVERIFY(startTool(p));
+            QTest::qSleep(static_cast<int>(whole * (2 * i + 1) / (2 * kills)));
+            p.kill();
+            QVERIFY(p.waitForFinished(10000));
+            checkFolder(QStringLiteral("kill %1 after %2 ms").arg(i + 1).arg(whole * (2 * i + 1) / (2 * kills)));
+            if (QTest::currentTestFailed())
+                return;
+        }
+
+        // The next whole run clears what an interrupted one left beside the databases.
+        QProcess p;
+        QVERIFY(startTool(p));
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        checkFolder(QStringLiteral("after the last run"));
+        QVERIFY(!QFileInfo::exists(main + ".new"));
+        QVERIFY(!QFileInfo::exists(careers + ".new"));
+    }
+
+    void refreshRefusesADatabaseInUse()
+    {
+        fixture::ProgramFolder folder;
+        QVERIFY2(folder.ok(), qPrintable(folder.error));
+        Connection db(Connection::mainDatabase); // as the running program holds it
+        db.connect();
+        QProcess p;
+        p.start(fixture::builtProgramFolder() + "/oskadb",
+            { "build", "--content", folder.contentPath(), "--out", folder.path() });
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString errors = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(errors.contains("FBEMB.DLL está abierto en otro programa"), qPrintable(errors));
+        QVERIFY(!QFileInfo::exists(folder.path() + "FBEMB.DLL.new"));
+        QCOMPARE(count(db, "ADM_REACTIVOS"), 120);
+        db.disconnect();
     }
 
     void refusesNewPassphrasesForExistingAccounts()

@@ -14,6 +14,7 @@
 #include "guidance/GraphicButton.h"
 #include "guidance/Look.h"
 #include "history/Materias_Calif.h"
+#include "tools/DatabaseBuilder.h"
 
 #include <QDir>
 #include <QEnterEvent>
@@ -408,6 +409,43 @@ private slots:
         QCOMPARE(gui::terminateCount(), before + 1);
         QCOMPARE(viewOf(catalogue).names, QStringList {});
         QVERIFY(QFile::rename(file + ".aparte", file));
+    }
+
+    void damagedCareersFileEndsTheProgramWithTheCareersNotice_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("not a database") << "text";
+        QTest::newRow("cut after its first page") << "truncated";
+        QTest::newRow("a database without the careers tables") << "other database";
+    }
+    void damagedCareersFileEndsTheProgramWithTheCareersNotice()
+    {
+        QFETCH(QString, damage);
+        if (!useFolderWith(12))
+            return;
+        const QString file = folder->path() + Connection::careersDatabase;
+        DatabaseBuilder::release(file);
+        QFile f(file);
+        if (damage == "text") {
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(64 * 1024, 'x'));
+        } else if (damage == "truncated") {
+            QVERIFY(f.resize(8192));
+        } else {
+            QVERIFY(f.remove());
+            QVERIFY(QFile::copy(folder->path() + Connection::mainDatabase, file));
+        }
+        f.close();
+        const int before = gui::terminateCount();
+        QString notice;
+        gui::acceptNextNotice(&notice);
+        showCatalogue();
+        gui::cancelPending();
+        QCOMPARE(notice,
+            QStringLiteral("No se encontró el archivo de Carreras o está dañado. Debe instalar el OSKA de nuevo."));
+        QCOMPARE(gui::terminateCount(), before + 1);
+        QCOMPARE(viewOf(catalogue).names, QStringList {});
+        QVERIFY(catalogue->Panel3->isHidden());
     }
 
     void sectionBar()

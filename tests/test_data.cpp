@@ -2,15 +2,21 @@
 
 #include "support/Fixture.h"
 
+#include "app/Settings.h"
 #include "app/Variables.h"
 #include "data/Connection.h"
 #include "data/Engine.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 class TestData : public QObject {
     Q_OBJECT
@@ -116,6 +122,107 @@ private slots:
         QCOMPARE(db.query("Select max(EXA_ID) as EXA1 from ADM_EXAMENES").integer(0, "EXA1"), 7);
         db.execute("DELETE FROM ADM_EXAMENES");
         db.disconnect();
+    }
+
+    // What the engine says when a file is closed to the user, damaged or held, and the words for it.
+    void engineMessagesGetTheirWords_data()
+    {
+        QTest::addColumn<QString>("engineText");
+        QTest::addColumn<QString>("words");
+        const QString permission = QStringLiteral("No hay permiso para leer y escribir");
+        const QString damaged = QStringLiteral("Puede estar dañada o faltar");
+        QTest::newRow("no read permission") << "I/O error during \"open\" operation for file \"/opt/o/FBEMB.DLL\" "
+                                               "-Error while trying to open file -Permission denied"
+                                            << permission;
+        QTest::newRow("read only") << "no permission for read-write access to database /opt/o/FBEMB.DLL" << permission;
+        QTest::newRow("missing") << "I/O error during \"open\" operation for file \"/x\" -Error while trying to open "
+                                    "file -No such file or directory"
+                                 << damaged;
+        QTest::newRow("not a database") << "file /x is not a valid database" << damaged;
+        QTest::newRow("cut short") << "I/O error during \"read\" operation for file \"/x\" -File size is less than "
+                                      "expected"
+                                   << damaged;
+        QTest::newRow("held") << "Database already opened with engine instance, incompatible with current"
+                              << "está abierta en otra copia";
+    }
+    void engineMessagesGetTheirWords()
+    {
+        QFETCH(QString, engineText);
+        QFETCH(QString, words);
+        QVERIFY2(describeEngineError(engineText).contains(words), qPrintable(describeEngineError(engineText)));
+    }
+
+    void databaseClosedToTheUserSaysSo()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root reads every file");
+        QTemporaryDir other;
+        const QString copy = other.filePath(Connection::mainDatabase);
+        QVERIFY(QFile::copy(folder->path() + Connection::mainDatabase, copy));
+        QVERIFY(QFile::setPermissions(copy, QFileDevice::Permissions()));
+        const QString saved = Variables::AppFolder;
+        Variables::AppFolder = other.path() + QLatin1Char('/');
+        auto restore = qScopeGuard([&] { Variables::AppFolder = saved; });
+        Connection db(Connection::mainDatabase);
+        try {
+            db.connect();
+            QFAIL("a file closed to the user was opened");
+        } catch (const DbError& e) {
+            QVERIFY2(e.userMessage.startsWith(QStringLiteral("No hay permiso para leer y escribir")),
+                qPrintable(e.userMessage + " / " + e.details));
+        }
+    }
+
+    // The start-up's words when the settings cannot be had: a file that is there but closed to this
+    // user is a matter of permissions, never of installing again.
+    void settingsProblemsSayWhatToFix_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("notice"); // %1: the folder, %2: the settings file
+        const QString unreadable
+            = QStringLiteral("No se puede leer el archivo de configuración oska07.ini en %1: pide "
+                             "al administrador de esta computadora que dé permiso de lectura sobre "
+                             "él a las cuentas de los estudiantes.");
+        QTest::newRow("missing") << "missing"
+                                 << "No se encontró el archivo de configuración %2. Instala OSKA de nuevo.";
+        QTest::newRow("incomplete") << "incomplete"
+                                    << "El archivo de configuración %2 está incompleto. Instala OSKA de nuevo.";
+        QTest::newRow("a folder in its place") << "folder" << unreadable;
+        QTest::newRow("no read permission") << "mode 000" << unreadable;
+        QTest::newRow("program folder closed") << "folder closed" << unreadable;
+    }
+    void settingsProblemsSayWhatToFix()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, notice);
+        if (state.startsWith("mode") || state == "folder closed") {
+            if (::geteuid() == 0)
+                QSKIP("root reads every file");
+        }
+        QTemporaryDir dir;
+        const QString programFolder = dir.filePath("Oska07");
+        QVERIFY(QDir().mkpath(programFolder));
+        const QString file = QDir(programFolder).filePath(Settings::fileName);
+        if (state != "missing") {
+            QFile f(file);
+            if (state == "folder") {
+                QVERIFY(QDir().mkpath(file));
+            } else {
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(state == "incomplete" ? "database_password=x\nkey_passphrase=abc\n" : "key_passphrase=abc\n");
+                f.close();
+            }
+        }
+        if (state == "mode 000")
+            QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+        const QFileDevice::Permissions folderMode = QFileInfo(programFolder).permissions();
+        if (state == "folder closed")
+            QVERIFY(QFile::setPermissions(programFolder, QFileDevice::ReadOwner));
+        auto reopen = qScopeGuard([&] { QFile::setPermissions(programFolder, folderMode); });
+        Settings s;
+        QCOMPARE(Settings::loadForStartup(programFolder, s),
+            QString(notice).replace("%1", programFolder).replace("%2", file));
+        QVERIFY(!s.complete());
     }
 
     void heldDatabaseGivesASpanishNotice()

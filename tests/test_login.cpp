@@ -16,7 +16,9 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -55,6 +57,15 @@ void leaveMenuWhenShown(Outcome& outcome)
         outcome.menu = true;
         menu->closeScreen();
     });
+}
+
+// The login's key field and the registration's confirmation field, each on its screen.
+QList<QLineEdit*> keyFields()
+{
+    screens().form1->showScreen();
+    Variables::UserName = QStringLiteral("ANA");
+    screens().form2->showScreen();
+    return { screens().form1->Edit1, screens().form2->Edit2 };
 }
 
 void typeKeyAndEnter(const QString& typed)
@@ -180,6 +191,116 @@ private slots:
         login->Edit1->clear();
         gui::type(login->Edit1, "abcdefghi");
         QCOMPARE(login->Edit1->text(), QStringLiteral("ABCDEFGH"));
+    }
+
+    // Both key fields: the login's and the registration's confirmation.
+    void keyFieldsHoldOnlyWhatTheCipherCarries_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ideogram") << QString::fromUtf8("漢1") << "1";
+        QTest::newRow("greek") << QString::fromUtf8("Ω1") << "1";
+        QTest::newRow("emoji, two UTF-16 units") << QString::fromUtf8("😀1") << "1";
+        QTest::newRow("question mark") << "?1"
+                                       << "?1";
+        QTest::newRow("sharp s keeps its length") << QString::fromUtf8("ßßßßß") << QString::fromUtf8("ßßßßß");
+        QTest::newRow("upper case within the code page")
+            << QString::fromUtf8("ñéÿšœžàç") << QString::fromUtf8("ÑÉŸŠŒŽÀÇ");
+        QTest::newRow("upper case outside the code page stays") << QString::fromUtf8("µƒa") << QString::fromUtf8("µƒA");
+        QTest::newRow("ligature dropped") << QString::fromUtf8("ﬁx") << "X";
+        QTest::newRow("symbols of the code page") << QString::fromUtf8("€‰„¤") << QString::fromUtf8("€‰„¤");
+        QTest::newRow("eight characters") << "abcdefghi"
+                                          << "ABCDEFGH";
+        QTest::newRow("eight sharp s") << QString(9, QChar(0xDF)) << QString(8, QChar(0xDF));
+        QTest::newRow("dropped ones do not count") << QString::fromUtf8("漢漢漢漢漢漢漢漢ab") << "AB";
+    }
+    void keyFieldsHoldOnlyWhatTheCipherCarries()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        for (QLineEdit* field : keyFields()) {
+            field->clear();
+            gui::type(field, typed);
+            QCOMPARE(field->text(), shown);
+            QCOMPARE(field->cursorPosition(), shown.size());
+        }
+        screens().form2->closeScreen();
+    }
+
+    void keyFieldsKeepTheCursorWhereTheStudentTypes()
+    {
+        for (QLineEdit* field : keyFields()) {
+            field->clear();
+            gui::type(field, "abc");
+            field->setCursorPosition(1);
+            gui::type(field, QString::fromUtf8("😀ß"));
+            QCOMPARE(field->text(), QString::fromUtf8("AßBC"));
+            QCOMPARE(field->cursorPosition(), 2);
+            gui::type(field, QString::fromUtf8("ÿ"));
+            QCOMPARE(field->text(), QString::fromUtf8("AßŸBC"));
+            QCOMPARE(field->cursorPosition(), 3);
+        }
+        screens().form2->closeScreen();
+    }
+
+    void pastedKeysAreFilteredBeforeTheyAreCut_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("cursorAfter");
+        QTest::newRow("empty field") << "" << 0 << QString::fromUtf8("漢字abcdefghij") << "ABCDEFGH" << 8;
+        QTest::newRow("in the middle") << "ab" << 1 << QString::fromUtf8("Ωxß") << QString::fromUtf8("AXßB") << 3;
+        QTest::newRow("cut at the end of the paste") << "ab" << 1 << "123456789"
+                                                     << "A123456B" << 7;
+        QTest::newRow("full field") << "abcdefgh" << 2 << "xy"
+                                    << "ABCDEFGH" << 2;
+        QTest::newRow("only foreign characters") << "ab" << 2 << QString::fromUtf8("Ωλ😀") << "AB" << 2;
+    }
+    void pastedKeysAreFilteredBeforeTheyAreCut()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        QFETCH(int, cursorAfter);
+        for (QLineEdit* field : keyFields()) {
+            field->clear();
+            gui::type(field, before);
+            field->setCursorPosition(cursor);
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(field->text(), shown);
+            QCOMPARE(field->cursorPosition(), cursorAfter);
+        }
+        screens().form2->closeScreen();
+    }
+
+    void keysOutsideTheCodePageNoLongerShareAnAccount()
+    {
+        QVERIFY(logInOrRegister("?1", "?1", "ana", 0).menu);
+        // "Ω1" shows as "1", a key of its own: registration opens instead of the account of "?1" (and
+        // refuses the empty confirmation).
+        QString refused;
+        gui::acceptNextNotice(&refused);
+        const Outcome other = logInOrRegister(QString::fromUtf8("Ω1"));
+        QVERIFY(other.registration);
+        QVERIFY(!other.menu);
+        QCOMPARE(refused, QStringLiteral("Tu clave de usuario no coincide. Intenta de nuevo"));
+        QCOMPARE(screens().form2->Edit1->text(), QStringLiteral("1"));
+
+        const Outcome accented = logInOrRegister(QString::fromUtf8("€ÿß"), QString::fromUtf8("漢€ÿß"), "luis", 1);
+        QVERIFY(accented.menu);
+        const ResultSet rows = accounts();
+        QCOMPARE(rows.count(), 2);
+        QCOMPARE(rows.text(1, "USUA_LOGIN"), enciphered(QString::fromUtf8("€Ÿß")));
+        QVERIFY(rows.text(1, "USUA_LOGIN") != enciphered(QStringLiteral("??SS")));
+        QVERIFY(logInOrRegister(QString::fromUtf8("😀€Ÿß")).menu);
+        QCOMPARE(Variables::UserId, 2);
+        gui::acceptNextNotice();
+        QVERIFY(logInOrRegister(QString::fromUtf8("?ÿß")).registration);
+        QCOMPARE(accounts().count(), 2);
     }
 
     void nameFilterDropsWhatIsNotALetter()

@@ -1,5 +1,6 @@
 #include "Content.h"
 
+#include "Schema.h"
 #include "data/Cp1252.h"
 
 #include <QDir>
@@ -15,39 +16,128 @@ namespace content {
 
 namespace {
 
+    // Offset of the first byte of `bytes` (from `from`) that does not belong to a well-formed UTF-8
+    // sequence, or -1. Overlong forms, surrogates and values above U+10FFFF are not well-formed.
+    qsizetype invalidUtf8At(const QByteArray& bytes, qsizetype from = 0)
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+        const qsizetype n = bytes.size();
+        for (qsizetype i = from; i < n;) {
+            const unsigned char b = p[i];
+            int len = 0;
+            char32_t cp = 0, min = 0;
+            if (b < 0x80) {
+                ++i;
+                continue;
+            } else if ((b & 0xE0) == 0xC0) {
+                len = 2, cp = b & 0x1F, min = 0x80;
+            } else if ((b & 0xF0) == 0xE0) {
+                len = 3, cp = b & 0x0F, min = 0x800;
+            } else if ((b & 0xF8) == 0xF0) {
+                len = 4, cp = b & 0x07, min = 0x10000;
+            } else {
+                return i;
+            }
+            if (i + len > n)
+                return i;
+            for (int k = 1; k < len; ++k) {
+                if ((p[i + k] & 0xC0) != 0x80)
+                    return i;
+                cp = (cp << 6) | (p[i + k] & 0x3F);
+            }
+            if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+                return i;
+            i += len;
+        }
+        return -1;
+    }
+
+    // Characters a text may not hold: NUL and the other control characters but tab and line breaks.
+    bool forbiddenControl(char32_t cp)
+    {
+        return QChar::category(cp) == QChar::Other_Control && cp != '\t' && cp != '\n' && cp != '\r';
+    }
+
+    QString shortened(const QString& text) { return text.size() > 40 ? text.left(40) + QStringLiteral("…") : text; }
+
     class Reader {
     public:
         QStringList problems;
+        bool unreadableFile = false; // a source could not be parsed: its items are unknown
 
-        void problem(const QString& file, const YAML::Node& node, const QString& message)
-        {
-            problems << QStringLiteral("%1:%2: %3").arg(file).arg(lineOf(node)).arg(message);
-        }
-        void problem(const Place& at, const QString& message)
-        {
-            problems << at.text() + QStringLiteral(": ") + message;
-        }
-
+        // Line (from 1) of a node; 0 when the node is missing or made by the reader.
         static int lineOf(const YAML::Node& node)
         {
+            if (!node.IsDefined())
+                return 0;
             const auto mark = node.Mark();
             return mark.line >= 0 ? mark.line + 1 : 0;
         }
 
-        QString text(const QString& file, const YAML::Node& parent, const char* key, bool required = true)
+        void problem(const QString& file, int line, const QString& message)
         {
-            const YAML::Node n = parent[key];
-            if (!n || n.IsNull()) {
+            problems << QStringLiteral("%1:%2: %3").arg(file).arg(std::max(line, 1)).arg(message);
+        }
+        void problem(const QString& file, const YAML::Node& node, const QString& message)
+        {
+            problem(file, lineOf(node), message);
+        }
+        void problem(const Place& at, const QString& message) { problem(at.file, at.line, message); }
+
+        // The value of `key` in the map `item`, or an undefined node when `item` is no map or lacks it.
+        static YAML::Node child(const YAML::Node& item, const char* key)
+        {
+            if (!item.IsDefined() || !item.IsMap())
+                return YAML::Node(YAML::NodeType::Undefined);
+            const YAML::Node n = item[key];
+            return n.IsDefined() ? n : YAML::Node(YAML::NodeType::Undefined);
+        }
+        static bool present(const YAML::Node& n) { return n.IsDefined() && !n.IsNull(); }
+
+        // A scalar's text: refused (empty result, ok false) when it is not well-formed UTF-8 or holds a
+        // control character. `item` gives the line when the scalar has none of its own.
+        QString scalar(const QString& file, const YAML::Node& n, const YAML::Node& item, bool* ok = nullptr)
+        {
+            const std::string& raw = n.Scalar();
+            const QByteArray bytes = QByteArray::fromStdString(raw);
+            const int line = lineOf(n) ? lineOf(n) : lineOf(item);
+            if (ok)
+                *ok = false;
+            if (invalidUtf8At(bytes) >= 0) {
+                problem(file, line, QStringLiteral("el texto no está en UTF-8 válido"));
+                return {};
+            }
+            const QString s = QString::fromStdString(raw);
+            for (char32_t cp : s.toUcs4())
+                if (forbiddenControl(cp)) {
+                    problem(file, line,
+                        cp == 0
+                            ? QStringLiteral("el texto contiene un carácter nulo (NUL)")
+                            : QStringLiteral("el texto contiene el carácter de control U+%1")
+                                  .arg(QString::number(static_cast<uint>(cp), 16).toUpper().rightJustified(4, '0')));
+                    return {};
+                }
+            if (ok)
+                *ok = true;
+            return s;
+        }
+
+        // The text under `key` of `item`; a missing one is reported at the item's line.
+        QString text(const QString& file, const YAML::Node& item, const char* key, bool required = true)
+        {
+            const YAML::Node n = child(item, key);
+            if (!present(n)) {
                 if (required)
-                    problem(file, parent, QStringLiteral("falta «%1»").arg(QLatin1String(key)));
+                    problem(file, item, QStringLiteral("falta «%1»").arg(QLatin1String(key)));
                 return {};
             }
             if (!n.IsScalar()) {
                 problem(file, n, QStringLiteral("«%1» debe ser un texto").arg(QLatin1String(key)));
                 return {};
             }
-            const QString s = QString::fromStdString(n.Scalar()).trimmed();
-            if (s.isEmpty() && required)
+            bool ok = false;
+            const QString s = scalar(file, n, item, &ok).trimmed();
+            if (ok && s.isEmpty() && required)
                 problem(file, n, QStringLiteral("«%1» está vacío").arg(QLatin1String(key)));
             return s;
         }
@@ -78,19 +168,44 @@ namespace {
             return stored;
         }
 
-        bool integer(const QString& file, const YAML::Node& n, const QString& what, int& out)
+        // A whole number held by `n` itself (a list element, a map key); `item` gives the line of a
+        // missing one.
+        bool integerAt(const QString& file, const YAML::Node& n, const YAML::Node& item, const QString& what, int& out)
         {
-            if (!n || !n.IsScalar()) {
-                problem(file, n, QStringLiteral("falta %1 (número entero)").arg(what));
+            if (!present(n)) {
+                problem(file, item, QStringLiteral("falta %1 (número entero)").arg(what));
+                return false;
+            }
+            if (!n.IsScalar()) {
+                problem(file, n, QStringLiteral("%1 debe ser un número entero").arg(what));
                 return false;
             }
             bool ok = false;
-            out = QString::fromStdString(n.Scalar()).trimmed().toInt(&ok);
+            const QString s = scalar(file, n, item, &ok);
             if (!ok)
-                problem(file, n,
-                    QStringLiteral("%1 debe ser un número entero, no «%2»")
-                        .arg(what, QString::fromStdString(n.Scalar())));
+                return false;
+            out = s.trimmed().toInt(&ok);
+            if (!ok)
+                problem(file, n, QStringLiteral("%1 debe ser un número entero, no «%2»").arg(what, shortened(s)));
             return ok;
+        }
+
+        // The whole number under `key` of `item`.
+        bool integer(const QString& file, const YAML::Node& item, const char* key, const QString& what, int& out)
+        {
+            return integerAt(file, child(item, key), item, what, out);
+        }
+
+        // A text stored in a column of `length` characters.
+        void fits(const QString& file, const YAML::Node& item, const char* key, const QString& value, int length)
+        {
+            const auto characters = value.toUcs4().size();
+            if (characters > length)
+                problem(file, lineOf(child(item, key)) ? lineOf(child(item, key)) : lineOf(item),
+                    QStringLiteral("«%1» tiene %2 caracteres; caben como máximo %3")
+                        .arg(QLatin1String(key))
+                        .arg(characters)
+                        .arg(length));
         }
     };
 
@@ -106,17 +221,45 @@ namespace {
         return 0;
     }
 
-    // Parses one source file; a syntax error becomes a problem with its line.
+    // Parses one source file. Bytes that are not UTF-8, NUL and other control characters are reported
+    // with their lines before parsing; a syntax error becomes a problem with its line.
     bool loadYaml(Reader& r, const QString& path, const QString& shown, YAML::Node& root)
     {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            r.problem(shown, 1, QStringLiteral("no se pudo leer el archivo: %1").arg(f.errorString()));
+            return false;
+        }
+        const QByteArray bytes = f.readAll();
+        bool clean = true;
+        int lastLine = 0;
+        auto lineAt = [&bytes](qsizetype offset) { return static_cast<int>(bytes.left(offset).count('\n')) + 1; };
+        for (qsizetype at = invalidUtf8At(bytes); at >= 0; at = invalidUtf8At(bytes, at + 1)) {
+            clean = false;
+            if (const int line = lineAt(at); line != lastLine)
+                r.problem(shown, lastLine = line, QStringLiteral("el archivo no está en UTF-8 válido en esta línea"));
+        }
+        lastLine = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F) {
+                clean = false;
+                if (const int line = lineAt(i); line != lastLine)
+                    r.problem(shown, lastLine = line,
+                        b == 0 ? QStringLiteral("el archivo contiene un carácter nulo (NUL) en esta línea")
+                               : QStringLiteral("el archivo contiene un carácter de control en esta línea"));
+            }
+        }
+        if (!clean) {
+            r.unreadableFile = true;
+            return false;
+        }
         try {
-            root = YAML::LoadFile(QFile::encodeName(path).toStdString());
+            root = YAML::Load(bytes.toStdString());
             return true;
         } catch (const YAML::Exception& e) {
-            r.problems << QStringLiteral("%1:%2: YAML no válido: %3")
-                              .arg(shown)
-                              .arg(e.mark.line + 1)
-                              .arg(QString::fromStdString(e.msg));
+            r.problem(shown, e.mark.line + 1, QStringLiteral("YAML no válido: %1").arg(QString::fromStdString(e.msg)));
+            r.unreadableFile = true;
             return false;
         }
     }
@@ -129,78 +272,86 @@ namespace {
         QFile file(path);
         r.raw = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         if (!root.IsMap()) {
-            r.problems << QStringLiteral("%1:1: se esperaba «subject:» y «questions:»").arg(shown);
+            r.problem(shown, 1, QStringLiteral("se esperaba «subject:» y «questions:»"));
             return;
         }
         int subject = 0;
-        if (!r.integer(shown, root["subject"], QStringLiteral("«subject»"), subject))
+        if (!r.integer(shown, root, "subject", QStringLiteral("«subject»"), subject))
             return;
         if (std::find(subjectCodes.begin(), subjectCodes.end(), subject) == subjectCodes.end()) {
             r.problem(shown, root["subject"],
                 QStringLiteral("materia desconocida %1 (se esperaba 1251, 1252, 1253 o 1254)").arg(subject));
             return;
         }
-        if (const YAML::Node cases = root["cases"]) {
+        const YAML::Node cases = Reader::child(root, "cases");
+        if (Reader::present(cases)) {
             if (!cases.IsSequence())
                 r.problem(shown, cases, QStringLiteral("«cases» debe ser una lista"));
             else
                 for (const YAML::Node& c : cases) {
                     Case k;
                     k.subject = subject;
-                    k.at = { shown, Reader::lineOf(c) };
+                    k.at = { shown, Reader::lineOf(c) ? Reader::lineOf(c) : Reader::lineOf(cases) };
                     if (!c.IsMap()) {
                         r.problem(k.at, QStringLiteral("cada caso debe tener «id», «source» y «text»"));
                         continue;
                     }
-                    r.integer(shown, c["id"], QStringLiteral("el «id» del caso"), k.id);
+                    k.hasId = r.integer(shown, c, "id", QStringLiteral("el «id» del caso"), k.id);
                     k.source = r.text(shown, c, "source");
-                    k.text = r.markup(shown, c["text"], r.text(shown, c, "text"));
+                    k.text = r.markup(shown, Reader::child(c, "text"), r.text(shown, c, "text"));
                     out.cases << k;
                 }
         }
-        const YAML::Node questions = root["questions"];
-        if (!questions || !questions.IsSequence()) {
-            if (!root["cases"])
-                r.problems << QStringLiteral("%1:1: falta la lista «questions»").arg(shown);
+        const YAML::Node questions = Reader::child(root, "questions");
+        if (!Reader::present(questions) || !questions.IsSequence()) {
+            if (Reader::present(questions))
+                r.problem(shown, questions, QStringLiteral("«questions» debe ser una lista"));
+            else if (!Reader::present(cases))
+                r.problem(shown, 1, QStringLiteral("falta la lista «questions»"));
             return;
         }
+        const int topicLength = schema::varcharLength(QStringLiteral("ADM_REACTIVOS"), QStringLiteral("REA_TEMA"));
         for (const YAML::Node& q : questions) {
             Question item;
             item.subject = subject;
-            item.at = { shown, Reader::lineOf(q) };
+            item.at = { shown, Reader::lineOf(q) ? Reader::lineOf(q) : Reader::lineOf(questions) };
             if (!q.IsMap()) {
                 r.problem(item.at, QStringLiteral("cada pregunta debe ser un bloque con «id», «text», «options»…"));
                 continue;
             }
-            r.integer(shown, q["id"], QStringLiteral("el «id» de la pregunta"), item.id);
+            item.hasId = r.integer(shown, q, "id", QStringLiteral("el «id» de la pregunta"), item.id);
             item.topic = r.text(shown, q, "topic");
+            r.fits(shown, q, "topic", item.topic, topicLength);
             const QString level = r.text(shown, q, "level");
             item.level = levelOf(level);
             if (!level.isEmpty() && item.level == 0)
                 r.problem(shown, q["level"], QStringLiteral("«level» debe ser fácil, media o difícil"));
-            if (q["case"] && !q["case"].IsNull())
-                r.integer(shown, q["case"], QStringLiteral("«case»"), item.caseId);
-            item.text = r.markup(shown, q["text"], r.text(shown, q, "text"));
-            item.explanation = r.markup(shown, q["explanation"], r.text(shown, q, "explanation"));
-            const YAML::Node options = q["options"];
-            if (!options || !options.IsSequence()) {
-                r.problem(shown, q, QStringLiteral("falta la lista «options»"));
+            if (Reader::present(Reader::child(q, "case")))
+                r.integer(shown, q, "case", QStringLiteral("«case»"), item.caseId);
+            item.text = r.markup(shown, Reader::child(q, "text"), r.text(shown, q, "text"));
+            item.explanation = r.markup(shown, Reader::child(q, "explanation"), r.text(shown, q, "explanation"));
+            const YAML::Node options = Reader::child(q, "options");
+            if (!Reader::present(options) || !options.IsSequence()) {
+                r.problem(shown, Reader::present(options) ? options : q, QStringLiteral("falta la lista «options»"));
             } else {
                 for (const YAML::Node& o : options) {
                     Option opt;
+                    bool ok = true;
                     YAML::Node scalar = o;
                     if (o.IsScalar()) {
-                        opt.text = QString::fromStdString(o.Scalar()).trimmed();
-                    } else if (o.IsMap() && o.size() == 1 && o["correct"] && o["correct"].IsScalar()) {
+                        opt.text = r.scalar(shown, o, options, &ok).trimmed();
+                    } else if (o.IsMap() && o.size() == 1 && Reader::present(Reader::child(o, "correct"))
+                        && o["correct"].IsScalar()) {
                         scalar = o["correct"];
-                        opt.text = QString::fromStdString(scalar.Scalar()).trimmed();
+                        opt.text = r.scalar(shown, scalar, o, &ok).trimmed();
                         opt.correct = true;
                     } else {
-                        r.problem(shown, o, QStringLiteral("una opción es un texto o «correct: texto»"));
+                        r.problem(shown, Reader::lineOf(o) ? o : options,
+                            QStringLiteral("una opción es un texto o «correct: texto»"));
                         continue;
                     }
-                    if (opt.text.isEmpty())
-                        r.problem(shown, o, QStringLiteral("opción vacía"));
+                    if (ok && opt.text.isEmpty())
+                        r.problem(shown, Reader::lineOf(o) ? o : options, QStringLiteral("opción vacía"));
                     opt.text = r.markup(shown, scalar, opt.text, false); // an option box holds no table
                     item.options << opt;
                 }
@@ -220,7 +371,7 @@ namespace {
                 for (const Option& o : item.options) {
                     if (!o.text.isEmpty() && seen.contains(o.text))
                         r.problem(shown, options,
-                            QStringLiteral("la pregunta %1 repite la opción «%2»").arg(item.id).arg(o.text));
+                            QStringLiteral("la pregunta %1 repite la opción «%2»").arg(item.id).arg(shortened(o.text)));
                     seen.insert(o.text);
                 }
             }
@@ -233,47 +384,86 @@ namespace {
         YAML::Node root;
         if (!loadYaml(r, path, shown, root))
             return;
-        const YAML::Node zones = root["zones"];
-        if (!zones || !zones.IsSequence() || zones.size() != 5) {
-            r.problem(shown, zones ? zones : root, QStringLiteral("«zones» debe listar exactamente cinco zonas"));
+        if (!root.IsMap()) {
+            r.problem(shown, 1, QStringLiteral("se esperaba «zones:» y «careers:»"));
+            return;
+        }
+        const int zoneNameLength
+            = std::min(schema::varcharLength(QStringLiteral("ADM_REGIONES"), QStringLiteral("REG_NOMBRE")),
+                schema::varcharLength(QStringLiteral("CARR_ZONAS"), QStringLiteral("ZON_NOMBRE")));
+        const int zoneShortLength = schema::varcharLength(QStringLiteral("CARR_ZONAS"), QStringLiteral("ZON_CORTO"));
+        const int careerNameLength
+            = std::min(schema::varcharLength(QStringLiteral("CARRERAS"), QStringLiteral("CARR_NOMBRE")),
+                schema::varcharLength(QStringLiteral("ADM_CALIFICACIONESDECARRERAS"), QStringLiteral("CALCAR_NOMBRE")));
+        const YAML::Node zones = Reader::child(root, "zones");
+        if (!Reader::present(zones) || !zones.IsSequence() || zones.size() != 5) {
+            r.problem(shown, Reader::present(zones) ? zones : root,
+                QStringLiteral("«zones» debe listar exactamente cinco zonas"));
         } else {
             int id = 0;
+            QMap<QString, int> names, shortNames; // case-folded text -> line
             for (const YAML::Node& z : zones) {
                 Zone zone;
                 zone.id = ++id;
+                const int line = Reader::lineOf(z) ? Reader::lineOf(z) : Reader::lineOf(zones);
+                if (!z.IsMap()) {
+                    r.problem(shown, line, QStringLiteral("cada zona debe tener «name» y «short»"));
+                    continue;
+                }
                 zone.name = r.text(shown, z, "name");
                 zone.shortName = r.text(shown, z, "short");
+                r.fits(shown, z, "name", zone.name, zoneNameLength);
+                r.fits(shown, z, "short", zone.shortName, zoneShortLength);
+                auto unique = [&](QMap<QString, int>& seen, const QString& text, const QString& what) {
+                    if (text.isEmpty())
+                        return;
+                    const QString folded = text.toCaseFolded();
+                    if (seen.contains(folded))
+                        r.problem(shown, line,
+                            QStringLiteral("%1 «%2» ya está en la línea %3")
+                                .arg(what, shortened(text))
+                                .arg(seen[folded]));
+                    else
+                        seen.insert(folded, line);
+                };
+                unique(names, zone.name, QStringLiteral("el nombre de zona"));
+                unique(shortNames, zone.shortName, QStringLiteral("el nombre corto de zona"));
                 out.zones << zone;
             }
         }
-        const YAML::Node careers = root["careers"];
-        if (careers && careers.IsNull())
+        const YAML::Node careers = Reader::child(root, "careers");
+        if (careers.IsDefined() && careers.IsNull())
             return; // an empty catalogue
-        if (!careers || !careers.IsSequence()) {
-            r.problem(shown, root, QStringLiteral("falta la lista «careers»"));
+        if (!careers.IsDefined() || !careers.IsSequence()) {
+            r.problem(shown, careers.IsDefined() ? careers : root, QStringLiteral("falta la lista «careers»"));
             return;
         }
         QSet<QString> names;
         for (const YAML::Node& c : careers) {
             Career career;
-            career.at = { shown, Reader::lineOf(c) };
+            career.at = { shown, Reader::lineOf(c) ? Reader::lineOf(c) : Reader::lineOf(careers) };
+            if (!c.IsMap()) {
+                r.problem(career.at, QStringLiteral("cada carrera debe tener «name», «area», «places» y «applicants»"));
+                continue;
+            }
             career.name = r.text(shown, c, "name");
+            r.fits(shown, c, "name", career.name, careerNameLength);
             if (!career.name.isEmpty() && names.contains(career.name))
-                r.problem(career.at, QStringLiteral("la carrera «%1» está repetida").arg(career.name));
+                r.problem(career.at, QStringLiteral("la carrera «%1» está repetida").arg(shortened(career.name)));
             names.insert(career.name);
-            if (r.integer(shown, c["area"], QStringLiteral("«area»"), career.area)
+            if (r.integer(shown, c, "area", QStringLiteral("«area»"), career.area)
                 && (career.area < 1 || career.area > 6))
                 r.problem(shown, c["area"], QStringLiteral("«area» debe ir de 1 a 6"));
             auto readFive = [&](const char* key, std::array<int, 5>& into) {
-                const YAML::Node list = c[key];
-                if (!list || !list.IsSequence() || list.size() != 5) {
-                    r.problem(shown, list ? list : c,
+                const YAML::Node list = Reader::child(c, key);
+                if (!Reader::present(list) || !list.IsSequence() || list.size() != 5) {
+                    r.problem(shown, Reader::present(list) ? list : c,
                         QStringLiteral("«%1» de «%2» debe tener cinco números, uno por zona")
-                            .arg(QLatin1String(key), career.name));
+                            .arg(QLatin1String(key), shortened(career.name)));
                     return false;
                 }
                 for (std::size_t i = 0; i < 5; ++i) {
-                    if (!r.integer(shown, list[i], QStringLiteral("«%1»").arg(QLatin1String(key)), into[i]))
+                    if (!r.integerAt(shown, list[i], list, QStringLiteral("«%1»").arg(QLatin1String(key)), into[i]))
                         return false;
                     if (into[i] < 0)
                         r.problem(shown, list[i], QStringLiteral("«%1» no puede ser negativo").arg(QLatin1String(key)));
@@ -282,13 +472,13 @@ namespace {
             };
             const bool placesOk = readFive("places", career.places);
             readFive("applicants", career.applicants);
-            if (const YAML::Node avg = c["averages"]) {
+            if (const YAML::Node avg = Reader::child(c, "averages"); Reader::present(avg)) {
                 if (!avg.IsMap())
                     r.problem(shown, avg, QStringLiteral("«averages» va por zona: «1: [..5 números..]»"));
                 else
                     for (auto it = avg.begin(); it != avg.end(); ++it) {
                         int zone = 0;
-                        if (!r.integer(shown, it->first, QStringLiteral("la zona de «averages»"), zone))
+                        if (!r.integerAt(shown, it->first, avg, QStringLiteral("la zona de «averages»"), zone))
                             continue;
                         if (zone < 1 || zone > 5) {
                             r.problem(shown, it->first, QStringLiteral("zona %1 fuera de 1 a 5").arg(zone));
@@ -296,15 +486,22 @@ namespace {
                         }
                         const YAML::Node row = it->second;
                         if (!row.IsSequence() || row.size() != 5) {
-                            r.problem(shown, row, QStringLiteral("cada fila de «averages» tiene cinco números"));
+                            r.problem(shown, Reader::lineOf(row) ? row : it->first,
+                                QStringLiteral("cada fila de «averages» tiene cinco números"));
                             continue;
                         }
                         std::array<double, 5> v {};
                         for (std::size_t i = 0; i < 5; ++i) {
                             bool ok = false;
-                            v[i] = row[i].IsScalar() ? QString::fromStdString(row[i].Scalar()).toDouble(&ok) : 0;
+                            if (row[i].IsScalar()) {
+                                const QString s = r.scalar(shown, row[i], row, &ok);
+                                if (!ok)
+                                    continue;
+                                v[i] = s.toDouble(&ok);
+                            }
                             if (!ok || v[i] < 0 || v[i] > 100)
-                                r.problem(shown, row[i], QStringLiteral("los promedios van de 0 a 100"));
+                                r.problem(shown, Reader::lineOf(row[i]) ? row[i] : row,
+                                    QStringLiteral("los promedios van de 0 a 100"));
                         }
                         career.averages[zone] = v;
                     }
@@ -316,15 +513,26 @@ namespace {
                     if (offered && !hasAverages)
                         r.problem(career.at,
                             QStringLiteral("«%1» se ofrece en la zona %2 pero no tiene promedios")
-                                .arg(career.name)
+                                .arg(shortened(career.name))
                                 .arg(z));
                     if (!offered && hasAverages)
                         r.problem(career.at,
                             QStringLiteral("«%1» tiene promedios en la zona %2, donde no tiene lugares")
-                                .arg(career.name)
+                                .arg(shortened(career.name))
                                 .arg(z));
                 }
             out.careers << career;
+        }
+    }
+
+    // A shape the reading above did not foresee is still a problem of that file, never a crash.
+    template <typename Read> void guarded(Reader& r, const QString& shown, Read read)
+    {
+        try {
+            read();
+        } catch (const YAML::Exception& e) {
+            r.problem(
+                shown, e.mark.line + 1, QStringLiteral("estructura no válida: %1").arg(QString::fromStdString(e.msg)));
         }
     }
 
@@ -333,6 +541,8 @@ namespace {
         QMap<int, Place> questionIds, caseIds;
         QMap<int, int> caseSubject;
         for (const Case& k : c.cases) {
+            if (!k.hasId)
+                continue; // already reported
             if (caseIds.contains(k.id))
                 r.problem(k.at, QStringLiteral("el caso %1 ya está en %2").arg(k.id).arg(caseIds[k.id].text()));
             caseIds.insert(k.id, k.at);
@@ -340,6 +550,9 @@ namespace {
         }
         QMap<int, int> perSubject;
         for (const Question& q : c.questions) {
+            ++perSubject[q.subject];
+            if (!q.hasId)
+                continue; // already reported
             if (questionIds.contains(q.id))
                 r.problem(q.at, QStringLiteral("la pregunta %1 ya está en %2").arg(q.id).arg(questionIds[q.id].text()));
             questionIds.insert(q.id, q.at);
@@ -350,10 +563,9 @@ namespace {
                     QStringLiteral("la pregunta %1 remite al caso %2, que no existe en su materia")
                         .arg(q.id)
                         .arg(q.caseId));
-            ++perSubject[q.subject];
         }
         for (int code : subjectCodes)
-            if (perSubject.value(code) < questionsPerExam)
+            if (perSubject.value(code) < questionsPerExam && !r.unreadableFile)
                 r.problems << QStringLiteral("bank/: la materia %1 tiene %2 preguntas; un examen necesita al menos %3")
                                   .arg(code)
                                   .arg(perSubject.value(code))
@@ -629,14 +841,14 @@ Content load(const QString& folder)
             files << it.next();
         files.sort();
         for (const QString& f : files)
-            readBankFile(r, f, root.relativeFilePath(f), c);
+            guarded(r, root.relativeFilePath(f), [&] { readBankFile(r, f, root.relativeFilePath(f), c); });
         checkBank(r, c);
     }
     const QString careers = root.filePath(QStringLiteral("careers.yaml"));
     if (!QFile::exists(careers))
         r.problems << QStringLiteral("%1: falta el archivo de carreras").arg(careers);
     else
-        readCareers(r, careers, root.relativeFilePath(careers), c);
+        guarded(r, root.relativeFilePath(careers), [&] { readCareers(r, careers, root.relativeFilePath(careers), c); });
     if (!r.problems.isEmpty())
         throw ContentError(r.problems);
     return c;

@@ -23,6 +23,7 @@ struct Option {
 
 struct Case {
     int id = 0;
+    bool hasId = false; // false when the source gives no valid id (already reported)
     int subject = 0;
     QString text;
     QString source;
@@ -31,6 +32,7 @@ struct Case {
 
 struct Question {
     int id = 0;
+    bool hasId = false; // false when the source gives no valid id (already reported)
     int subject = 0;
     QString topic;
     int level = 0; // 1 fácil, 2 media, 3 difícil

@@ -12,6 +12,12 @@
 
 #include <ibase.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QString statusText(const ISC_STATUS* status)
@@ -30,6 +36,183 @@ QString quoted(const QString& s)
     q.replace('\'', QStringLiteral("''"));
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
+
+// Parameters of an attachment made through the client library directly: the settings' password,
+// UTF8, and no linger (the engine closes the file at once when this attachment ends).
+QByteArray attachParameters(const QByteArray& extra = {})
+{
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    auto add = [&dpb](char tag, const QByteArray& value) {
+        dpb.append(tag);
+        dpb.append(char(value.size()));
+        dpb.append(value);
+    };
+    add(isc_dpb_user_name, "SYSDBA");
+    add(isc_dpb_password, Settings::current().databasePassword.toUtf8().left(255));
+    add(isc_dpb_lc_ctype, "UTF8");
+    add(isc_dpb_nolinger, {});
+    dpb.append(extra);
+    return dpb;
+}
+
+QString shownName(const QString& path) { return QFileInfo(path).fileName(); }
+
+// One attachment through the client library, detached when it goes out of scope.
+class RawAttachment {
+public:
+    RawAttachment(const QString& path, const QByteArray& extra = {})
+    {
+        ISC_STATUS_ARRAY status {};
+        const QByteArray name = QFile::encodeName(path);
+        const QByteArray dpb = attachParameters(extra);
+        if (isc_attach_database(status, static_cast<short>(name.size()), name.constData(), &handle,
+                static_cast<short>(dpb.size()), dpb.constData())) {
+            handle = 0;
+            const QString text = statusText(status);
+            const QString t = text.toLower();
+            if (t.contains(QLatin1String("already opened")) || t.contains(QLatin1String("incompatible with current"))
+                || t.contains(QLatin1String("lock time-out")))
+                throw DatabaseInUse(QStringLiteral("%1 está abierto en otro programa (¿Oska07?). Ciérralo antes de "
+                                                   "reconstruir: %2")
+                                        .arg(shownName(path), text));
+            throw BuildError(QStringLiteral("No se pudo abrir %1: %2").arg(path, text));
+        }
+    }
+    ~RawAttachment() { detach(); }
+    RawAttachment(const RawAttachment&) = delete;
+    RawAttachment& operator=(const RawAttachment&) = delete;
+
+    void detach()
+    {
+        if (!handle)
+            return;
+        ISC_STATUS_ARRAY status {};
+        isc_detach_database(status, &handle);
+        handle = 0;
+    }
+
+    isc_db_handle handle = 0;
+};
+
+// The file's mode, owner and group given to `path` (as far as the user may), so that a replaced
+// database stays usable by the same accounts.
+void matchOwnership(const QString& like, const QString& path)
+{
+    struct stat st { };
+    const QByteArray from = QFile::encodeName(like);
+    const QByteArray to = QFile::encodeName(path);
+    if (::stat(from.constData(), &st) != 0)
+        return;
+    if (::chown(to.constData(), st.st_uid, st.st_gid) != 0)
+        (void)!::chown(to.constData(), static_cast<uid_t>(-1), st.st_gid);
+    ::chmod(to.constData(), st.st_mode & 07777);
+}
+
+void syncPath(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        throw BuildError(
+            QStringLiteral("No se pudo abrir %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    const bool ok = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok)
+        throw BuildError(QStringLiteral("No se pudo escribir en disco %1: %2")
+                             .arg(path, QString::fromLocal8Bit(std::strerror(err))));
+}
+
+// Copies `from` into the new file `to`, with the same mode, owner and group, and flushes it to disk.
+void copyDatabaseFile(const QString& from, const QString& to)
+{
+    const auto failure = [&](const QString& what) {
+        return BuildError(QStringLiteral("No se pudo copiar %1 a %2 (%3): %4")
+                              .arg(from, to, what, QString::fromLocal8Bit(std::strerror(errno))));
+    };
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        throw failure(QStringLiteral("lectura"));
+    struct stat st { };
+    ::fstat(in, &st);
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        ::close(in);
+        throw failure(QStringLiteral("creación"));
+    }
+    std::vector<char> buffer(1 << 20);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok)
+            break;
+    }
+    ok = ok && ::fsync(out) == 0;
+    const int err = errno;
+    ::close(in);
+    ::close(out);
+    errno = err;
+    if (!ok)
+        throw failure(QStringLiteral("escritura"));
+    matchOwnership(from, to);
+}
+
+// Moves the finished `from` over `to` in one step (same folder), and makes the move last.
+void moveIntoPlace(const QString& from, const QString& to)
+{
+    syncPath(from, O_RDONLY);
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw BuildError(
+            QStringLiteral("No se pudo mover %1 a %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(errno))));
+    syncPath(QFileInfo(to).absolutePath(), O_RDONLY | O_DIRECTORY);
+}
+
+// A database file being written beside its final name: removed unless it was moved into place.
+class PendingFile {
+public:
+    explicit PendingFile(QString folder, const char* finalName)
+        : name(QString::fromLatin1(finalName) + QStringLiteral(".new"))
+        , path(QDir(folder).filePath(name))
+    {
+        discard(); // what an interrupted build left
+    }
+    ~PendingFile()
+    {
+        if (!moved)
+            discard();
+    }
+    void discard()
+    {
+        if (!QFileInfo::exists(path))
+            return;
+        try {
+            DatabaseBuilder::release(path);
+        } catch (const BuildError&) {
+        }
+        QFile::remove(path);
+    }
+    const QString name; // as Connection takes it
+    const QString path;
+    bool moved = false;
+};
 
 bool hasRelation(Connection& db, const QString& name)
 {
@@ -113,7 +296,7 @@ void insertBank(Connection& db, const content::Content& c, const Settings& s)
                 { "REA_TEXTOPREGUNTA",
                     QString::fromLatin1(cipher::encode_text(s.questionPassphrase, Kind::Des, q.text)) },
                 { "REA_CASO", q.caseId ? QVariant(q.caseId) : QVariant(QMetaType(QMetaType::Int)) },
-                { "REA_RESPUESTACORRECTA", q.id * 10 + correct + 1 }, { "REA_TEMA", q.topic.left(100) },
+                { "REA_RESPUESTACORRECTA", q.id * 10 + correct + 1 }, { "REA_TEMA", q.topic },
                 { "REA_NIVEL", q.level } });
         for (int i = 0; i < q.options.size(); ++i)
             db.append("ADM_DETREACTIVO",
@@ -174,7 +357,8 @@ void insertCareers(Connection& db, const content::Content& content)
 }
 
 // The engine keeps the file open a while after the last detach, so the program's connect on every
-// action does not pay for opening the file each time. Set on the file's final name only.
+// action does not pay for opening the file each time. Set on the file being built, which is then
+// released before it is moved into place.
 void setLinger(const QString& databaseFile)
 {
     Connection db(databaseFile);
@@ -217,6 +401,59 @@ void DatabaseBuilder::createDatabase(const QString& path, const QString& passwor
     isc_detach_database(status, &dbHandle);
 }
 
+void DatabaseBuilder::release(const QString& path)
+{
+    RawAttachment attachment(path);
+    attachment.detach();
+}
+
+void DatabaseBuilder::validate(const QString& path)
+{
+    // What gfix -v -full -n checks: page structure, every record and blob, indexes, transactions.
+    QByteArray verify;
+    verify.append(char(isc_dpb_verify));
+    verify.append(char(1));
+    verify.append(char(isc_dpb_pages | isc_dpb_records | isc_dpb_indices | isc_dpb_transactions | isc_dpb_no_update));
+    RawAttachment attachment(path, verify);
+    static const struct {
+        char item;
+        const char* what;
+    } kinds[] = {
+        { isc_info_page_errors, "de páginas" },
+        { isc_info_record_errors, "de registros" },
+        { isc_info_bpage_errors, "de páginas de blobs" },
+        { isc_info_dpage_errors, "de páginas de datos" },
+        { isc_info_ipage_errors, "de páginas de índices" },
+        { isc_info_ppage_errors, "de páginas de punteros" },
+        { isc_info_tpage_errors, "de páginas de transacciones" },
+    };
+    QByteArray items;
+    for (const auto& k : kinds)
+        items.append(k.item);
+    items.append(char(isc_info_end));
+    char buffer[512] {};
+    ISC_STATUS_ARRAY status {};
+    if (isc_database_info(
+            status, &attachment.handle, static_cast<short>(items.size()), items.constData(), sizeof buffer, buffer))
+        throw BuildError(QStringLiteral("No se pudo validar %1: %2").arg(path, statusText(status)));
+    QStringList errors;
+    for (const char* p = buffer; p < buffer + sizeof buffer && *p != isc_info_end;) {
+        const char item = *p++;
+        if (item == isc_info_truncated)
+            break;
+        const short length = static_cast<short>(isc_vax_integer(p, 2));
+        p += 2;
+        const ISC_LONG value = isc_vax_integer(p, length);
+        p += length;
+        for (const auto& k : kinds)
+            if (k.item == item && value > 0)
+                errors << QStringLiteral("%1 errores %2").arg(value).arg(QString::fromUtf8(k.what));
+    }
+    if (!errors.isEmpty())
+        throw BuildError(
+            QStringLiteral("La validación de %1 encontró %2").arg(shownName(path), errors.join(QStringLiteral(", "))));
+}
+
 void DatabaseBuilder::prepareSettings()
 {
     Settings s;
@@ -236,6 +473,7 @@ void DatabaseBuilder::prepareSettings()
     if (!s.save(folder, &error))
         throw BuildError(QStringLiteral("No se pudo escribir %1: %2").arg(Settings::fileName, error));
     Settings::current() = s;
+    madeSettings = true;
     log(QStringLiteral("Configuración nueva: %1").arg(QDir(folder).filePath(Settings::fileName)));
 }
 
@@ -243,6 +481,21 @@ void DatabaseBuilder::build(const content::Content& content)
 {
     if (!Settings::current().complete())
         prepareSettings();
+    const auto undo = [this] {
+        for (const QString& path : made) {
+            try {
+                release(path);
+            } catch (const BuildError&) {
+            }
+            QFile::remove(path);
+        }
+        made.clear();
+        if (madeSettings) {
+            QFile::remove(QDir(folder).filePath(Settings::fileName));
+            Settings::current() = Settings();
+            madeSettings = false;
+        }
+    };
     try {
         if (QFile::exists(QDir(folder).filePath(Connection::mainDatabase)))
             refreshMain(content);
@@ -250,74 +503,112 @@ void DatabaseBuilder::build(const content::Content& content)
             createMain(content);
         createCareers(content);
     } catch (const DbError& e) {
+        undo();
         throw BuildError(e.userMessage + QStringLiteral("\n") + e.details);
+    } catch (...) {
+        undo();
+        throw;
     }
+    made.clear();
+    madeSettings = false;
 }
 
 void DatabaseBuilder::createMain(const content::Content& content)
 {
     const QString finalName = QDir(folder).filePath(Connection::mainDatabase);
-    const QString tempFile = QString::fromLatin1(Connection::mainDatabase) + QStringLiteral(".new");
-    const QString tempPath = QDir(folder).filePath(tempFile);
-    QFile::remove(tempPath);
-    createDatabase(tempPath, Settings::current().databasePassword);
+    PendingFile pending(folder, Connection::mainDatabase);
+    createDatabase(pending.path, Settings::current().databasePassword);
     {
-        Connection db(tempFile);
+        Connection db(pending.name);
         db.connect();
         ensureMainSchema(db, [](const QString&) {});
         insertBank(db, content, Settings::current());
         insertAdmissionData(db, content);
         db.disconnect();
     }
-    if (!QFile::rename(tempPath, finalName))
-        throw BuildError(QStringLiteral("No se pudo mover %1 a %2").arg(tempPath, finalName));
-    setLinger(Connection::mainDatabase);
+    setLinger(pending.name);
+    release(pending.path);
+    validate(pending.path);
+    moveIntoPlace(pending.path, finalName);
+    pending.moved = true;
+    made << finalName;
     log(QStringLiteral("%1 creado").arg(finalName));
 }
 
 void DatabaseBuilder::refreshMain(const content::Content& content)
 {
-    Connection db(Connection::mainDatabase);
-    db.connect();
-    ensureMainSchema(db, log);
-    for (const char* table :
-        { "ADM_DETREACTIVO", "ADM_REACTIVOS", "ADM_CASOS", "ADM_CALIFICACIONESDECARRERAS", "ADM_REGIONES" })
-        db.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-    insertBank(db, content, Settings::current());
-    insertAdmissionData(db, content);
-    db.commit();
-    db.disconnect();
-    log(QStringLiteral("%1 actualizado (cuentas y exámenes conservados)")
-            .arg(QDir(folder).filePath(Connection::mainDatabase)));
+    // The original is only read: the work is done on a copy that replaces it when it is whole.
+    const QString finalName = QDir(folder).filePath(Connection::mainDatabase);
+    release(finalName);
+    PendingFile pending(folder, Connection::mainDatabase);
+    copyDatabaseFile(finalName, pending.path);
+    const auto studentRows = [](Connection& db) {
+        return db.query("SELECT (SELECT COUNT(*) FROM ADM_USUARIOS) AS U, (SELECT COUNT(*) FROM ADM_EXAMENES) AS E "
+                        "FROM RDB$DATABASE");
+    };
+    int accounts = 0, exams = 0;
+    {
+        Connection db(pending.name);
+        db.connect();
+        ensureMainSchema(db, log);
+        const ResultSet before = studentRows(db);
+        accounts = before.integer(0, "U");
+        exams = before.integer(0, "E");
+        for (const char* table :
+            { "ADM_DETREACTIVO", "ADM_REACTIVOS", "ADM_CASOS", "ADM_CALIFICACIONESDECARRERAS", "ADM_REGIONES" })
+            db.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        insertBank(db, content, Settings::current());
+        insertAdmissionData(db, content);
+        db.commit();
+        db.disconnect();
+        db.connect();
+        const ResultSet after = studentRows(db);
+        db.disconnect();
+        if (after.integer(0, "U") != accounts || after.integer(0, "E") != exams)
+            throw BuildError(QStringLiteral("La copia de %1 no conserva las cuentas y los exámenes; no se reemplazó.")
+                                 .arg(Connection::mainDatabase));
+    }
+    setLinger(pending.name);
+    release(pending.path);
+    validate(pending.path);
+    moveIntoPlace(pending.path, finalName);
+    pending.moved = true;
+    log(QStringLiteral("%1 actualizado (cuentas conservadas: %2; exámenes conservados: %3)")
+            .arg(finalName)
+            .arg(accounts)
+            .arg(exams));
 }
 
 void DatabaseBuilder::createCareers(const content::Content& content)
 {
     const QString finalName = QDir(folder).filePath(Connection::careersDatabase);
-    if (QFile::exists(finalName)) {
-        Connection db(Connection::careersDatabase);
-        db.connect();
-        ensureCareersSchema(db);
-        db.execute("DELETE FROM CARRERAS");
-        db.execute("DELETE FROM CARR_ZONAS");
-        insertCareers(db, content);
-        db.disconnect();
-        log(QStringLiteral("%1 actualizado").arg(finalName));
-        return;
-    }
-    const QString tempFile = QString::fromLatin1(Connection::careersDatabase) + QStringLiteral(".new");
-    const QString tempPath = QDir(folder).filePath(tempFile);
-    QFile::remove(tempPath);
-    createDatabase(tempPath, Settings::current().databasePassword);
+    const bool replacing = QFileInfo::exists(finalName);
+    PendingFile pending(folder, Connection::careersDatabase);
+    createDatabase(pending.path, Settings::current().databasePassword);
+    if (replacing)
+        matchOwnership(finalName, pending.path);
     {
-        Connection db(tempFile);
+        Connection db(pending.name);
         db.connect();
         ensureCareersSchema(db);
         insertCareers(db, content);
         db.disconnect();
     }
-    if (!QFile::rename(tempPath, finalName))
-        throw BuildError(QStringLiteral("No se pudo mover %1 a %2").arg(tempPath, finalName));
-    setLinger(Connection::careersDatabase);
-    log(QStringLiteral("%1 creado").arg(finalName));
+    setLinger(pending.name);
+    release(pending.path);
+    validate(pending.path);
+    if (replacing) {
+        // The old file, damaged or not, must not stay open in this process once it is replaced.
+        try {
+            release(finalName);
+        } catch (const DatabaseInUse&) {
+            throw;
+        } catch (const BuildError&) {
+        }
+    }
+    moveIntoPlace(pending.path, finalName);
+    pending.moved = true;
+    if (!replacing)
+        made << finalName;
+    log(QStringLiteral("%1 %2").arg(finalName, replacing ? QStringLiteral("actualizado") : QStringLiteral("creado")));
 }

@@ -14,10 +14,18 @@ public:
     }
 };
 
-// Writes FBEMB.DLL and SYSCA.DLL into a program folder from checked content. A new main database is
-// made aside and moved into place only when complete; an existing one keeps its students and exams
-// and gets only the supplied data (bank, regions, admission averages) replaced, in one transaction.
-// The careers database holds no student data and is always made anew.
+// A database that another process holds open.
+class DatabaseInUse : public BuildError {
+public:
+    using BuildError::BuildError;
+};
+
+// Writes FBEMB.DLL and SYSCA.DLL into a program folder from checked content. Every database is
+// written beside its final name ("FBEMB.DLL.new"), checked by the engine's own validation, and moved
+// into place with one rename: whenever the process stops, the folder holds either the old file or the
+// new one, whole. An existing main database is copied first and keeps its students and exams; only
+// the supplied data (bank, regions, admission averages) is replaced. The careers database holds no
+// student data and is always made anew. A build that fails leaves the folder as it found it.
 class DatabaseBuilder {
 public:
     using Log = std::function<void(const QString&)>;
@@ -31,6 +39,12 @@ public:
 
     // Creates an empty database file (UTF8, dialect 3) at `path`.
     static void createDatabase(const QString& path, const QString& password);
+    // The engine's validation of a database that nothing has open (pages, records, indexes and
+    // transactions, read only); throws BuildError with the errors it found.
+    static void validate(const QString& path);
+    // Makes this process's engine close `path` now, rather than keep it open after the last detach.
+    // Throws DatabaseInUse when another process holds it, BuildError when it cannot be attached.
+    static void release(const QString& path);
 
 private:
     void createMain(const content::Content& content);
@@ -39,4 +53,6 @@ private:
 
     QString folder;
     Log log;
+    bool madeSettings = false; // this builder wrote a new oska07.ini
+    QStringList made; // files this build put in the folder; removed if it fails
 };

@@ -1,5 +1,7 @@
 #include "Schema.h"
 
+#include <QRegularExpression>
+
 namespace schema {
 
 namespace {
@@ -75,6 +77,20 @@ QList<Table> careersTables()
             "CREATE TABLE CARR_ZONAS (ZON_ID INTEGER NOT NULL PRIMARY KEY, ZON_NOMBRE VARCHAR(100), "
             "ZON_CORTO VARCHAR(40))" },
     };
+}
+
+int varcharLength(const QString& table, const QString& column)
+{
+    QList<Table> tables = mainTables();
+    tables << careersTables();
+    const QRegularExpression declared(
+        QStringLiteral("[(,]\\s*%1\\s+VARCHAR\\s*\\(\\s*(\\d+)\\s*\\)").arg(QRegularExpression::escape(column)));
+    for (const Table& t : tables)
+        if (t.name == table) {
+            const auto m = declared.match(t.create);
+            return m.hasMatch() ? m.captured(1).toInt() : -1;
+        }
+    return -1;
 }
 
 QList<Column> addedColumns() { return { { "ADM_EXAMENESDETALLE2", "DEX_ID2", "DM_INTEGER" } }; }

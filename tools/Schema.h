@@ -23,6 +23,9 @@ QList<Table> mainTables();
 QList<Table> careersTables();
 // Columns added to existing databases after their first release.
 QList<Column> addedColumns();
+// Length in characters of a VARCHAR column of either database, as its table declares it; -1 when the
+// table has no such column.
+int varcharLength(const QString& table, const QString& column);
 QStringList mainIndexes(); // CREATE INDEX statements, names unique
 QStringList careersIndexes();
 QString procedureDefinition();

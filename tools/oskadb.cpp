@@ -144,6 +144,10 @@ int main(int argc, char** argv)
         err() << "oskadb: " << e.problems.size() << " problema(s) en las fuentes; no se construyó nada\n";
         err().flush();
         return 1;
+    } catch (const std::exception& e) {
+        err() << "oskadb: no se pudieron leer las fuentes: " << QString::fromUtf8(e.what()) << '\n';
+        err().flush();
+        return 1;
     }
     out << c.summary() << '\n';
     out.flush();
@@ -153,20 +157,28 @@ int main(int argc, char** argv)
         return usage();
 
     const QString target = QDir(parser.isSet(outOpt) ? parser.value(outOpt) : programFolder).absolutePath();
+    // A build that fails leaves no trace of itself: a folder it made, or the engine configuration it
+    // copied, go again (the builder takes back its own files).
+    const bool targetExisted = QFileInfo::exists(target);
+    const QString engineFolder = QDir(target).filePath(QString::fromLatin1(engine::configFolderName));
+    const bool engineExisted = QFileInfo::exists(engineFolder);
+    const auto fail = [&](const QString& message) {
+        err() << "oskadb: " << message << '\n';
+        err().flush();
+        if (!targetExisted)
+            QDir(target).removeRecursively();
+        else if (!engineExisted)
+            QDir(engineFolder).removeRecursively();
+        return 1;
+    };
     QString error;
-    if (!QDir().mkpath(target)) {
-        err() << "oskadb: no se pudo crear " << target << '\n';
-        return 1;
-    }
-    if (!QFileInfo::exists(QDir(target).filePath(QStringLiteral("engine/firebird.conf")))
-        && !engine::copyConfig(programFolder, target, &error)) {
-        err() << "oskadb: " << error << '\n';
-        return 1;
-    }
-    if (!engine::prepare(target + QLatin1Char('/'), &error)) {
-        err() << "oskadb: " << error << '\n';
-        return 1;
-    }
+    if (!QDir().mkpath(target))
+        return fail(QStringLiteral("no se pudo crear %1").arg(target));
+    if (!QFileInfo::exists(QDir(engineFolder).filePath(QStringLiteral("firebird.conf")))
+        && !engine::copyConfig(programFolder, target, &error))
+        return fail(error);
+    if (!engine::prepare(target + QLatin1Char('/'), &error))
+        return fail(error);
     try {
         DatabaseBuilder builder(target, [&out](const QString& line) {
             out << line << '\n';
@@ -175,8 +187,7 @@ int main(int argc, char** argv)
         builder.prepareSettings();
         builder.build(c);
     } catch (const std::exception& e) {
-        err() << "oskadb: " << QString::fromStdString(e.what()) << '\n';
-        return 1;
+        return fail(QString::fromUtf8(e.what()));
     }
     return 0;
 }

@@ -188,13 +188,13 @@ bool closeFromWindowSystem(QWidget* window)
 
 void type(QWidget* w, const QString& text)
 {
-    for (QChar c : text) {
-        if (c.unicode() < 128 && c.unicode() >= 32)
-            QTest::keyClick(w, c.toLatin1());
-        else if (c == '\t')
+    for (char32_t cp : text.toUcs4()) {
+        if (cp < 128 && cp >= 32)
+            QTest::keyClick(w, char(cp));
+        else if (cp == '\t')
             QTest::keyClick(w, Qt::Key_Tab);
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        else // one key event per character, whether one UTF-16 unit or two
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString::fromUcs4(&cp, 1), Qt::NoModifier);
     }
 }
 
