@@ -1,7 +1,7 @@
 #include "ErrorReport.h"
 
 #include "Variables.h"
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 #include "guidance/Notices.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "Screens.h"
 #include "SingleInstance.h"
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 #include "guidance/Notices.h"
 #include "shell/Ingreso.h"
 

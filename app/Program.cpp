@@ -4,11 +4,11 @@
 #include "Inicio.h"
 #include "ScaleFit.h"
 #include "Screens.h"
-#include "Settings.h"
 #include "ShutdownSignals.h"
 #include "SingleInstance.h"
 #include "Variables.h"
-#include "data/Engine.h"
+#include "core/data/Engine.h"
+#include "core/settings/Settings.h"
 #include "guidance/Look.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "ShutdownSignals.h"
 
-#include "data/Engine.h"
+#include "core/data/Engine.h"
 #include "guidance/Screen.h"
 
 #include <QSocketNotifier>

@@ -3,7 +3,7 @@
 
 #include "support/Fixture.h"
 
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 
 #include "support/Timing.h"
 #include <QCoreApplication>

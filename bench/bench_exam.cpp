@@ -5,7 +5,7 @@
 
 #include "support/Fixture.h"
 
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 #include "exam/ExamDraw.h"
 #include "exam/ExamRandom.h"
 #include "exam/Grading.h"

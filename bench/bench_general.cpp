@@ -4,7 +4,7 @@
 
 #include "support/Fixture.h"
 
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 #include "exam/ExamRandom.h"
 #include "exam/GeneralDraw.h"
 #include "exam/QuestionLoader.h"

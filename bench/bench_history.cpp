@@ -6,7 +6,7 @@
 
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 #include "guidance/Look.h"
 #include "guidance/Screen.h"
 #include "history/untCalif.h"

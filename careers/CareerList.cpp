@@ -1,6 +1,6 @@
 #include "CareerList.h"
 
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ExamBoard.h"
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 #include "guidance/Screen.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "ExamDraw.h"
 #include "ExamRandom.h"
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 
 namespace exam {
 

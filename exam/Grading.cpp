@@ -1,7 +1,7 @@
 #include "Grading.h"
 
 #include "QuestionLoader.h"
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 
 #include <QDateTime>
 #include <cmath>

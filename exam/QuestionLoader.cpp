@@ -1,9 +1,9 @@
 #include "QuestionLoader.h"
 
 #include "ExamRandom.h"
-#include "app/Settings.h"
-#include "data/Cipher.h"
-#include "data/Connection.h"
+#include "core/data/Cipher.h"
+#include "core/data/Connection.h"
+#include "core/settings/Settings.h"
 
 #include <vector>
 

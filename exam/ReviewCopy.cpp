@@ -1,6 +1,6 @@
 #include "ReviewCopy.h"
 
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "TextFilters.h"
 
-#include "data/Cp1252.h"
+#include "core/data/Cp1252.h"
 
 #include <algorithm>
 

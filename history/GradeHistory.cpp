@@ -1,6 +1,6 @@
 #include "GradeHistory.h"
 
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 
 #include <QHash>
 

@@ -3,7 +3,7 @@
 #include "Materias_Calif.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/Look.h"
 

@@ -2,9 +2,9 @@
 
 #include "Ingreso.h"
 #include "app/Screens.h"
-#include "app/Settings.h"
 #include "app/Variables.h"
-#include "data/Cipher.h"
+#include "core/data/Cipher.h"
+#include "core/settings/Settings.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/Look.h"
 #include "guidance/Notices.h"

@@ -10,7 +10,7 @@
 #include "careers/Acceptance.h"
 #include "careers/untCarreras.h"
 #include "careers/untDetallesCarreras.h"
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/Look.h"
 #include "history/Materias_Calif.h"

@@ -8,7 +8,7 @@
 #include "app/ErrorReport.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 #include "exam/ExamClock.h"
 #include "exam/Examen1.h"
 #include "exam/Materias.h"

@@ -8,7 +8,7 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "careers/untCarreras.h"
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 #include "exam/Materias.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/Look.h"

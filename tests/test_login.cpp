@@ -5,10 +5,10 @@
 
 #include "app/ErrorReport.h"
 #include "app/Screens.h"
-#include "app/Settings.h"
 #include "app/Variables.h"
-#include "data/Cipher.h"
-#include "data/Connection.h"
+#include "core/data/Cipher.h"
+#include "core/data/Connection.h"
+#include "core/settings/Settings.h"
 #include "guidance/GraphicButton.h"
 #include "shell/Ingreso.h"
 #include "shell/Registro.h"

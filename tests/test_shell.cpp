@@ -9,7 +9,7 @@
 #include "app/ScaleFit.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 #include "exam/Examen1.h"
 #include "exam/Materias.h"
 #include "guidance/GraphicButton.h"

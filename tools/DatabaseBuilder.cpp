@@ -1,10 +1,10 @@
 #include "DatabaseBuilder.h"
 
 #include "Schema.h"
-#include "app/Settings.h"
 #include "app/Variables.h"
-#include "data/Cipher.h"
-#include "data/Connection.h"
+#include "core/data/Cipher.h"
+#include "core/data/Connection.h"
+#include "core/settings/Settings.h"
 
 #include <QDir>
 #include <QFile>

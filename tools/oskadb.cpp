@@ -10,11 +10,11 @@
 #include "Content.h"
 #include "DatabaseBuilder.h"
 #include "EngineFolder.h"
-#include "app/Settings.h"
 #include "app/Variables.h"
-#include "data/Cipher.h"
-#include "data/Connection.h"
-#include "data/Engine.h"
+#include "core/data/Cipher.h"
+#include "core/data/Connection.h"
+#include "core/data/Engine.h"
+#include "core/settings/Settings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -5,9 +5,9 @@
 
 #include "app/ErrorReport.h"
 #include "app/Screens.h"
-#include "app/Settings.h"
 #include "app/Variables.h"
-#include "data/Engine.h"
+#include "core/data/Engine.h"
+#include "core/settings/Settings.h"
 #include "exam/Examen1.h"
 #include "guidance/Look.h"
 #include "guidance/Screen.h"

@@ -3,7 +3,7 @@
 #include "Gui.h"
 
 #include "app/Screens.h"
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 #include "exam/Examen1.h"
 #include "exam/Materias.h"
 #include "exam/QuestionLoader.h"

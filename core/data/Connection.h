@@ -42,7 +42,8 @@ private:
 
 using Values = QList<QPair<QString, QVariant>>;
 
-// One screen's connection to one database file of the program folder, with its own transaction.
+// One screen's connection to one database file of the program folder, with its own transaction. The
+// folder and the password come from connectionSettings (ConnectionSettings.h).
 // Every handler connects, does its work, commits and disconnects. Values reach the engine only as
 // bound parameters or as integers the program made; table and column names only from the program's
 // own fixed lists (they are checked to be plain identifiers).
@@ -55,7 +56,7 @@ public:
 
     static constexpr const char* mainDatabase = "FBEMB.DLL";
     static constexpr const char* careersDatabase = "SYSCA.DLL";
-    static QString pathOf(const QString& databaseFile); // AppFolder + name
+    static QString pathOf(const QString& databaseFile); // the configured folder + name
     static bool exists(const QString& databaseFile);
 
     // Disconnects if connected, then attaches afresh and starts a transaction.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/ConnectionSettings.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,7 +9,7 @@
 // passphrases belong to the databases they enciphered: the database build writes both together.
 struct Settings {
     static constexpr const char* fileName = "oska07.ini";
-    static constexpr const char* defaultDatabasePassword = "tarnquill";
+    static constexpr const char* defaultDatabasePassword = ConnectionSettings::defaultPassword;
 
     QString databasePassword = defaultDatabasePassword;
     // Raw Windows-1252 bytes, as the ciphers take them.
@@ -33,6 +35,7 @@ struct Settings {
     // text passphrases 199 characters each, the case passphrase with one letter outside ASCII.
     static Settings generate();
 
-    // The settings the process runs with (loaded by the start-up).
+    // The settings the process runs with (loaded by the start-up). The connections attach with their
+    // database password.
     static Settings& current();
 };

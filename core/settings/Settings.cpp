@@ -1,6 +1,6 @@
 #include "Settings.h"
 
-#include "data/Cp1252.h"
+#include "core/data/Cp1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,5 +145,6 @@ Settings Settings::generate()
 Settings& Settings::current()
 {
     static Settings settings;
+    connectionSettings.password = &settings.databasePassword;
     return settings;
 }

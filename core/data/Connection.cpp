@@ -1,7 +1,6 @@
 #include "Connection.h"
 
-#include "app/Settings.h"
-#include "app/Variables.h"
+#include "ConnectionSettings.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -153,7 +152,7 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(connectionName);
 }
 
-QString Connection::pathOf(const QString& databaseFile) { return Variables::AppFolder + databaseFile; }
+QString Connection::pathOf(const QString& databaseFile) { return connectionSettings.folder + databaseFile; }
 
 bool Connection::exists(const QString& databaseFile) { return QFileInfo(pathOf(databaseFile)).isFile(); }
 
@@ -162,7 +161,7 @@ void Connection::connect()
     disconnect();
     db.setDatabaseName(pathOf(file));
     db.setUserName(QStringLiteral("SYSDBA"));
-    db.setPassword(Settings::current().databasePassword);
+    db.setPassword(connectionSettings.currentPassword());
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_DIALECT=3"));
     if (!db.open()) {
         const QString text = errorText(db.lastError());
