@@ -6,11 +6,11 @@
 #include "support/Fixture.h"
 
 #include "core/data/Connection.h"
-#include "exam/ExamDraw.h"
-#include "exam/ExamRandom.h"
-#include "exam/Grading.h"
-#include "exam/QuestionLoader.h"
-#include "exam/ReviewCopy.h"
+#include "core/exam/ExamDraw.h"
+#include "core/exam/ExamRandom.h"
+#include "core/exam/Grading.h"
+#include "core/exam/QuestionLoader.h"
+#include "core/exam/ReviewCopy.h"
 
 #include "support/Timing.h"
 #include <QCoreApplication>

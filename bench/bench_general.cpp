@@ -5,9 +5,9 @@
 #include "support/Fixture.h"
 
 #include "core/data/Connection.h"
-#include "exam/ExamRandom.h"
-#include "exam/GeneralDraw.h"
-#include "exam/QuestionLoader.h"
+#include "core/exam/ExamRandom.h"
+#include "core/exam/GeneralDraw.h"
+#include "core/exam/QuestionLoader.h"
 
 #include "support/Timing.h"
 #include <QCoreApplication>

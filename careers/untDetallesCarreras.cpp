@@ -1,7 +1,7 @@
 #include "untDetallesCarreras.h"
 
-#include "Acceptance.h"
 #include "app/Screens.h"
+#include "core/careers/Acceptance.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/Look.h"
 #include "untCarreras.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CareerList.h"
+#include "core/careers/CareerList.h"
 #include "guidance/Screen.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuestionLoader.h"
+#include "core/exam/QuestionLoader.h"
 
 #include <QObject>
 #include <QRect>

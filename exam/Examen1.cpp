@@ -1,11 +1,11 @@
 #include "Examen1.h"
 
-#include "ExamDraw.h"
-#include "ExamRandom.h"
-#include "Grading.h"
 #include "ResultadosArea.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
+#include "core/exam/ExamDraw.h"
+#include "core/exam/ExamRandom.h"
+#include "core/exam/Grading.h"
 #include "guidance/Notices.h"
 
 #include <QLabel>

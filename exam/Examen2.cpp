@@ -1,12 +1,12 @@
 #include "Examen2.h"
 
-#include "ExamDraw.h"
-#include "ExamRandom.h"
-#include "GeneralDraw.h"
-#include "Grading.h"
 #include "ResultadosGeneral.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
+#include "core/exam/ExamDraw.h"
+#include "core/exam/ExamRandom.h"
+#include "core/exam/GeneralDraw.h"
+#include "core/exam/Grading.h"
 #include "guidance/Notices.h"
 
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "Repaso1.h"
 
 #include "AnsweringScreen.h"
-#include "ExamRandom.h"
 #include "Materias.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
+#include "core/exam/ExamRandom.h"
 #include "guidance/ClickLabel.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/Look.h"

@@ -3,9 +3,9 @@
 #include "Examen1.h"
 #include "Materias.h"
 #include "Repaso1.h"
-#include "ReviewCopy.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
+#include "core/exam/ReviewCopy.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/Look.h"
 

@@ -1,9 +1,9 @@
 #include "ResultadosGeneral.h"
 
-#include "GeneralDraw.h"
 #include "Materias.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
+#include "core/exam/GeneralDraw.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/Look.h"
 #include "shell/untMenu.h"

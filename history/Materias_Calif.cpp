@@ -1,10 +1,10 @@
 #include "Materias_Calif.h"
 
-#include "GradeHistory.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "careers/untCarreras.h"
 #include "core/data/Connection.h"
+#include "core/history/GradeHistory.h"
 #include "exam/Materias.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/Look.h"

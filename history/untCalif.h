@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GradeHistory.h"
+#include "core/history/GradeHistory.h"
 #include "guidance/Screen.h"
 
 #include <QImage>

@@ -9,7 +9,7 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/data/Connection.h"
-#include "exam/ExamClock.h"
+#include "core/exam/ExamClock.h"
 #include "exam/Examen1.h"
 #include "exam/Materias.h"
 #include "guidance/ClickLabel.h"

@@ -10,7 +10,7 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/data/Connection.h"
-#include "exam/ExamClock.h"
+#include "core/exam/ExamClock.h"
 #include "exam/Examen2.h"
 #include "exam/Materias.h"
 #include "exam/ResultadosGeneral.h"

@@ -9,12 +9,12 @@
 #include "app/Variables.h"
 #include "careers/untCarreras.h"
 #include "core/data/Connection.h"
+#include "core/history/GradeHistory.h"
 #include "exam/Materias.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/Look.h"
 #include "guidance/untAviso.h"
 #include "guidance/untInstruc.h"
-#include "history/GradeHistory.h"
 #include "history/Materias_Calif.h"
 #include "history/untCalif.h"
 

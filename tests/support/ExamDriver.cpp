@@ -4,9 +4,9 @@
 
 #include "app/Screens.h"
 #include "core/data/Connection.h"
+#include "core/exam/QuestionLoader.h"
 #include "exam/Examen1.h"
 #include "exam/Materias.h"
-#include "exam/QuestionLoader.h"
 #include "guidance/ClickLabel.h"
 #include "guidance/GraphicButton.h"
 

@@ -4,9 +4,9 @@
 #include "Gui.h"
 
 #include "app/Screens.h"
+#include "core/exam/QuestionLoader.h"
 #include "exam/Examen2.h"
 #include "exam/Materias.h"
-#include "exam/QuestionLoader.h"
 #include "guidance/ClickLabel.h"
 #include "guidance/GraphicButton.h"
 
