@@ -10,7 +10,7 @@
 #include "core/exam/ExamRandom.h"
 #include "core/exam/Grading.h"
 #include "core/exam/QuestionLoader.h"
-#include "core/exam/ReviewCopy.h"
+#include "core/exam/Review.h"
 
 #include "support/Timing.h"
 #include <QCoreApplication>

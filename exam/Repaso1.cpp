@@ -5,6 +5,7 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/exam/ExamRandom.h"
+#include "core/exam/Review.h"
 #include "guidance/ClickLabel.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/Look.h"
@@ -67,17 +68,7 @@ void TForm7::onShow()
     board->resetSheet(reviewLength);
     load_question(1);
 
-    db->connect();
-    const ResultSet rows = db->query(QStringLiteral("Select * from ADM_EXAMENESDETALLE2 ORDER BY DEX_ID2"));
-    for (int r = 0; r < rows.count() && r + 1 <= reviewLength; ++r) {
-        const int correct = rows.integer(r, "DEX_RC");
-        if (correct <= 0)
-            continue;
-        for (int s = 0; s < exam::slotCount; ++s)
-            if (rows.integer(r, QStringLiteral("DEX_OPC%1_ID").arg(exam::slotLetter(s))) == correct)
-                CorrectLetters[r + 1] = QString(exam::slotLetter(s));
-    }
-    db->disconnect();
+    exam::readCorrectLetters(*db, CorrectLetters);
 }
 
 void TForm7::load_question(int p)
@@ -122,10 +113,7 @@ bool TForm7::previewKey(QKeyEvent* event)
 
 void TForm7::onClose()
 {
-    db->connect();
-    db->execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE2"));
-    db->commit();
-    db->disconnect();
+    exam::clearReview(*db);
     ReviewAnswers.clear();
     CorrectLetters.clear();
     screens().form4->showScreen();

@@ -5,7 +5,7 @@
 #include "Repaso1.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "core/exam/ReviewCopy.h"
+#include "core/exam/Review.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/Look.h"
 

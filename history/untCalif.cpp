@@ -293,11 +293,11 @@ void TfrmCalif::onShow()
     fillTable();
 
     if (data) {
-        const ResultSet rs = db->query(QStringLiteral("Select REG_ID, REG_NOMBRE from ADM_REGIONES order by REG_ID"));
+        const std::vector<history::ListEntry> regions = history::regions(*db);
         const QSignalBlocker block(JvDBLookupCombo1);
-        for (int i = 0; i < rs.count(); ++i) {
-            JvDBLookupCombo1->addItem(rs.text(i, QStringLiteral("REG_NOMBRE")));
-            regionIds << rs.integer(i, QStringLiteral("REG_ID"));
+        for (const history::ListEntry& region : regions) {
+            JvDBLookupCombo1->addItem(region.name);
+            regionIds << region.id;
         }
         JvDBLookupCombo1->setCurrentIndex(-1);
     }
@@ -434,18 +434,16 @@ void TfrmCalif::chooseRegion(int index)
         return;
     const int region = regionIds[firstWithSameText(JvDBLookupCombo1, index)];
     Variables::RegionId = QString::number(region);
-    const ResultSet rs = db->query(QStringLiteral("Select CALCAR_ID, CALCAR_NOMBRE from ADM_CALIFICACIONESDECARRERAS "
-                                                  "where CALCAR_REGION = :region AND CALCAR_AREAS = :area "
-                                                  "order by CALCAR_NOMBRE COLLATE UNICODE, CALCAR_ID"),
-        { { QStringLiteral("region"), region }, { QStringLiteral("area"), Variables::AreaCode.toInt() } });
+    const std::vector<history::ListEntry> careers
+        = history::comparisonCareers(*db, region, Variables::AreaCode.toInt());
     // The line of the career chosen before stays until another career is chosen.
     const QSignalBlocker block(JvDBLookupCombo2);
     JvDBLookupCombo2->clear();
     JvDBLookupCombo2->setToolTip({});
     careerIds.clear();
-    for (int i = 0; i < rs.count(); ++i) {
-        JvDBLookupCombo2->addItem(rs.text(i, QStringLiteral("CALCAR_NOMBRE")));
-        careerIds << rs.integer(i, QStringLiteral("CALCAR_ID"));
+    for (const history::ListEntry& career : careers) {
+        JvDBLookupCombo2->addItem(career.name);
+        careerIds << career.id;
     }
     JvDBLookupCombo2->setCurrentIndex(-1);
 }

@@ -3,8 +3,7 @@
 #include "Registro.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "core/data/Cipher.h"
-#include "core/settings/Settings.h"
+#include "core/accounts/Accounts.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/Look.h"
 #include "guidance/Notices.h"
@@ -90,18 +89,15 @@ void TForm1::login()
     }
     db->connect();
     Variables::UserName = Edit1->text();
-    const QString key = cipher::encipherKey(Settings::current().keyPassphrase, Variables::UserName);
-    const ResultSet accounts = db->query(
-        QStringLiteral("Select * from ADM_USUARIOS where USUA_LOGIN=:ususu order by USUA_ID"), { { "ususu", key } });
-    if (accounts.isEmpty()) {
+    const std::optional<accounts::Account> account = accounts::findAccount(*db, Variables::UserName);
+    if (!account) {
         db->disconnect();
         screens().form2->showModal();
         closeScreen();
         return;
     }
-    // Rows come in USUA_ID order: should two carry the same key, the older account is taken.
-    Variables::AreaCode = accounts.text(0, QStringLiteral("usua_area"));
-    Variables::UserId = accounts.text(0, QStringLiteral("usua_id")).toInt();
+    Variables::AreaCode = account->areaCode;
+    Variables::UserId = account->id;
     db->disconnect();
     screens().menu->showModal();
     closeScreen();

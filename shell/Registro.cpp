@@ -3,8 +3,7 @@
 #include "Ingreso.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "core/data/Cipher.h"
-#include "core/settings/Settings.h"
+#include "core/accounts/Accounts.h"
 #include "guidance/GraphicButton.h"
 #include "guidance/Look.h"
 #include "guidance/Notices.h"
@@ -12,7 +11,6 @@
 #include "untMenu.h"
 
 #include <QButtonGroup>
-#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -141,20 +139,12 @@ void TForm2::registerStudent()
         return;
     }
     db->connect();
-    const QString area = QString::number(itemIndex() + 1);
-    const int n = db->query(QStringLiteral("SELECT COUNT(*) AS N FROM ADM_USUARIOS")).integer(0, QStringLiteral("N"));
     const QString key = Edit1->text();
-    // Each text through a freshly keyed cipher, so the same text always gives the same stored form.
-    const QByteArray& passphrase = Settings::current().keyPassphrase;
-    const QString storedKey = cipher::encipherKey(passphrase, key);
-    const QString storedName = cipher::encipherKey(passphrase, Edit3->text());
-    db->append(QStringLiteral("ADM_USUARIOS"),
-        { { "USUA_ID", n + 1 }, { "USUA_LOGIN", storedKey }, { "USUA_NOMBRE", storedName }, { "USUA_AREA", area },
-            { "USUA_FECHAALTA", QDateTime::currentDateTime() } });
-    db->commit();
+    const accounts::Account account
+        = accounts::registerAccount(*db, key, Edit3->text(), QString::number(itemIndex() + 1));
     db->disconnect();
-    Variables::AreaCode = area;
-    Variables::UserId = n + 1;
+    Variables::AreaCode = account.areaCode;
+    Variables::UserId = account.id;
     Variables::UserName = key;
     screens().menu->showModal();
     closeScreen();

@@ -10,7 +10,7 @@
 #include "core/data/Connection.h"
 #include "core/exam/ExamClock.h"
 #include "core/exam/Grading.h"
-#include "core/exam/ReviewCopy.h"
+#include "core/exam/Review.h"
 #include "exam/Examen1.h"
 #include "exam/Materias.h"
 #include "exam/Repaso1.h"

@@ -97,6 +97,29 @@ double careerAverage(Connection& db, int careerId, const QString& careerColumn)
     return rs.isEmpty() ? 0 : rs.number(0, careerColumn) / 10;
 }
 
+std::vector<ListEntry> regions(Connection& db)
+{
+    const ResultSet rs = db.query(QStringLiteral("Select REG_ID, REG_NOMBRE from ADM_REGIONES order by REG_ID"));
+    std::vector<ListEntry> list;
+    list.reserve(static_cast<std::size_t>(rs.count()));
+    for (int i = 0; i < rs.count(); ++i)
+        list.push_back({ rs.integer(i, QStringLiteral("REG_ID")), rs.text(i, QStringLiteral("REG_NOMBRE")) });
+    return list;
+}
+
+std::vector<ListEntry> comparisonCareers(Connection& db, int region, int area)
+{
+    const ResultSet rs = db.query(QStringLiteral("Select CALCAR_ID, CALCAR_NOMBRE from ADM_CALIFICACIONESDECARRERAS "
+                                                 "where CALCAR_REGION = :region AND CALCAR_AREAS = :area "
+                                                 "order by CALCAR_NOMBRE COLLATE UNICODE, CALCAR_ID"),
+        { { QStringLiteral("region"), region }, { QStringLiteral("area"), area } });
+    std::vector<ListEntry> list;
+    list.reserve(static_cast<std::size_t>(rs.count()));
+    for (int i = 0; i < rs.count(); ++i)
+        list.push_back({ rs.integer(i, QStringLiteral("CALCAR_ID")), rs.text(i, QStringLiteral("CALCAR_NOMBRE")) });
+    return list;
+}
+
 int lastPage(int records) { return records > 0 ? (records - 1) / columnsPerPage : 0; }
 
 TablePage tablePage(int page, int records)

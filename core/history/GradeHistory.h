@@ -9,8 +9,8 @@
 class Connection;
 
 // The grade history without its windows: the five histories a student can open, how grades and dates
-// are written, the student's graded exams, the comparison value of a career and the paging of the
-// table of ten.
+// are written, the student's graded exams, the regions and careers to compare with, the comparison
+// value of a career and the paging of the table of ten.
 namespace history {
 
 // One choice of the grade history chooser: its button, the chart heading, the subject code under
@@ -55,6 +55,17 @@ std::vector<GradedExam> gradedExams(Connection& db, int subject, int userId, con
 // Last year's average of one career in `careerColumn`, on the scale of the grades (the stored value
 // ÷ 10); an empty value reads as 0.
 double careerAverage(Connection& db, int careerId, const QString& careerColumn);
+
+// One entry of the chart's two lists: a region, or a career with last year's admission averages.
+struct ListEntry {
+    int id = 0; // REG_ID or CALCAR_ID
+    QString name;
+};
+// The regions in REG_ID order (connected).
+std::vector<ListEntry> regions(Connection& db);
+// The careers with averages of `region` and of the student's `area`, by name (Unicode collation),
+// then by id (connected).
+std::vector<ListEntry> comparisonCareers(Connection& db, int region, int area);
 
 // Which records one page of the table shows and which arrows are offered there.
 struct TablePage {

@@ -1,5 +1,6 @@
-#include "ReviewCopy.h"
+#include "Review.h"
 
+#include "QuestionLoader.h"
 #include "core/data/Connection.h"
 
 #include <QStringList>
@@ -45,6 +46,29 @@ int prepareReview(Connection& db)
     db.commit();
     db.disconnect();
     return copied.count();
+}
+
+void readCorrectLetters(Connection& db, QStringList& letters)
+{
+    db.connect();
+    const ResultSet rows = db.query(QStringLiteral("Select * from ADM_EXAMENESDETALLE2 ORDER BY DEX_ID2"));
+    for (int r = 0; r < rows.count() && r + 1 < letters.size(); ++r) {
+        const int correct = rows.integer(r, "DEX_RC");
+        if (correct <= 0)
+            continue;
+        for (int s = 0; s < slotCount; ++s)
+            if (rows.integer(r, QStringLiteral("DEX_OPC%1_ID").arg(slotLetter(s))) == correct)
+                letters[r + 1] = QString(slotLetter(s));
+    }
+    db.disconnect();
+}
+
+void clearReview(Connection& db)
+{
+    db.connect();
+    db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE2"));
+    db.commit();
+    db.disconnect();
 }
 
 }
