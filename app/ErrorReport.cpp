@@ -2,7 +2,7 @@
 
 #include "Variables.h"
 #include "core/data/Connection.h"
-#include "guidance/Notices.h"
+#include "widgets/Notices.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "Screens.h"
 #include "SingleInstance.h"
 #include "core/data/Connection.h"
-#include "guidance/Notices.h"
 #include "shell/Ingreso.h"
+#include "widgets/Notices.h"
 
 #include <QApplication>
 

@@ -9,7 +9,7 @@
 #include "Variables.h"
 #include "core/data/Engine.h"
 #include "core/settings/Settings.h"
-#include "guidance/Look.h"
+#include "widgets/Look.h"
 
 #include <QTimer>
 

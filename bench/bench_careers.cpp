@@ -7,8 +7,8 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "careers/untCarreras.h"
-#include "guidance/Look.h"
-#include "guidance/Screen.h"
+#include "widgets/Look.h"
+#include "widgets/Screen.h"
 
 #include "support/Timing.h"
 #include <QApplication>

@@ -7,9 +7,9 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/data/Connection.h"
-#include "guidance/Look.h"
-#include "guidance/Screen.h"
 #include "history/untCalif.h"
+#include "widgets/Look.h"
+#include "widgets/Screen.h"
 
 #include "support/Timing.h"
 #include <QApplication>

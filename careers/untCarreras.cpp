@@ -4,14 +4,14 @@
 #include "app/Variables.h"
 #include "core/data/Connection.h"
 #include "exam/Materias.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Look.h"
-#include "guidance/Notices.h"
-#include "guidance/SectionBar.h"
 #include "guidance/untCreditos.h"
 #include "guidance/untInstruc.h"
 #include "history/Materias_Calif.h"
 #include "untDetallesCarreras.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
+#include "widgets/Notices.h"
+#include "widgets/SectionBar.h"
 
 #include <QCoreApplication>
 #include <QFrame>

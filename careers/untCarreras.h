@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/careers/CareerList.h"
-#include "guidance/Screen.h"
+#include "widgets/Screen.h"
 
 #include <QLabel>
 #include <array>

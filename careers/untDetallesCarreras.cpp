@@ -2,9 +2,9 @@
 
 #include "app/Screens.h"
 #include "core/careers/Acceptance.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Look.h"
 #include "untCarreras.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
 
 #include <QFontMetrics>
 #include <QFrame>

@@ -6,11 +6,10 @@
 #include "core/exam/ExamClock.h"
 #include "core/exam/ExamDraw.h"
 #include "core/exam/ExamRandom.h"
-#include "guidance/ClickLabel.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Look.h"
-#include "guidance/Notices.h"
-#include "shell/Ingreso.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
+#include "widgets/Notices.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -227,7 +226,7 @@ void AnsweringScreen::abandonShowing(const QString& notice)
 void AnsweringScreen::buildExam(const std::function<void()>& work)
 {
     if (!Connection::exists(Connection::mainDatabase)) {
-        abandonShowing(shell::missingDatabaseNotice());
+        abandonShowing(guidance::missingDatabaseNotice());
         return;
     }
     try {

@@ -1,10 +1,10 @@
 #include "ExamBoard.h"
 
 #include "app/Variables.h"
-#include "guidance/ClickLabel.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Look.h"
-#include "guidance/Screen.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
+#include "widgets/Screen.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -6,7 +6,7 @@
 #include "core/exam/ExamDraw.h"
 #include "core/exam/ExamRandom.h"
 #include "core/exam/Grading.h"
-#include "guidance/Notices.h"
+#include "widgets/Notices.h"
 
 #include <QLabel>
 #include <QTimer>

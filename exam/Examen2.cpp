@@ -7,7 +7,7 @@
 #include "core/exam/ExamRandom.h"
 #include "core/exam/GeneralDraw.h"
 #include "core/exam/Grading.h"
-#include "guidance/Notices.h"
+#include "widgets/Notices.h"
 
 #include <QLabel>
 #include <QTimer>

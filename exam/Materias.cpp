@@ -5,12 +5,12 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "careers/untCarreras.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Look.h"
-#include "guidance/SectionBar.h"
 #include "guidance/untCreditos.h"
 #include "guidance/untInstruc.h"
 #include "history/Materias_Calif.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
+#include "widgets/SectionBar.h"
 
 #include <QLabel>
 #include <QScopeGuard>

@@ -6,9 +6,9 @@
 #include "app/Variables.h"
 #include "core/exam/ExamRandom.h"
 #include "core/exam/Review.h"
-#include "guidance/ClickLabel.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Look.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
 
 #include <QFrame>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #include "ExamBoard.h"
 #include "core/data/Connection.h"
-#include "guidance/Screen.h"
+#include "widgets/Screen.h"
 
 #include <QStringList>
 #include <memory>

@@ -6,8 +6,8 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/exam/Review.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Look.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
 
 #include <QFrame>
 #include <QLabel>

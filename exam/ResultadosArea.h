@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/Connection.h"
-#include "guidance/Screen.h"
+#include "widgets/Screen.h"
 
 #include <memory>
 

@@ -4,9 +4,9 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/exam/GeneralDraw.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Look.h"
 #include "shell/untMenu.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "guidance/Screen.h"
+#include "widgets/Screen.h"
 
 #include <array>
 

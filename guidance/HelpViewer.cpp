@@ -1,8 +1,8 @@
 #include "HelpViewer.h"
 
-#include "GraphicButton.h"
-#include "Look.h"
-#include "Screen.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
+#include "widgets/Screen.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,8 +1,8 @@
 #include "untAviso3.h"
 
-#include "GraphicButton.h"
-#include "Look.h"
 #include "app/Variables.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
 
 #include <QLabel>
 

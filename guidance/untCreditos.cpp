@@ -1,6 +1,6 @@
 #include "untCreditos.h"
 
-#include "GraphicButton.h"
+#include "widgets/GraphicButton.h"
 
 TfrmCreditos::TfrmCreditos()
     : Screen(QStringLiteral("TfrmCreditos"), { 800, 600 }, QStringLiteral("credits.svg"))

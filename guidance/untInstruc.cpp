@@ -1,13 +1,13 @@
 #include "untInstruc.h"
 
-#include "GraphicButton.h"
 #include "HelpViewer.h"
-#include "SectionBar.h"
 #include "app/Screens.h"
 #include "careers/untCarreras.h"
 #include "exam/Materias.h"
 #include "history/Materias_Calif.h"
 #include "untCreditos.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/SectionBar.h"
 
 TfrmInstruc::TfrmInstruc()
     : Screen(QStringLiteral("TfrmInstruc"))

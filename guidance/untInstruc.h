@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Screen.h"
+#include "widgets/Screen.h"
 
 class HelpViewer;
 class SectionBar;

@@ -6,14 +6,13 @@
 #include "core/data/Connection.h"
 #include "core/history/GradeHistory.h"
 #include "exam/Materias.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Look.h"
-#include "guidance/Notices.h"
-#include "guidance/SectionBar.h"
 #include "guidance/untCreditos.h"
 #include "guidance/untInstruc.h"
-#include "shell/Ingreso.h"
 #include "untCalif.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
+#include "widgets/Notices.h"
+#include "widgets/SectionBar.h"
 
 #include <QLabel>
 
@@ -72,7 +71,7 @@ void TfrmMatCalif::chooseHistory(const history::Choice& choice)
     Variables::GradeColumn = choice.gradeColumn;
     Variables::CareerGradeColumn = choice.careerColumn;
     if (!Connection::exists(Connection::mainDatabase)) {
-        guidance::notice(shell::missingDatabaseNotice());
+        guidance::notice(guidance::missingDatabaseNotice());
         return;
     }
     db->connect();

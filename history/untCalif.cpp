@@ -4,8 +4,8 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/data/Connection.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Look.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/history/GradeHistory.h"
-#include "guidance/Screen.h"
+#include "widgets/Screen.h"
 
 #include <QImage>
 #include <QList>

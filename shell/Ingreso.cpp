@@ -4,26 +4,16 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/accounts/Accounts.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Look.h"
-#include "guidance/Notices.h"
-#include "guidance/TextFilters.h"
 #include "untMenu.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
+#include "widgets/Notices.h"
+#include "widgets/TextFilters.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSvgWidget>
-
-namespace shell {
-
-QString missingDatabaseNotice()
-{
-    return QStringLiteral("No se encontró la base de datos del programa (FBEMB.DLL) en su carpeta. "
-                          "Debe instalar el OSKA de nuevo.");
-}
-
-}
 
 TForm1::TForm1()
     : Screen(QStringLiteral("TForm1"))
@@ -84,7 +74,7 @@ void TForm1::login()
         return;
     }
     if (!Connection::exists(Connection::mainDatabase)) {
-        guidance::notice(shell::missingDatabaseNotice());
+        guidance::notice(guidance::missingDatabaseNotice());
         return;
     }
     db->connect();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/Connection.h"
-#include "guidance/Screen.h"
+#include "widgets/Screen.h"
 
 #include <memory>
 
@@ -25,8 +25,3 @@ protected:
 private:
     std::unique_ptr<Connection> db;
 };
-
-namespace shell {
-// What the student is told when the main database is not in the program folder.
-QString missingDatabaseNotice();
-}

@@ -4,11 +4,11 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/accounts/Accounts.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Look.h"
-#include "guidance/Notices.h"
-#include "guidance/TextFilters.h"
 #include "untMenu.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
+#include "widgets/Notices.h"
+#include "widgets/TextFilters.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -135,7 +135,7 @@ void TForm2::registerStudent()
         return;
     }
     if (!Connection::exists(Connection::mainDatabase)) {
-        guidance::notice(shell::missingDatabaseNotice());
+        guidance::notice(guidance::missingDatabaseNotice());
         return;
     }
     db->connect();

@@ -3,12 +3,12 @@
 #include "app/Screens.h"
 #include "careers/untCarreras.h"
 #include "exam/Materias.h"
-#include "guidance/GraphicButton.h"
 #include "guidance/HelpViewer.h"
-#include "guidance/SectionBar.h"
 #include "guidance/untCreditos.h"
 #include "guidance/untInstruc.h"
 #include "history/Materias_Calif.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/SectionBar.h"
 
 TfrmMenu::TfrmMenu()
     : Screen(QStringLiteral("TfrmMenu"))

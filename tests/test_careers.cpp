@@ -11,10 +11,10 @@
 #include "careers/untDetallesCarreras.h"
 #include "core/careers/Acceptance.h"
 #include "core/data/Connection.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Look.h"
 #include "history/Materias_Calif.h"
 #include "tools/DatabaseBuilder.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
 
 #include <QDir>
 #include <QEnterEvent>

@@ -12,10 +12,10 @@
 #include "core/exam/ExamClock.h"
 #include "exam/Examen1.h"
 #include "exam/Materias.h"
-#include "guidance/ClickLabel.h"
-#include "guidance/GraphicButton.h"
 #include "guidance/untAviso.h"
-#include "shell/Ingreso.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Notices.h"
 
 #include <QFile>
 #include <QFrame>
@@ -448,7 +448,7 @@ private slots:
         gui::acceptNextNotice(&notice);
         TForm5* exam = exam_driver::start(1251);
         QTRY_VERIFY(!exam->isVisible());
-        QCOMPARE(notice, shell::missingDatabaseNotice());
+        QCOMPARE(notice, guidance::missingDatabaseNotice());
         QVERIFY(!exam->Timer1->isActive());
         QVERIFY(screens().form4->isVisible());
     }

@@ -14,11 +14,11 @@
 #include "exam/Examen2.h"
 #include "exam/Materias.h"
 #include "exam/ResultadosGeneral.h"
-#include "guidance/ClickLabel.h"
-#include "guidance/GraphicButton.h"
 #include "guidance/untAviso.h"
 #include "guidance/untAviso3.h"
 #include "shell/untMenu.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/GraphicButton.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -15,10 +15,10 @@
 #include "exam/Materias.h"
 #include "exam/Repaso1.h"
 #include "exam/ResultadosArea.h"
-#include "guidance/ClickLabel.h"
-#include "guidance/GraphicButton.h"
 #include "guidance/untAviso.h"
 #include "guidance/untAviso3.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/GraphicButton.h"
 
 #include <QApplication>
 #include <QFrame>

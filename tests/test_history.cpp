@@ -11,12 +11,12 @@
 #include "core/data/Connection.h"
 #include "core/history/GradeHistory.h"
 #include "exam/Materias.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Look.h"
 #include "guidance/untAviso.h"
 #include "guidance/untInstruc.h"
 #include "history/Materias_Calif.h"
 #include "history/untCalif.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -9,10 +9,11 @@
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
 #include "core/settings/Settings.h"
-#include "guidance/GraphicButton.h"
 #include "shell/Ingreso.h"
 #include "shell/Registro.h"
 #include "shell/untMenu.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Notices.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -331,7 +332,7 @@ private slots:
         QString text;
         gui::acceptNextNotice(&text);
         const Outcome login = logInOrRegister("ana");
-        QCOMPARE(text, shell::missingDatabaseNotice());
+        QCOMPARE(text, guidance::missingDatabaseNotice());
         QVERIFY(!login.registration && !login.menu);
 
         Variables::UserName = QStringLiteral("ANA");
@@ -343,7 +344,7 @@ private slots:
         leaveMenuWhenShown(outcome);
         gui::acceptNextNotice(&text);
         QTest::mouseClick(reg->gb2, Qt::LeftButton);
-        QCOMPARE(text, shell::missingDatabaseNotice());
+        QCOMPARE(text, guidance::missingDatabaseNotice());
         QVERIFY(!outcome.menu);
         reg->closeScreen();
     }

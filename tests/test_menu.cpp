@@ -7,12 +7,12 @@
 #include "app/Screens.h"
 #include "careers/untCarreras.h"
 #include "exam/Materias.h"
-#include "guidance/GraphicButton.h"
 #include "guidance/HelpViewer.h"
-#include "guidance/SectionBar.h"
 #include "guidance/untCreditos.h"
 #include "guidance/untInstruc.h"
 #include "shell/untMenu.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/SectionBar.h"
 
 #include <QApplication>
 #include <QLabel>

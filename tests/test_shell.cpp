@@ -12,14 +12,14 @@
 #include "core/data/Connection.h"
 #include "exam/Examen1.h"
 #include "exam/Materias.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Notices.h"
 #include "guidance/untAviso.h"
 #include "guidance/untAviso3.h"
 #include "guidance/untCreditos.h"
 #include "shell/Ingreso.h"
 #include "shell/Registro.h"
 #include "shell/untMenu.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Notices.h"
 
 #include <QApplication>
 #include <QCursor>

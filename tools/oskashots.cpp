@@ -9,8 +9,8 @@
 #include "core/data/Engine.h"
 #include "core/settings/Settings.h"
 #include "exam/Examen1.h"
-#include "guidance/Look.h"
-#include "guidance/Screen.h"
+#include "widgets/Look.h"
+#include "widgets/Screen.h"
 
 #include <QFrame>
 #include <QTextEdit>

@@ -7,8 +7,8 @@
 #include "core/exam/QuestionLoader.h"
 #include "exam/Examen1.h"
 #include "exam/Materias.h"
-#include "guidance/ClickLabel.h"
-#include "guidance/GraphicButton.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/GraphicButton.h"
 
 #include <QApplication>
 #include <QTest>

@@ -7,8 +7,8 @@
 #include "core/exam/QuestionLoader.h"
 #include "exam/Examen2.h"
 #include "exam/Materias.h"
-#include "guidance/ClickLabel.h"
-#include "guidance/GraphicButton.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/GraphicButton.h"
 
 #include <QFrame>
 #include <QTest>

@@ -3,10 +3,10 @@
 #include "Fixture.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Screen.h"
 #include "guidance/untAviso.h"
 #include "guidance/untAviso3.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Screen.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

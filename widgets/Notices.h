@@ -13,4 +13,7 @@ bool confirm(const QString& question);
 // keeps whatever it held, so the caller must tell for itself that the question was withdrawn.
 void withdrawConfirm();
 
+// What the student is told when the main database is not in the program folder.
+QString missingDatabaseNotice();
+
 }

@@ -2,8 +2,8 @@
 
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "untAviso.h"
-#include "untAviso3.h"
+#include "guidance/untAviso.h"
+#include "guidance/untAviso3.h"
 
 namespace guidance {
 
@@ -24,6 +24,12 @@ void withdrawConfirm()
 {
     if (screens().aviso3 && screens().aviso3->isVisible())
         screens().aviso3->closeScreen();
+}
+
+QString missingDatabaseNotice()
+{
+    return QStringLiteral("No se encontró la base de datos del programa (FBEMB.DLL) en su carpeta. "
+                          "Debe instalar el OSKA de nuevo.");
 }
 
 }
