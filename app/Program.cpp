@@ -1,11 +1,11 @@
 #include "Program.h"
 
 #include "ErrorReport.h"
-#include "Inicio.h"
 #include "ScaleFit.h"
 #include "Screens.h"
 #include "ShutdownSignals.h"
 #include "SingleInstance.h"
+#include "StartupHost.h"
 #include "Variables.h"
 #include "core/data/Engine.h"
 #include "core/settings/Settings.h"
@@ -32,11 +32,11 @@ int run(OskaApplication& application, const QString& appFolder, const std::funct
         problem += QStringLiteral(" Instala OSKA de nuevo.");
 
     createScreens();
-    screens().inicio->listenForSecondStart();
-    screens().inicio->startupProblem = problem;
-    QTimer::singleShot(0, screens().inicio, &TfrmInicio::start);
+    screens().startupHost->listenForSecondStart();
+    screens().startupHost->startupProblem = problem;
+    QTimer::singleShot(0, screens().startupHost, &StartupHost::start);
     if (started)
-        QTimer::singleShot(0, screens().inicio, started);
+        QTimer::singleShot(0, screens().startupHost, started);
     const int code = application.exec();
     destroyScreens();
     return code;

@@ -1,6 +1,6 @@
 #include "Screens.h"
 
-#include "Inicio.h"
+#include "StartupHost.h"
 #include "careers/untCarreras.h"
 #include "careers/untDetallesCarreras.h"
 #include "exam/Examen1.h"
@@ -9,10 +9,10 @@
 #include "exam/Repaso1.h"
 #include "exam/ResultadosArea.h"
 #include "exam/ResultadosGeneral.h"
-#include "guidance/untAviso.h"
-#include "guidance/untAviso3.h"
-#include "guidance/untCreditos.h"
-#include "guidance/untInstruc.h"
+#include "guidance/ConfirmBox.h"
+#include "guidance/CreditsScreen.h"
+#include "guidance/InstructionsScreen.h"
+#include "guidance/NoticeBox.h"
 #include "history/Materias_Calif.h"
 #include "history/untCalif.h"
 #include "shell/Ingreso.h"
@@ -28,8 +28,8 @@ Screens& screens()
 void createScreens()
 {
     Screens& s = screens();
-    s.inicio = new TfrmInicio;
-    s.aviso = new TfrmAviso;
+    s.startupHost = new StartupHost;
+    s.noticeBox = new NoticeBox;
     s.form1 = new TForm1;
     s.form2 = new TForm2;
     s.form4 = new TForm4;
@@ -39,26 +39,26 @@ void createScreens()
     s.form8 = new TForm8;
     s.form9 = new TForm9;
     s.menu = new TfrmMenu;
-    s.creditos = new TfrmCreditos;
+    s.credits = new CreditsScreen;
     s.calif = new TfrmCalif;
     s.matCalif = new TfrmMatCalif;
     s.carreras = new TfrmCarreras;
     s.detallesCarreras = new TfrmDetallesCarreras;
-    s.instruc = new TfrmInstruc;
-    s.aviso3 = new TfrmAviso3;
+    s.instructions = new InstructionsScreen;
+    s.confirmBox = new ConfirmBox;
 }
 
 void destroyScreens()
 {
     Screens& s = screens();
     // Reverse order of creation.
-    delete s.aviso3;
-    delete s.instruc;
+    delete s.confirmBox;
+    delete s.instructions;
     delete s.detallesCarreras;
     delete s.carreras;
     delete s.matCalif;
     delete s.calif;
-    delete s.creditos;
+    delete s.credits;
     delete s.menu;
     delete s.form9;
     delete s.form8;
@@ -68,7 +68,7 @@ void destroyScreens()
     delete s.form4;
     delete s.form2;
     delete s.form1;
-    delete s.aviso;
-    delete s.inicio;
+    delete s.noticeBox;
+    delete s.startupHost;
     s = Screens();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-class TfrmInicio;
-class TfrmAviso;
+class StartupHost;
+class NoticeBox;
 class TForm1;
 class TForm2;
 class TForm4;
@@ -11,19 +11,19 @@ class TForm7;
 class TForm8;
 class TForm9;
 class TfrmMenu;
-class TfrmCreditos;
+class CreditsScreen;
 class TfrmCalif;
 class TfrmMatCalif;
 class TfrmCarreras;
 class TfrmDetallesCarreras;
-class TfrmInstruc;
-class TfrmAviso3;
+class InstructionsScreen;
+class ConfirmBox;
 
 // Every screen of the program, created once at start-up in this order (the start-up host first) and
 // kept until the program ends.
 struct Screens {
-    TfrmInicio* inicio = nullptr;
-    TfrmAviso* aviso = nullptr;
+    StartupHost* startupHost = nullptr;
+    NoticeBox* noticeBox = nullptr;
     TForm1* form1 = nullptr;
     TForm2* form2 = nullptr;
     TForm4* form4 = nullptr;
@@ -33,13 +33,13 @@ struct Screens {
     TForm8* form8 = nullptr;
     TForm9* form9 = nullptr;
     TfrmMenu* menu = nullptr;
-    TfrmCreditos* creditos = nullptr;
+    CreditsScreen* credits = nullptr;
     TfrmCalif* calif = nullptr;
     TfrmMatCalif* matCalif = nullptr;
     TfrmCarreras* carreras = nullptr;
     TfrmDetallesCarreras* detallesCarreras = nullptr;
-    TfrmInstruc* instruc = nullptr;
-    TfrmAviso3* aviso3 = nullptr;
+    InstructionsScreen* instructions = nullptr;
+    ConfirmBox* confirmBox = nullptr;
 };
 
 Screens& screens();

@@ -4,8 +4,8 @@
 #include "app/Variables.h"
 #include "core/data/Connection.h"
 #include "exam/Materias.h"
-#include "guidance/untCreditos.h"
-#include "guidance/untInstruc.h"
+#include "guidance/CreditsScreen.h"
+#include "guidance/InstructionsScreen.h"
 #include "history/Materias_Calif.h"
 #include "untDetallesCarreras.h"
 #include "widgets/GraphicButton.h"
@@ -118,7 +118,7 @@ TfrmCarreras::TfrmCarreras()
     connect(jvg21, &GraphicButton::clicked, this, [this] { MuestraCarreras2(currentPage + 1); });
 
     connect(bar->gb4, &GraphicButton::clicked, this, [this] {
-        screens().instruc->showScreen();
+        screens().instructions->showScreen();
         closeScreen();
     });
     connect(bar->gb5, &GraphicButton::clicked, this, [this] {
@@ -129,7 +129,7 @@ TfrmCarreras::TfrmCarreras()
         screens().matCalif->showScreen();
         closeScreen();
     });
-    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().creditos->showScreen(); });
+    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
     connect(bar->gbsalir, &GraphicButton::clicked, this, [] { app::terminate(); });
 
     clearList();

@@ -5,8 +5,8 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "careers/untCarreras.h"
-#include "guidance/untCreditos.h"
-#include "guidance/untInstruc.h"
+#include "guidance/CreditsScreen.h"
+#include "guidance/InstructionsScreen.h"
 #include "history/Materias_Calif.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Look.h"
@@ -64,7 +64,7 @@ TForm4::TForm4()
     connect(gbEGS2, &GraphicButton::clicked, this, &TForm4::startGeneralExam);
 
     connect(bar->gb4, &GraphicButton::clicked, this, [this] {
-        screens().instruc->showScreen();
+        screens().instructions->showScreen();
         CloseAllowed = true;
         closeScreen();
     });
@@ -78,7 +78,7 @@ TForm4::TForm4()
         CloseAllowed = true;
         closeScreen();
     });
-    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().creditos->showScreen(); });
+    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
     connect(bar->gbsalir, &GraphicButton::clicked, this, [this] {
         CloseAllowed = true;
         app::terminate();

@@ -6,8 +6,8 @@
 #include "core/data/Connection.h"
 #include "core/history/GradeHistory.h"
 #include "exam/Materias.h"
-#include "guidance/untCreditos.h"
-#include "guidance/untInstruc.h"
+#include "guidance/CreditsScreen.h"
+#include "guidance/InstructionsScreen.h"
 #include "untCalif.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Look.h"
@@ -39,7 +39,7 @@ TfrmMatCalif::TfrmMatCalif()
     }
 
     connect(bar->gb4, &GraphicButton::clicked, this, [this] {
-        screens().instruc->showScreen();
+        screens().instructions->showScreen();
         closeScreen();
     });
     connect(bar->gb2, &GraphicButton::clicked, this, [this] {
@@ -50,7 +50,7 @@ TfrmMatCalif::TfrmMatCalif()
         screens().form4->showScreen();
         closeScreen();
     });
-    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().creditos->showScreen(); });
+    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
     connect(bar->gbsalir, &GraphicButton::clicked, this, [] { app::terminate(); });
 }
 

@@ -3,9 +3,9 @@
 #include "app/Screens.h"
 #include "careers/untCarreras.h"
 #include "exam/Materias.h"
+#include "guidance/CreditsScreen.h"
 #include "guidance/HelpViewer.h"
-#include "guidance/untCreditos.h"
-#include "guidance/untInstruc.h"
+#include "guidance/InstructionsScreen.h"
 #include "history/Materias_Calif.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/SectionBar.h"
@@ -17,7 +17,7 @@ TfrmMenu::TfrmMenu()
     setBandTitle(QStringLiteral("Menú principal"));
     bar = new SectionBar(this, SectionBar::Section::None);
     viewer = new HelpViewer(this);
-    connect(bar->gb4, &GraphicButton::clicked, this, [] { screens().instruc->showScreen(); });
+    connect(bar->gb4, &GraphicButton::clicked, this, [] { screens().instructions->showScreen(); });
     connect(bar->gb2, &GraphicButton::clicked, this, [this] {
         screens().carreras->showScreen();
         viewer->hidePages();
@@ -30,7 +30,7 @@ TfrmMenu::TfrmMenu()
         screens().matCalif->showScreen();
         viewer->hidePages();
     });
-    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().creditos->showScreen(); });
+    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
     connect(bar->gbsalir, &GraphicButton::clicked, this, [this] {
         CloseAllowed = true;
         app::terminate();

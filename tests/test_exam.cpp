@@ -12,7 +12,7 @@
 #include "core/exam/ExamClock.h"
 #include "exam/Examen1.h"
 #include "exam/Materias.h"
-#include "guidance/untAviso.h"
+#include "guidance/NoticeBox.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Notices.h"

@@ -14,8 +14,8 @@
 #include "exam/Examen2.h"
 #include "exam/Materias.h"
 #include "exam/ResultadosGeneral.h"
-#include "guidance/untAviso.h"
-#include "guidance/untAviso3.h"
+#include "guidance/ConfirmBox.h"
+#include "guidance/NoticeBox.h"
 #include "shell/untMenu.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GraphicButton.h"
@@ -576,27 +576,27 @@ private slots:
         QString shown;
         bool questionOverNotice = false;
         if (!notice.isEmpty())
-            gui::whenShown(screens().aviso, [&] {
-                questionOverNotice = screens().aviso3->isVisible();
-                shown = screens().aviso->Label1->text();
-                QTest::mouseClick(screens().aviso->GB1, Qt::LeftButton);
+            gui::whenShown(screens().noticeBox, [&] {
+                questionOverNotice = screens().confirmBox->isVisible();
+                shown = screens().noticeBox->Label1->text();
+                QTest::mouseClick(screens().noticeBox->GB1, Qt::LeftButton);
             });
         bool questionUp = false;
         bool questionOutlivedTheClock = true;
-        gui::whenShown(screens().aviso3, [&] {
+        gui::whenShown(screens().confirmBox, [&] {
             questionUp = true;
             fakeNow += 2 * 3600 * 1000;
             exam->tick(); // the clock reaches zero while the question waits
-            questionOutlivedTheClock = screens().aviso3->isVisible();
+            questionOutlivedTheClock = screens().confirmBox->isVisible();
             // Were the question still up, the student would now answer yes.
             if (questionOutlivedTheClock)
-                QTest::mouseClick(screens().aviso3->gb2, Qt::LeftButton);
+                QTest::mouseClick(screens().confirmBox->gb2, Qt::LeftButton);
         });
         QTest::mouseClick(exam->gbmenu, Qt::LeftButton);
         QVERIFY(questionUp);
         QVERIFY(!questionOutlivedTheClock); // the grading took the question down first
         QVERIFY(!questionOverNotice);
-        QVERIFY(!screens().aviso3->isVisible());
+        QVERIFY(!screens().confirmBox->isVisible());
         QCOMPARE(exam->TimeOver, 1);
         QVERIFY(!exam->isVisible());
         QVERIFY(!exam->Timer1->isActive());

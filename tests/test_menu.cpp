@@ -7,9 +7,9 @@
 #include "app/Screens.h"
 #include "careers/untCarreras.h"
 #include "exam/Materias.h"
+#include "guidance/CreditsScreen.h"
 #include "guidance/HelpViewer.h"
-#include "guidance/untCreditos.h"
-#include "guidance/untInstruc.h"
+#include "guidance/InstructionsScreen.h"
 #include "shell/untMenu.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/SectionBar.h"
@@ -205,8 +205,8 @@ private slots:
         gui::click(menu, "gb8");
         gui::click(menu, "jvg21");
         gui::click(menu, "gbcreditos");
-        QVERIFY(screens().creditos->isVisible());
-        gui::click(screens().creditos, "gb1");
+        QVERIFY(screens().credits->isVisible());
+        gui::click(screens().credits, "gb1");
         menu->showScreen(); // back to the front: no show handler
         expect(viewer, { 8, "Examen por materia", true, true });
     }
@@ -225,7 +225,7 @@ private slots:
 
     void instructionsStartAgainAtTheFirstPage()
     {
-        TfrmInstruc* instruc = screens().instruc;
+        InstructionsScreen* instruc = screens().instructions;
         gui::click(menu, "gb4");
         QVERIFY(instruc->isVisible());
         expect(instruc->viewer, { 1, "Instrucciones generales", false, true });
@@ -250,7 +250,7 @@ private slots:
     {
         const int before = gui::terminateCount();
         gui::click(menu, "gbsalir");
-        gui::click(screens().instruc, "gbsalir");
+        gui::click(screens().instructions, "gbsalir");
         QCOMPARE(gui::terminateCount(), before + 2);
     }
 };

@@ -5,16 +5,16 @@
 #include "support/Gui.h"
 
 #include "app/ErrorReport.h"
-#include "app/Inicio.h"
 #include "app/ScaleFit.h"
 #include "app/Screens.h"
+#include "app/StartupHost.h"
 #include "app/Variables.h"
 #include "core/data/Connection.h"
 #include "exam/Examen1.h"
 #include "exam/Materias.h"
-#include "guidance/untAviso.h"
-#include "guidance/untAviso3.h"
-#include "guidance/untCreditos.h"
+#include "guidance/ConfirmBox.h"
+#include "guidance/CreditsScreen.h"
+#include "guidance/NoticeBox.h"
 #include "shell/Ingreso.h"
 #include "shell/Registro.h"
 #include "shell/untMenu.h"
@@ -66,7 +66,7 @@ private slots:
             "TfrmDetallesCarreras", "TfrmInstruc", "TfrmAviso3" };
         QCOMPARE(Screen::creationOrder().mid(0, expected.size()), expected);
         QCOMPARE(screens().form5->size(), QSize(800, 600));
-        QCOMPARE(screens().aviso->size(), QSize(381, 241));
+        QCOMPARE(screens().noticeBox->size(), QSize(381, 241));
         QVERIFY(screens().form5->windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(Variables::AppFolder.endsWith('/'));
     }
@@ -106,7 +106,7 @@ private slots:
 
     void altF4IsNotInterceptedElsewhere()
     {
-        Screen* screen = screens().creditos;
+        Screen* screen = screens().credits;
         screen->show();
         QTest::keyClick(screen, Qt::Key_F4, Qt::AltModifier);
         screen->close();
@@ -125,7 +125,7 @@ private slots:
         guidance::notice(QStringLiteral("Segundo aviso"));
         QCOMPARE(first, QStringLiteral("Primer aviso"));
         QCOMPARE(second, QStringLiteral("Segundo aviso"));
-        QVERIFY(!screens().aviso->isVisible());
+        QVERIFY(!screens().noticeBox->isVisible());
     }
 
     void confirmationAnswers()
@@ -147,14 +147,14 @@ private slots:
         gui::takeUnexpectedBoxes();
         QEXPECT_FAIL("", "a notice that no step awaits", Continue);
         guidance::notice(QStringLiteral("Aviso que nadie espera"));
-        QVERIFY(!screens().aviso->isVisible());
+        QVERIFY(!screens().noticeBox->isVisible());
         QCOMPARE(gui::takeUnexpectedBoxes(), QStringList { QStringLiteral("Aviso que nadie espera") });
 
         Variables::ConfirmAnswer = 1; // an earlier yes must not answer this question
         QEXPECT_FAIL("", "a question that no step awaits", Continue);
         const bool yes = guidance::confirm(QStringLiteral("¿Estás seguro que deseas salir?"));
         QVERIFY(!yes);
-        QVERIFY(!screens().aviso3->isVisible());
+        QVERIFY(!screens().confirmBox->isVisible());
         QCOMPARE(gui::takeUnexpectedBoxes(), QStringList { QStringLiteral("¿Estás seguro que deseas salir?") });
 
         // An awaited box is left to its step.
@@ -169,10 +169,10 @@ private slots:
     {
         Screen* under = screens().form4;
         under->show();
-        screens().creditos->showScreen();
-        QVERIFY(screens().creditos->isVisible());
-        gui::click(screens().creditos, "gb1");
-        QVERIFY(!screens().creditos->isVisible());
+        screens().credits->showScreen();
+        QVERIFY(screens().credits->isVisible());
+        gui::click(screens().credits, "gb1");
+        QVERIFY(!screens().credits->isVisible());
         QVERIFY(under->isVisible());
         under->closeScreen();
     }
@@ -260,7 +260,7 @@ private slots:
         bool noticeChecked = false;
         gui::whenShown(menu, [&] {
             QApplication::setActiveWindow(nullptr);
-            screens().inicio->bringToFront();
+            screens().startupHost->bringToFront();
             QCOMPARE(Screen::topmost(), static_cast<Screen*>(menu));
             QCOMPARE(menu->windowHandle()->transientParent(), login->windowHandle());
             clickThroughWindowSystem(login->gb2);
@@ -270,14 +270,14 @@ private slots:
             QCOMPARE(login->Edit1->text(), QString());
             menuChecked = true;
 
-            gui::whenShown(screens().aviso, [&] {
+            gui::whenShown(screens().noticeBox, [&] {
                 QApplication::setActiveWindow(nullptr);
-                screens().inicio->bringToFront();
-                QCOMPARE(Screen::topmost(), static_cast<Screen*>(screens().aviso));
+                screens().startupHost->bringToFront();
+                QCOMPARE(Screen::topmost(), static_cast<Screen*>(screens().noticeBox));
                 clickThroughWindowSystem(menuButton);
                 QCOMPARE(menuPressed.count(), 0);
                 noticeChecked = true;
-                screens().aviso->closeScreen();
+                screens().noticeBox->closeScreen();
             });
             guidance::notice(QStringLiteral("Aviso de prueba"));
             // Once the box is gone the menu takes clicks again.
@@ -480,8 +480,8 @@ private slots:
 
     void secondStartExitsZeroAndBringsTheFirstForward()
     {
-        QVERIFY(screens().inicio->listenForSecondStart());
-        QSignalSpy front(screens().inicio, &TfrmInicio::broughtToFront);
+        QVERIFY(screens().startupHost->listenForSecondStart());
+        QSignalSpy front(screens().startupHost, &StartupHost::broughtToFront);
         Screen* working = screens().form4;
         working->showScreen();
         working->showMinimized();

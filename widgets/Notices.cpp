@@ -2,28 +2,28 @@
 
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "guidance/untAviso.h"
-#include "guidance/untAviso3.h"
+#include "guidance/ConfirmBox.h"
+#include "guidance/NoticeBox.h"
 
 namespace guidance {
 
 void notice(const QString& text)
 {
     Variables::NoticeText = text;
-    screens().aviso->showModal();
+    screens().noticeBox->showModal();
 }
 
 bool confirm(const QString& question)
 {
     Variables::ConfirmText = question;
-    screens().aviso3->showModal();
+    screens().confirmBox->showModal();
     return Variables::ConfirmAnswer == 1;
 }
 
 void withdrawConfirm()
 {
-    if (screens().aviso3 && screens().aviso3->isVisible())
-        screens().aviso3->closeScreen();
+    if (screens().confirmBox && screens().confirmBox->isVisible())
+        screens().confirmBox->closeScreen();
 }
 
 QString missingDatabaseNotice()

@@ -3,8 +3,8 @@
 #include "Fixture.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "guidance/untAviso.h"
-#include "guidance/untAviso3.h"
+#include "guidance/ConfirmBox.h"
+#include "guidance/NoticeBox.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Screen.h"
 
@@ -68,10 +68,10 @@ namespace {
         {
             if (event->type() != QEvent::Show || event->spontaneous())
                 return false;
-            if (auto* box = qobject_cast<TfrmAviso*>(watched))
+            if (auto* box = qobject_cast<NoticeBox*>(watched))
                 meet(box, QStringLiteral("notice"), Variables::NoticeText,
                     [box] { QTest::mouseClick(box->GB1, Qt::LeftButton); });
-            else if (auto* box3 = qobject_cast<TfrmAviso3*>(watched))
+            else if (auto* box3 = qobject_cast<ConfirmBox*>(watched))
                 meet(box3, QStringLiteral("question"), Variables::ConfirmText,
                     [box3] { QTest::mouseClick(box3->gb1, Qt::LeftButton); });
             return false;
@@ -138,7 +138,7 @@ void cancelPending()
 
 void acceptNextNotice(QString* text)
 {
-    TfrmAviso* box = screens().aviso;
+    NoticeBox* box = screens().noticeBox;
     whenShown(box, [box, text] {
         if (text)
             *text = box->Label1->text();
@@ -157,7 +157,7 @@ QString clickAndReadNotice(QWidget* button)
 
 void answerNextConfirm(bool yes, QString* question)
 {
-    TfrmAviso3* box = screens().aviso3;
+    ConfirmBox* box = screens().confirmBox;
     whenShown(box, [box, yes, question] {
         if (question)
             *question = box->Label1->text();

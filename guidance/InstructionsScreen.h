@@ -7,10 +7,10 @@ class SectionBar;
 
 // Instructions section: the help viewer on a screen of its own, back at the first page every time
 // it is opened.
-class TfrmInstruc : public Screen {
+class InstructionsScreen : public Screen {
     Q_OBJECT
 public:
-    TfrmInstruc();
+    InstructionsScreen();
     SectionBar* bar;
     HelpViewer* viewer;
 

@@ -1,15 +1,15 @@
-#include "untInstruc.h"
+#include "InstructionsScreen.h"
 
+#include "CreditsScreen.h"
 #include "HelpViewer.h"
 #include "app/Screens.h"
 #include "careers/untCarreras.h"
 #include "exam/Materias.h"
 #include "history/Materias_Calif.h"
-#include "untCreditos.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/SectionBar.h"
 
-TfrmInstruc::TfrmInstruc()
+InstructionsScreen::InstructionsScreen()
     : Screen(QStringLiteral("TfrmInstruc"))
 {
     setBandTitle(QStringLiteral("Instrucciones"));
@@ -30,8 +30,8 @@ TfrmInstruc::TfrmInstruc()
         screens().matCalif->showScreen();
         closeScreen();
     });
-    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().creditos->showScreen(); });
+    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
     connect(bar->gbsalir, &GraphicButton::clicked, this, [] { app::terminate(); });
 }
 
-void TfrmInstruc::onShow() { viewer->reset(); }
+void InstructionsScreen::onShow() { viewer->reset(); }

@@ -1,4 +1,4 @@
-#include "Inicio.h"
+#include "StartupHost.h"
 
 #include "Screens.h"
 #include "SingleInstance.h"
@@ -8,16 +8,16 @@
 
 #include <QApplication>
 
-TfrmInicio::TfrmInicio()
+StartupHost::StartupHost()
     : Screen(QStringLiteral("TfrmInicio"))
     , instance(new InstanceServer(this))
 {
-    connect(instance, &InstanceServer::frontRequested, this, &TfrmInicio::bringToFront);
+    connect(instance, &InstanceServer::frontRequested, this, &StartupHost::bringToFront);
 }
 
-bool TfrmInicio::listenForSecondStart() { return instance->listen(); }
+bool StartupHost::listenForSecondStart() { return instance->listen(); }
 
-void TfrmInicio::bringToFront()
+void StartupHost::bringToFront()
 {
     // The screen the student works in is the top of the chain of screens opened from one another.
     if (Screen* target = Screen::topmost())
@@ -25,7 +25,7 @@ void TfrmInicio::bringToFront()
     emit broughtToFront();
 }
 
-void TfrmInicio::start()
+void StartupHost::start()
 {
     if (!startupProblem.isEmpty()) {
         guidance::notice(startupProblem);
@@ -48,4 +48,4 @@ void TfrmInicio::start()
     app::terminate();
 }
 
-void TfrmInicio::onClose() { app::terminate(); }
+void StartupHost::onClose() { app::terminate(); }

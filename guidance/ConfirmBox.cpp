@@ -1,4 +1,4 @@
-#include "untAviso3.h"
+#include "ConfirmBox.h"
 
 #include "app/Variables.h"
 #include "widgets/GraphicButton.h"
@@ -6,7 +6,7 @@
 
 #include <QLabel>
 
-TfrmAviso3::TfrmAviso3()
+ConfirmBox::ConfirmBox()
     : Screen(QStringLiteral("TfrmAviso3"), { 383, 242 }, QStringLiteral("box.svg"))
 {
     setWindowModality(Qt::ApplicationModal);
@@ -27,4 +27,4 @@ TfrmAviso3::TfrmAviso3()
     });
 }
 
-void TfrmAviso3::onShow() { Label1->setText(Variables::ConfirmText); }
+void ConfirmBox::onShow() { Label1->setText(Variables::ConfirmText); }

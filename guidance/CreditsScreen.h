@@ -5,9 +5,9 @@
 class GraphicButton;
 
 // Credits page, shown over the current screen.
-class TfrmCreditos : public Screen {
+class CreditsScreen : public Screen {
     Q_OBJECT
 public:
-    TfrmCreditos();
+    CreditsScreen();
     GraphicButton* gb1;
 };

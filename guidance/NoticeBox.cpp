@@ -1,4 +1,4 @@
-#include "untAviso.h"
+#include "NoticeBox.h"
 
 #include "app/Variables.h"
 #include "widgets/GraphicButton.h"
@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-TfrmAviso::TfrmAviso()
+NoticeBox::NoticeBox()
     : Screen(QStringLiteral("TfrmAviso"), { 381, 241 }, QStringLiteral("box.svg"))
 {
     setWindowModality(Qt::ApplicationModal);
@@ -19,9 +19,9 @@ TfrmAviso::TfrmAviso()
     connect(GB1, &GraphicButton::clicked, this, [this] { closeScreen(); });
 }
 
-void TfrmAviso::onShow() { Label1->setText(Variables::NoticeText); }
+void NoticeBox::onShow() { Label1->setText(Variables::NoticeText); }
 
-bool TfrmAviso::previewKey(QKeyEvent* event)
+bool NoticeBox::previewKey(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
         closeScreen();

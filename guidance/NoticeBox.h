@@ -6,10 +6,10 @@ class GraphicButton;
 class QLabel;
 
 // Notice box: shows NoticeText until the student accepts it.
-class TfrmAviso : public Screen {
+class NoticeBox : public Screen {
     Q_OBJECT
 public:
-    TfrmAviso();
+    NoticeBox();
     QLabel* Label1;
     GraphicButton* GB1;
 

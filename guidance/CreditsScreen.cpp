@@ -1,8 +1,8 @@
-#include "untCreditos.h"
+#include "CreditsScreen.h"
 
 #include "widgets/GraphicButton.h"
 
-TfrmCreditos::TfrmCreditos()
+CreditsScreen::CreditsScreen()
     : Screen(QStringLiteral("TfrmCreditos"), { 800, 600 }, QStringLiteral("credits.svg"))
 {
     gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Regresar"), this);

@@ -6,10 +6,10 @@ class InstanceServer;
 
 // Start-up host: the program's main window, never shown. It listens for a second start and runs the
 // session (the login, modally) once the message loop is up.
-class TfrmInicio : public Screen {
+class StartupHost : public Screen {
     Q_OBJECT
 public:
-    TfrmInicio();
+    StartupHost();
 
     // The show handler of the host: checks the installation, then opens the login modally; when the
     // login returns the program ends.

@@ -6,10 +6,10 @@ class GraphicButton;
 class QLabel;
 
 // Yes/no box: shows ConfirmText; yes sets ConfirmAnswer to 1, no to 0.
-class TfrmAviso3 : public Screen {
+class ConfirmBox : public Screen {
     Q_OBJECT
 public:
-    TfrmAviso3();
+    ConfirmBox();
     QLabel* Label1;
     GraphicButton* gb2; // yes
     GraphicButton* gb1; // no
