@@ -15,9 +15,9 @@
 #include "guidance/NoticeBox.h"
 #include "history/Materias_Calif.h"
 #include "history/untCalif.h"
-#include "shell/Ingreso.h"
-#include "shell/Registro.h"
-#include "shell/untMenu.h"
+#include "shell/LoginScreen.h"
+#include "shell/MainMenuScreen.h"
+#include "shell/RegistrationScreen.h"
 
 Screens& screens()
 {
@@ -30,15 +30,15 @@ void createScreens()
     Screens& s = screens();
     s.startupHost = new StartupHost;
     s.noticeBox = new NoticeBox;
-    s.form1 = new TForm1;
-    s.form2 = new TForm2;
+    s.login = new LoginScreen;
+    s.registration = new RegistrationScreen;
     s.form4 = new TForm4;
     s.form5 = new TForm5;
     s.form6 = new TForm6;
     s.form7 = new TForm7;
     s.form8 = new TForm8;
     s.form9 = new TForm9;
-    s.menu = new TfrmMenu;
+    s.mainMenu = new MainMenuScreen;
     s.credits = new CreditsScreen;
     s.calif = new TfrmCalif;
     s.matCalif = new TfrmMatCalif;
@@ -59,15 +59,15 @@ void destroyScreens()
     delete s.matCalif;
     delete s.calif;
     delete s.credits;
-    delete s.menu;
+    delete s.mainMenu;
     delete s.form9;
     delete s.form8;
     delete s.form7;
     delete s.form6;
     delete s.form5;
     delete s.form4;
-    delete s.form2;
-    delete s.form1;
+    delete s.registration;
+    delete s.login;
     delete s.noticeBox;
     delete s.startupHost;
     s = Screens();

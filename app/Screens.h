@@ -2,15 +2,15 @@
 
 class StartupHost;
 class NoticeBox;
-class TForm1;
-class TForm2;
+class LoginScreen;
+class RegistrationScreen;
 class TForm4;
 class TForm5;
 class TForm6;
 class TForm7;
 class TForm8;
 class TForm9;
-class TfrmMenu;
+class MainMenuScreen;
 class CreditsScreen;
 class TfrmCalif;
 class TfrmMatCalif;
@@ -24,15 +24,15 @@ class ConfirmBox;
 struct Screens {
     StartupHost* startupHost = nullptr;
     NoticeBox* noticeBox = nullptr;
-    TForm1* form1 = nullptr;
-    TForm2* form2 = nullptr;
+    LoginScreen* login = nullptr;
+    RegistrationScreen* registration = nullptr;
     TForm4* form4 = nullptr;
     TForm5* form5 = nullptr;
     TForm6* form6 = nullptr;
     TForm7* form7 = nullptr;
     TForm8* form8 = nullptr;
     TForm9* form9 = nullptr;
-    TfrmMenu* menu = nullptr;
+    MainMenuScreen* mainMenu = nullptr;
     CreditsScreen* credits = nullptr;
     TfrmCalif* calif = nullptr;
     TfrmMatCalif* matCalif = nullptr;

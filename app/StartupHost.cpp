@@ -3,7 +3,7 @@
 #include "Screens.h"
 #include "SingleInstance.h"
 #include "core/data/Connection.h"
-#include "shell/Ingreso.h"
+#include "shell/LoginScreen.h"
 #include "widgets/Notices.h"
 
 #include <QApplication>
@@ -44,7 +44,7 @@ void StartupHost::start()
             return;
         }
     }
-    screens().form1->showModal();
+    screens().login->showModal();
     app::terminate();
 }
 

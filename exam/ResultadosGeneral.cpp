@@ -4,7 +4,7 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/exam/GeneralDraw.h"
-#include "shell/untMenu.h"
+#include "shell/MainMenuScreen.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Look.h"
 
@@ -123,4 +123,4 @@ void TForm9::back()
     screens().form4->showScreen();
 }
 
-void TForm9::onClose() { screens().menu->showScreen(); }
+void TForm9::onClose() { screens().mainMenu->showScreen(); }

@@ -16,7 +16,7 @@
 #include "exam/ResultadosGeneral.h"
 #include "guidance/ConfirmBox.h"
 #include "guidance/NoticeBox.h"
-#include "shell/untMenu.h"
+#include "shell/MainMenuScreen.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GraphicButton.h"
 
@@ -168,7 +168,7 @@ private slots:
         // Back: the main menu comes forward and the chooser over it.
         QTest::mouseClick(result->gb1, Qt::LeftButton);
         QVERIFY(!result->isVisible());
-        QVERIFY(screens().menu->isVisible());
+        QVERIFY(screens().mainMenu->isVisible());
         QVERIFY(screens().form4->isVisible());
     }
 

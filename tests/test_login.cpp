@@ -9,9 +9,9 @@
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
 #include "core/settings/Settings.h"
-#include "shell/Ingreso.h"
-#include "shell/Registro.h"
-#include "shell/untMenu.h"
+#include "shell/LoginScreen.h"
+#include "shell/MainMenuScreen.h"
+#include "shell/RegistrationScreen.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Notices.h"
 
@@ -53,7 +53,7 @@ struct Outcome {
 // Leaves the menu as soon as it opens, so the modal chain returns to the test.
 void leaveMenuWhenShown(Outcome& outcome)
 {
-    TfrmMenu* menu = screens().menu;
+    MainMenuScreen* menu = screens().mainMenu;
     gui::whenShown(menu, [&outcome, menu] {
         outcome.menu = true;
         menu->closeScreen();
@@ -63,15 +63,15 @@ void leaveMenuWhenShown(Outcome& outcome)
 // The login's key field and the registration's confirmation field, each on its screen.
 QList<QLineEdit*> keyFields()
 {
-    screens().form1->showScreen();
+    screens().login->showScreen();
     Variables::UserName = QStringLiteral("ANA");
-    screens().form2->showScreen();
-    return { screens().form1->Edit1, screens().form2->Edit2 };
+    screens().registration->showScreen();
+    return { screens().login->Edit1, screens().registration->Edit2 };
 }
 
 void typeKeyAndEnter(const QString& typed)
 {
-    TForm1* login = screens().form1;
+    LoginScreen* login = screens().login;
     login->showScreen();
     login->Edit1->clear();
     gui::type(login->Edit1, typed);
@@ -83,7 +83,7 @@ void typeKeyAndEnter(const QString& typed)
 Outcome logInOrRegister(const QString& typed, const QString& confirmation = {}, const QString& name = {}, int area = 0)
 {
     Outcome outcome;
-    TForm2* reg = screens().form2;
+    RegistrationScreen* reg = screens().registration;
     gui::whenShown(reg, [&, reg] {
         outcome.registration = true;
         gui::type(reg->Edit2, confirmation);
@@ -120,9 +120,9 @@ private slots:
         const Outcome first = logInOrRegister("ana", "ana", "jose luis", 2);
         QVERIFY(first.registration);
         QVERIFY(first.menu);
-        QCOMPARE(screens().form2->Edit1->text(), QStringLiteral("ANA"));
-        QVERIFY(!screens().form2->Edit1->isEnabled());
-        QCOMPARE(screens().form2->Edit3->text(), QStringLiteral("JOSE LUIS"));
+        QCOMPARE(screens().registration->Edit1->text(), QStringLiteral("ANA"));
+        QVERIFY(!screens().registration->Edit1->isEnabled());
+        QCOMPARE(screens().registration->Edit3->text(), QStringLiteral("JOSE LUIS"));
         const ResultSet rows = accounts();
         QCOMPARE(rows.count(), 1);
         QCOMPARE(rows.integer(0, "USUA_ID"), 1);
@@ -161,7 +161,7 @@ private slots:
 
         const Outcome second = logInOrRegister(" ana", " ana", "josé", 4);
         QVERIFY(second.menu);
-        QCOMPARE(screens().form2->Edit3->text(), QStringLiteral("JOS"));
+        QCOMPARE(screens().registration->Edit3->text(), QStringLiteral("JOS"));
         const ResultSet rows = accounts();
         QCOMPARE(rows.count(), 2);
         QCOMPARE(rows.integer(1, "USUA_ID"), 2);
@@ -187,7 +187,7 @@ private slots:
 
     void keyFieldTakesEightUpperCaseCharacters()
     {
-        TForm1* login = screens().form1;
+        LoginScreen* login = screens().login;
         login->showScreen();
         login->Edit1->clear();
         gui::type(login->Edit1, "abcdefghi");
@@ -225,7 +225,7 @@ private slots:
             QCOMPARE(field->text(), shown);
             QCOMPARE(field->cursorPosition(), shown.size());
         }
-        screens().form2->closeScreen();
+        screens().registration->closeScreen();
     }
 
     void keyFieldsKeepTheCursorWhereTheStudentTypes()
@@ -241,7 +241,7 @@ private slots:
             QCOMPARE(field->text(), QString::fromUtf8("AßŸBC"));
             QCOMPARE(field->cursorPosition(), 3);
         }
-        screens().form2->closeScreen();
+        screens().registration->closeScreen();
     }
 
     void pastedKeysAreFilteredBeforeTheyAreCut_data()
@@ -275,7 +275,7 @@ private slots:
             QCOMPARE(field->text(), shown);
             QCOMPARE(field->cursorPosition(), cursorAfter);
         }
-        screens().form2->closeScreen();
+        screens().registration->closeScreen();
     }
 
     void keysOutsideTheCodePageNoLongerShareAnAccount()
@@ -289,7 +289,7 @@ private slots:
         QVERIFY(other.registration);
         QVERIFY(!other.menu);
         QCOMPARE(refused, QStringLiteral("Tu clave de usuario no coincide. Intenta de nuevo"));
-        QCOMPARE(screens().form2->Edit1->text(), QStringLiteral("1"));
+        QCOMPARE(screens().registration->Edit1->text(), QStringLiteral("1"));
 
         const Outcome accented = logInOrRegister(QString::fromUtf8("€ÿß"), QString::fromUtf8("漢€ÿß"), "luis", 1);
         QVERIFY(accented.menu);
@@ -306,7 +306,7 @@ private slots:
 
     void nameFilterDropsWhatIsNotALetter()
     {
-        QLineEdit* name = screens().form2->Edit3;
+        QLineEdit* name = screens().registration->Edit3;
         name->clear();
         gui::type(name, QString::fromUtf8("Ñandú 2 Peña-Díaz ok"));
         QCOMPARE(name->text(), QStringLiteral("AND  PEADAZ OK"));
@@ -336,7 +336,7 @@ private slots:
         QVERIFY(!login.registration && !login.menu);
 
         Variables::UserName = QStringLiteral("ANA");
-        TForm2* reg = screens().form2;
+        RegistrationScreen* reg = screens().registration;
         reg->showScreen();
         gui::type(reg->Edit2, "ana");
         gui::type(reg->Edit3, "ana");
@@ -352,9 +352,9 @@ private slots:
     void exitButtonsEndTheProgram()
     {
         const int before = gui::terminateCount();
-        screens().form1->showScreen();
-        QTest::mouseClick(screens().form1->gb1, Qt::LeftButton);
-        QTest::mouseClick(screens().form2->gb1, Qt::LeftButton);
+        screens().login->showScreen();
+        QTest::mouseClick(screens().login->gb1, Qt::LeftButton);
+        QTest::mouseClick(screens().registration->gb1, Qt::LeftButton);
         QCOMPARE(gui::terminateCount(), before + 2);
     }
 };

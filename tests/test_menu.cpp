@@ -10,7 +10,7 @@
 #include "guidance/CreditsScreen.h"
 #include "guidance/HelpViewer.h"
 #include "guidance/InstructionsScreen.h"
-#include "shell/untMenu.h"
+#include "shell/MainMenuScreen.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/SectionBar.h"
 
@@ -49,14 +49,14 @@ void expect(const HelpViewer* v, const View& wanted)
 class TestMenu : public QObject {
     Q_OBJECT
     std::unique_ptr<fixture::ProgramFolder> folder;
-    TfrmMenu* menu = nullptr;
+    MainMenuScreen* menu = nullptr;
     HelpViewer* viewer = nullptr;
 private slots:
     void initTestCase()
     {
         folder = gui::openScreens();
         QVERIFY2(folder->ok(), qPrintable(folder->error));
-        menu = screens().menu;
+        menu = screens().mainMenu;
         viewer = menu->viewer;
         menu->showScreen();
     }

@@ -15,9 +15,9 @@
 #include "guidance/ConfirmBox.h"
 #include "guidance/CreditsScreen.h"
 #include "guidance/NoticeBox.h"
-#include "shell/Ingreso.h"
-#include "shell/Registro.h"
-#include "shell/untMenu.h"
+#include "shell/LoginScreen.h"
+#include "shell/MainMenuScreen.h"
+#include "shell/RegistrationScreen.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Notices.h"
 
@@ -83,8 +83,8 @@ private slots:
     {
         QFETCH(QString, name);
         Screen* screen = nullptr;
-        for (Screen* s : { static_cast<Screen*>(screens().form1), static_cast<Screen*>(screens().form2),
-                 static_cast<Screen*>(screens().form4), static_cast<Screen*>(screens().menu) })
+        for (Screen* s : { static_cast<Screen*>(screens().login), static_cast<Screen*>(screens().registration),
+                 static_cast<Screen*>(screens().form4), static_cast<Screen*>(screens().mainMenu) })
             if (s->objectName() == name)
                 screen = s;
         QVERIFY(screen);
@@ -244,8 +244,8 @@ private slots:
     // With a notice box up over the menu, the box comes forward and the menu is blocked in turn.
     void secondStartRaisesTheTopOfTheChainAndTheScreensBelowTakeNoInput()
     {
-        TForm1* login = screens().form1;
-        TfrmMenu* menu = screens().menu;
+        LoginScreen* login = screens().login;
+        MainMenuScreen* menu = screens().mainMenu;
         login->Edit1->clear();
         QSignalSpy loginPressed(login->gb2, &QAbstractButton::pressed);
         auto* menuButton = menu->findChildren<QAbstractButton*>().value(0);

@@ -7,10 +7,10 @@ class SectionBar;
 
 // Main menu: the bottom of every session. The section bar leads to the sections; the centre is the
 // help viewer.
-class TfrmMenu : public Screen {
+class MainMenuScreen : public Screen {
     Q_OBJECT
 public:
-    TfrmMenu();
+    MainMenuScreen();
     SectionBar* bar;
     HelpViewer* viewer;
 

@@ -9,10 +9,10 @@ class GraphicButton;
 class QLineEdit;
 
 // Login: the student's key alone opens the local account; an unknown key leads to registration.
-class TForm1 : public Screen {
+class LoginScreen : public Screen {
     Q_OBJECT
 public:
-    TForm1();
+    LoginScreen();
     QLineEdit* Edit1;
     GraphicButton* gb2; // enter
     GraphicButton* gb1; // exit

@@ -1,4 +1,4 @@
-#include "untMenu.h"
+#include "MainMenuScreen.h"
 
 #include "app/Screens.h"
 #include "careers/untCarreras.h"
@@ -10,7 +10,7 @@
 #include "widgets/GraphicButton.h"
 #include "widgets/SectionBar.h"
 
-TfrmMenu::TfrmMenu()
+MainMenuScreen::MainMenuScreen()
     : Screen(QStringLiteral("TfrmMenu"))
 {
     setCloseGuard(true);
@@ -37,4 +37,4 @@ TfrmMenu::TfrmMenu()
     });
 }
 
-void TfrmMenu::onShow() { viewer->reset(); }
+void MainMenuScreen::onShow() { viewer->reset(); }

@@ -1,10 +1,10 @@
-#include "Registro.h"
+#include "RegistrationScreen.h"
 
-#include "Ingreso.h"
+#include "LoginScreen.h"
+#include "MainMenuScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/accounts/Accounts.h"
-#include "untMenu.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Look.h"
 #include "widgets/Notices.h"
@@ -36,7 +36,7 @@ QLineEdit* makeField(QWidget* parent, const QString& name, const QRect& geometry
 
 }
 
-const QStringList& TForm2::areaCaptions()
+const QStringList& RegistrationScreen::areaCaptions()
 {
     static const QStringList captions { QStringLiteral("Técnica"), QStringLiteral("Humanidades"),
         QStringLiteral("Económico-Administrativa"), QStringLiteral("Ciencias de la Salud"),
@@ -44,7 +44,7 @@ const QStringList& TForm2::areaCaptions()
     return captions;
 }
 
-TForm2::TForm2()
+RegistrationScreen::RegistrationScreen()
     : Screen(QStringLiteral("TForm2"))
     , db(std::make_unique<Connection>(Connection::mainDatabase))
 {
@@ -88,22 +88,22 @@ TForm2::TForm2()
     gb2->setGeometry(320, 470, 160, 42);
     gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Salir"), this);
     gb1->setGeometry(640, 540, 140, 40);
-    connect(gb2, &GraphicButton::clicked, this, &TForm2::registerStudent);
+    connect(gb2, &GraphicButton::clicked, this, &RegistrationScreen::registerStudent);
     connect(gb1, &GraphicButton::clicked, this, [this] {
         CloseAllowed = true;
         app::terminate();
     });
 }
 
-int TForm2::itemIndex() const { return areas->checkedId(); }
+int RegistrationScreen::itemIndex() const { return areas->checkedId(); }
 
-void TForm2::setItemIndex(int index)
+void RegistrationScreen::setItemIndex(int index)
 {
     if (QAbstractButton* b = areas->button(index))
         b->setChecked(true);
 }
 
-void TForm2::onShow()
+void RegistrationScreen::onShow()
 {
     Edit1->setText(Variables::UserName);
     Edit1->setEnabled(false);
@@ -113,7 +113,7 @@ void TForm2::onShow()
     Edit2->setFocus();
 }
 
-bool TForm2::previewKey(QKeyEvent* event)
+bool RegistrationScreen::previewKey(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()) {
         registerStudent();
@@ -122,7 +122,7 @@ bool TForm2::previewKey(QKeyEvent* event)
     return Screen::previewKey(event);
 }
 
-void TForm2::registerStudent()
+void RegistrationScreen::registerStudent()
 {
     if (Edit1->text() != Edit2->text()) {
         guidance::notice(QStringLiteral("Tu clave de usuario no coincide. Intenta de nuevo"));
@@ -146,6 +146,6 @@ void TForm2::registerStudent()
     Variables::AreaCode = account.areaCode;
     Variables::UserId = account.id;
     Variables::UserName = key;
-    screens().menu->showModal();
+    screens().mainMenu->showModal();
     closeScreen();
 }

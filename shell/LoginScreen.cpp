@@ -1,10 +1,10 @@
-#include "Ingreso.h"
+#include "LoginScreen.h"
 
-#include "Registro.h"
+#include "MainMenuScreen.h"
+#include "RegistrationScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/accounts/Accounts.h"
-#include "untMenu.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Look.h"
 #include "widgets/Notices.h"
@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QSvgWidget>
 
-TForm1::TForm1()
+LoginScreen::LoginScreen()
     : Screen(QStringLiteral("TForm1"))
     , db(std::make_unique<Connection>(Connection::mainDatabase))
 {
@@ -51,14 +51,14 @@ TForm1::TForm1()
     gb2->setGeometry(320, 400, 160, 42);
     gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Salir"), this);
     gb1->setGeometry(640, 540, 140, 40);
-    connect(gb2, &GraphicButton::clicked, this, &TForm1::login);
+    connect(gb2, &GraphicButton::clicked, this, &LoginScreen::login);
     connect(gb1, &GraphicButton::clicked, this, [this] {
         CloseAllowed = true;
         app::terminate();
     });
 }
 
-bool TForm1::previewKey(QKeyEvent* event)
+bool LoginScreen::previewKey(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()) {
         login();
@@ -67,7 +67,7 @@ bool TForm1::previewKey(QKeyEvent* event)
     return Screen::previewKey(event);
 }
 
-void TForm1::login()
+void LoginScreen::login()
 {
     if (Edit1->text().isEmpty()) {
         guidance::notice(QStringLiteral("Debes introducir una clave de usuario"));
@@ -82,13 +82,13 @@ void TForm1::login()
     const std::optional<accounts::Account> account = accounts::findAccount(*db, Variables::UserName);
     if (!account) {
         db->disconnect();
-        screens().form2->showModal();
+        screens().registration->showModal();
         closeScreen();
         return;
     }
     Variables::AreaCode = account->areaCode;
     Variables::UserId = account->id;
     db->disconnect();
-    screens().menu->showModal();
+    screens().mainMenu->showModal();
     closeScreen();
 }

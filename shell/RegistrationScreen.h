@@ -12,10 +12,10 @@ class QLineEdit;
 
 // Student registration: confirms the key typed at login, takes the full name and the area, and
 // stores the account with key and name enciphered.
-class TForm2 : public Screen {
+class RegistrationScreen : public Screen {
     Q_OBJECT
 public:
-    TForm2();
+    RegistrationScreen();
     QLineEdit* Edit1; // key, shown disabled
     QLineEdit* Edit2; // confirmation
     QLineEdit* Edit3; // full name
