@@ -3,12 +3,12 @@
 #include "StartupHost.h"
 #include "careers/untCarreras.h"
 #include "careers/untDetallesCarreras.h"
-#include "exam/Examen1.h"
-#include "exam/Examen2.h"
-#include "exam/Materias.h"
-#include "exam/Repaso1.h"
-#include "exam/ResultadosArea.h"
-#include "exam/ResultadosGeneral.h"
+#include "exam/ExamChooserScreen.h"
+#include "exam/GeneralExamScreen.h"
+#include "exam/GeneralResultScreen.h"
+#include "exam/ReviewScreen.h"
+#include "exam/SubjectExamScreen.h"
+#include "exam/SubjectResultScreen.h"
 #include "guidance/ConfirmBox.h"
 #include "guidance/CreditsScreen.h"
 #include "guidance/InstructionsScreen.h"
@@ -32,12 +32,12 @@ void createScreens()
     s.noticeBox = new NoticeBox;
     s.login = new LoginScreen;
     s.registration = new RegistrationScreen;
-    s.form4 = new TForm4;
-    s.form5 = new TForm5;
-    s.form6 = new TForm6;
-    s.form7 = new TForm7;
-    s.form8 = new TForm8;
-    s.form9 = new TForm9;
+    s.examChooser = new ExamChooserScreen;
+    s.subjectExam = new SubjectExamScreen;
+    s.subjectResult = new SubjectResultScreen;
+    s.review = new ReviewScreen;
+    s.generalExam = new GeneralExamScreen;
+    s.generalResult = new GeneralResultScreen;
     s.mainMenu = new MainMenuScreen;
     s.credits = new CreditsScreen;
     s.calif = new TfrmCalif;
@@ -60,12 +60,12 @@ void destroyScreens()
     delete s.calif;
     delete s.credits;
     delete s.mainMenu;
-    delete s.form9;
-    delete s.form8;
-    delete s.form7;
-    delete s.form6;
-    delete s.form5;
-    delete s.form4;
+    delete s.generalResult;
+    delete s.generalExam;
+    delete s.review;
+    delete s.subjectResult;
+    delete s.subjectExam;
+    delete s.examChooser;
     delete s.registration;
     delete s.login;
     delete s.noticeBox;

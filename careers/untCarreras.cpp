@@ -3,7 +3,7 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/data/Connection.h"
-#include "exam/Materias.h"
+#include "exam/ExamChooserScreen.h"
 #include "guidance/CreditsScreen.h"
 #include "guidance/InstructionsScreen.h"
 #include "history/Materias_Calif.h"
@@ -123,7 +123,7 @@ TfrmCarreras::TfrmCarreras()
     });
     connect(bar->gb5, &GraphicButton::clicked, this, [this] {
         closeScreen();
-        screens().form4->showScreen();
+        screens().examChooser->showScreen();
     });
     connect(bar->gb6, &GraphicButton::clicked, this, [this] {
         screens().matCalif->showScreen();

@@ -1,6 +1,6 @@
 #include "AnsweringScreen.h"
 
-#include "Materias.h"
+#include "ExamChooserScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/exam/ExamClock.h"
@@ -209,7 +209,7 @@ void AnsweringScreen::backToChooser()
     Timer1->stop();
     db->disconnect();
     closeScreen();
-    screens().form4->showScreen();
+    screens().examChooser->showScreen();
 }
 
 void AnsweringScreen::abandonShowing(const QString& notice)

@@ -4,7 +4,7 @@
 #include "HelpViewer.h"
 #include "app/Screens.h"
 #include "careers/untCarreras.h"
-#include "exam/Materias.h"
+#include "exam/ExamChooserScreen.h"
 #include "history/Materias_Calif.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/SectionBar.h"
@@ -22,7 +22,7 @@ InstructionsScreen::InstructionsScreen()
     });
     connect(bar->gb5, &GraphicButton::clicked, this, [this] {
         viewer->hidePages();
-        screens().form4->showScreen();
+        screens().examChooser->showScreen();
         closeScreen();
     });
     connect(bar->gb6, &GraphicButton::clicked, this, [this] {

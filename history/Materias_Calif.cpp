@@ -5,7 +5,7 @@
 #include "careers/untCarreras.h"
 #include "core/data/Connection.h"
 #include "core/history/GradeHistory.h"
-#include "exam/Materias.h"
+#include "exam/ExamChooserScreen.h"
 #include "guidance/CreditsScreen.h"
 #include "guidance/InstructionsScreen.h"
 #include "untCalif.h"
@@ -47,7 +47,7 @@ TfrmMatCalif::TfrmMatCalif()
         closeScreen();
     });
     connect(bar->gb5, &GraphicButton::clicked, this, [this] {
-        screens().form4->showScreen();
+        screens().examChooser->showScreen();
         closeScreen();
     });
     connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });

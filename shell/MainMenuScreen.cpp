@@ -2,7 +2,7 @@
 
 #include "app/Screens.h"
 #include "careers/untCarreras.h"
-#include "exam/Materias.h"
+#include "exam/ExamChooserScreen.h"
 #include "guidance/CreditsScreen.h"
 #include "guidance/HelpViewer.h"
 #include "guidance/InstructionsScreen.h"
@@ -24,7 +24,7 @@ MainMenuScreen::MainMenuScreen()
     });
     connect(bar->gb5, &GraphicButton::clicked, this, [this] {
         viewer->hidePages();
-        screens().form4->showScreen();
+        screens().examChooser->showScreen();
     });
     connect(bar->gb6, &GraphicButton::clicked, this, [this] {
         screens().matCalif->showScreen();

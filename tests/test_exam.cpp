@@ -10,8 +10,8 @@
 #include "app/Variables.h"
 #include "core/data/Connection.h"
 #include "core/exam/ExamClock.h"
-#include "exam/Examen1.h"
-#include "exam/Materias.h"
+#include "exam/ExamChooserScreen.h"
+#include "exam/SubjectExamScreen.h"
 #include "guidance/NoticeBox.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GraphicButton.h"
@@ -50,7 +50,7 @@ bool hasThreeOptionQuestion(const QList<int>& ids)
     return std::any_of(ids.begin(), ids.end(), [](int id) { return id % 10 == 3; });
 }
 
-QStringList optionTexts(TForm5* exam)
+QStringList optionTexts(SubjectExamScreen* exam)
 {
     QStringList texts;
     for (int i = 0; i < 4; ++i)
@@ -60,7 +60,7 @@ QStringList optionTexts(TForm5* exam)
 
 void leaveIfOpen()
 {
-    if (screens().form5->isVisible())
+    if (screens().subjectExam->isVisible())
         exam_driver::leave();
 }
 
@@ -87,10 +87,10 @@ private slots:
 
     void drawMakesANewExamEachTime()
     {
-        TForm5* exam = exam_driver::start(1251);
+        SubjectExamScreen* exam = exam_driver::start(1251);
         QVERIFY(exam->isVisible());
-        QVERIFY(screens().form4->isVisible()); // the chooser stays beneath
-        QVERIFY(screens().form4->JvBehaviorLabel1->isHidden());
+        QVERIFY(screens().examChooser->isVisible()); // the chooser stays beneath
+        QVERIFY(screens().examChooser->JvBehaviorLabel1->isHidden());
         QCOMPARE(Variables::ExamId, 1);
         QCOMPARE(Variables::QuestionCount, 25);
         QCOMPARE(exam->Arealabel1->text(), QStringLiteral("Pensamiento Matemático"));
@@ -139,15 +139,15 @@ private slots:
             bool eventFilter(QObject*, QEvent* e) override
             {
                 if (e->type() == QEvent::Show)
-                    labelUp = screens().form4->JvBehaviorLabel1->isVisible();
+                    labelUp = screens().examChooser->JvBehaviorLabel1->isVisible();
                 return false;
             }
         } watch;
-        screens().form5->installEventFilter(&watch);
+        screens().subjectExam->installEventFilter(&watch);
         exam_driver::start(1254);
-        screens().form5->removeEventFilter(&watch);
+        screens().subjectExam->removeEventFilter(&watch);
         QVERIFY(watch.labelUp);
-        QVERIFY(screens().form4->JvBehaviorLabel1->isHidden());
+        QVERIFY(screens().examChooser->JvBehaviorLabel1->isHidden());
         QCOMPARE(Variables::SubjectCode, 1254);
         QCOMPARE(Variables::ExamMinutes, QStringLiteral("24"));
     }
@@ -156,7 +156,7 @@ private slots:
     {
         // At the keyboard the keys go to the control with the focus (the hidden focus sink), not to
         // the window: the screen still sees them first.
-        TForm5* exam = exam_driver::start(1252);
+        SubjectExamScreen* exam = exam_driver::start(1252);
         QWidget* sink = exam->board->auxiliar;
         exam->activateWindow();
         sink->setFocus();
@@ -171,7 +171,7 @@ private slots:
 
     void keysWaitWhileAQuestionLoads()
     {
-        TForm5* exam = exam_driver::start(1251);
+        SubjectExamScreen* exam = exam_driver::start(1251);
         Variables::QuestionReady = 0;
         QTest::keyClick(exam, Qt::Key_Right);
         QTest::keyClick(exam, Qt::Key_A);
@@ -182,7 +182,7 @@ private slots:
 
     void secondViewKeepsTheOptionOrder()
     {
-        TForm5* exam = exam_driver::start(1252);
+        SubjectExamScreen* exam = exam_driver::start(1252);
         exam_driver::show(2);
         const QStringList first = optionTexts(exam);
         QVERIFY(first[0].startsWith(QStringLiteral("Opción ")));
@@ -195,7 +195,7 @@ private slots:
 
     void threeOptionQuestionHidesTheFourthOption()
     {
-        TForm5* exam = exam_driver::startWith(1253, hasThreeOptionQuestion);
+        SubjectExamScreen* exam = exam_driver::startWith(1253, hasThreeOptionQuestion);
         const int three = positionOf([](int n) { return n % 10 == 3; });
         const int four = positionOf([](int n) { return n % 10 != 3 && n % 10 != 7; });
         QVERIFY(three > 0 && four > 0);
@@ -215,7 +215,7 @@ private slots:
     {
         // D on a three-option question, by key or by its hidden letter or box: no mark, nothing stored, and
         // an earlier answer stays.
-        TForm5* exam = exam_driver::startWith(1253, hasThreeOptionQuestion);
+        SubjectExamScreen* exam = exam_driver::startWith(1253, hasThreeOptionQuestion);
         const int three = positionOf([](int n) { return n % 10 == 3; });
         QVERIFY(three > 0);
         exam_driver::show(three);
@@ -243,7 +243,7 @@ private slots:
     void correctOptionIsAlwaysAmongTheShownFour()
     {
         // Five-option questions show four: whatever the shuffle, the correct one is among them.
-        TForm5* exam = exam_driver::start(1251);
+        SubjectExamScreen* exam = exam_driver::start(1251);
         for (int round = 0; round < 4; ++round) {
             for (int p = 1; p <= 25; ++p)
                 exam_driver::show(p);
@@ -259,7 +259,7 @@ private slots:
 
     void caseQuestionTakesTheSheetsPlace()
     {
-        TForm5* exam = exam_driver::start(1254);
+        SubjectExamScreen* exam = exam_driver::start(1254);
         const int withCase = positionOf([](int n) { return n <= 6; });
         const int without = positionOf([](int n) { return n > 6; });
         QVERIFY(withCase > 0 && without > 0);
@@ -289,7 +289,7 @@ private slots:
 
     void arrowKeysAtBothEnds()
     {
-        TForm5* exam = exam_driver::start(1251);
+        SubjectExamScreen* exam = exam_driver::start(1251);
         QCOMPARE(exam->loadedPosition, 1);
         QTest::keyClick(exam, Qt::Key_Left);
         QCOMPARE(exam->loadedPosition, 1);
@@ -304,7 +304,7 @@ private slots:
 
     void aNewLetterReplacesTheOld()
     {
-        TForm5* exam = exam_driver::start(1252);
+        SubjectExamScreen* exam = exam_driver::start(1252);
         exam_driver::show(4);
         QTest::mouseClick(exam->board->letters[0], Qt::LeftButton);
         QTest::keyClick(exam, Qt::Key_B, Qt::ShiftModifier);
@@ -322,7 +322,7 @@ private slots:
 
     void textBoxesNeverKeepTheFocus()
     {
-        TForm5* exam = exam_driver::start(1251);
+        SubjectExamScreen* exam = exam_driver::start(1251);
         QTest::mouseClick(exam->board->question->viewport(), Qt::LeftButton);
         QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->auxiliar));
         QCOMPARE(exam->AnswerList[1], QStringLiteral("0")); // a click on the question is not an answer
@@ -333,7 +333,7 @@ private slots:
 
     void aClickAnywhereOnAnOptionAnswersIt()
     {
-        TForm5* exam = exam_driver::start(1252);
+        SubjectExamScreen* exam = exam_driver::start(1252);
         const int four = positionOf([](int n) { return n % 10 != 3; });
         exam_driver::show(four);
         for (int slot = 0; slot < 4; ++slot) {
@@ -368,7 +368,7 @@ private slots:
 
     void clockCountsDownTurnsRedAndGradesAtZero()
     {
-        TForm5* exam = exam_driver::start(1251);
+        SubjectExamScreen* exam = exam_driver::start(1251);
         QVERIFY(exam->Timer1->isActive());
         QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:00"));
         fakeNow += 1000;
@@ -391,7 +391,7 @@ private slots:
         QCOMPARE(notice, QStringLiteral("NO CONTESTASTE NADA"));
         QCOMPARE(exam->TimeOver, 1);
         QVERIFY(!exam->isVisible());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
     }
 
@@ -399,7 +399,7 @@ private slots:
     {
         // The display drops a second only once it is wholly gone: 999 ms after the start the full
         // time still shows, at 1000 ms one second less.
-        TForm5* exam = exam_driver::start(1251);
+        SubjectExamScreen* exam = exam_driver::start(1251);
         QCOMPARE(exam->Timer1->timerType(), Qt::PreciseTimer);
         const std::int64_t start = fakeNow;
         const QList<QPair<int, QString>> cases { { 0, "00:24:00" }, { 999, "00:24:00" }, { 1000, "00:23:59" },
@@ -414,7 +414,7 @@ private slots:
 
     void lateTickShowsZero()
     {
-        TForm5* exam = exam_driver::start(1251);
+        SubjectExamScreen* exam = exam_driver::start(1251);
         fakeNow += 25 * 60 * 1000;
         gui::acceptNextNotice();
         exam->tick();
@@ -423,7 +423,7 @@ private slots:
 
     void answeringNoToTheExitQuestionKeepsTheClock()
     {
-        TForm5* exam = exam_driver::start(1253);
+        SubjectExamScreen* exam = exam_driver::start(1253);
         QString question;
         gui::answerNextConfirm(false, &question);
         QTest::mouseClick(exam->gbmenu, Qt::LeftButton);
@@ -446,11 +446,11 @@ private slots:
         auto restore = qScopeGuard([&] { QFile::rename(path + ".aparte", path); });
         QString notice;
         gui::acceptNextNotice(&notice);
-        TForm5* exam = exam_driver::start(1251);
+        SubjectExamScreen* exam = exam_driver::start(1251);
         QTRY_VERIFY(!exam->isVisible());
         QCOMPARE(notice, guidance::missingDatabaseNotice());
         QVERIFY(!exam->Timer1->isActive());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
     }
 
     void shortBankStillOffersEveryPosition()
@@ -461,7 +461,7 @@ private slots:
         db.execute("DELETE FROM ADM_DETREACTIVO WHERE DRE_REACTIVO > 1252020 AND DRE_REACTIVO < 1253000");
         db.execute("DELETE FROM ADM_REACTIVOS WHERE REA_ID > 1252020 AND REA_ID < 1253000");
         db.disconnect();
-        TForm5* exam = exam_driver::start(1252);
+        SubjectExamScreen* exam = exam_driver::start(1252);
         QCOMPARE(drawnQuestions().size(), 20);
         QVERIFY(exam->board->cellLabels[24]->isVisible());
         exam_driver::show(23);

@@ -11,9 +11,9 @@
 #include "app/Variables.h"
 #include "core/data/Connection.h"
 #include "core/exam/ExamClock.h"
-#include "exam/Examen2.h"
-#include "exam/Materias.h"
-#include "exam/ResultadosGeneral.h"
+#include "exam/ExamChooserScreen.h"
+#include "exam/GeneralExamScreen.h"
+#include "exam/GeneralResultScreen.h"
 #include "guidance/ConfirmBox.h"
 #include "guidance/NoticeBox.h"
 #include "shell/MainMenuScreen.h"
@@ -90,7 +90,7 @@ QStringList resultRow(const char* prefix, int first)
 {
     QStringList texts;
     for (int i = 0; i < 4; ++i)
-        texts << labelText(screens().form9, QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(first + i));
+        texts << labelText(screens().generalResult, QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(first + i));
     return texts;
 }
 
@@ -106,7 +106,7 @@ QStringList subjectRow(int first)
     return texts;
 }
 
-QString gradeAndReadNotice() { return gui::clickAndReadNotice(screens().form8->gb2); }
+QString gradeAndReadNotice() { return gui::clickAndReadNotice(screens().generalExam->gb2); }
 
 }
 
@@ -126,16 +126,16 @@ private slots:
     void cleanup()
     {
         gui::cancelPending();
-        if (screens().form9->isVisible())
-            screens().form9->closeScreen();
-        if (screens().form8->isVisible() && !screens().form8->AnswerList.isEmpty())
+        if (screens().generalResult->isVisible())
+            screens().generalResult->closeScreen();
+        if (screens().generalExam->isVisible() && !screens().generalExam->AnswerList.isEmpty())
             general_driver::leave();
-        QTRY_VERIFY(!screens().form8->isVisible());
+        QTRY_VERIFY(!screens().generalExam->isVisible());
     }
 
     void resultScreenShowsTheSubjectsInItsOwnOrder()
     {
-        TForm9* result = screens().form9;
+        GeneralResultScreen* result = screens().generalResult;
         Variables::ResultCorrect = QStringLiteral("73");
         Variables::ResultWrong = QStringLiteral("20");
         Variables::ResultUnanswered = QStringLiteral("7");
@@ -169,14 +169,14 @@ private slots:
         QTest::mouseClick(result->gb1, Qt::LeftButton);
         QVERIFY(!result->isVisible());
         QVERIFY(screens().mainMenu->isVisible());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
     }
 
     void compositionStoresFourBlocksOfTwentyFive()
     {
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         QVERIFY(exam->isVisible());
-        QVERIFY(screens().form4->isVisible()); // the chooser stays beneath
+        QVERIFY(screens().examChooser->isVisible()); // the chooser stays beneath
         QCOMPARE(Variables::SubjectCode, 9998);
         QCOMPARE(Variables::ExamId, 1);
         QCOMPARE(drawnSubjects(), expectedSubjects());
@@ -215,7 +215,7 @@ private slots:
         // Leaving keeps the ungraded record and empties the work tables.
         general_driver::leave();
         QVERIFY(!exam->isVisible());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
         for (const char* table : { "ADM_EXAMENESDETALLE", "ADM_CADENA", "ADM_CADENA2" })
             QCOMPARE(rowCount(table), 0);
         QCOMPARE(examRow(1).integer(0, "EXA_TITULO"), 9998);
@@ -256,7 +256,7 @@ private slots:
         QFETCH(int, question);
         QFETCH(QString, subject);
         QFETCH(int, code);
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         general_driver::show(question);
         QCOMPARE(exam->loadedPosition, question);
         QCOMPARE(labelText(exam, "Arealabel1"), subject);
@@ -265,7 +265,7 @@ private slots:
 
     void arrowKeysStopAtBothEnds()
     {
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         QTest::keyClick(exam, Qt::Key_Left);
         QCOMPARE(exam->loadedPosition, 1);
         QTest::keyClick(exam, Qt::Key_Right);
@@ -286,7 +286,7 @@ private slots:
 
     void anAnswerStaysWithItsQuestion()
     {
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         general_driver::show(7);
         gui::click(exam, "Label202"); // B
         QCOMPARE(exam->board->cellPicture(7), ExamBoard::Cell::CurrentAnswered);
@@ -317,7 +317,7 @@ private slots:
 
     void passageTakesTheSheetsPlace()
     {
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         // Questions 1 to 6 of 1254 belong to passages; they are drawn into 51..75.
         int withCase = 0;
         const QList<int> ids = drawnQuestions();
@@ -349,7 +349,7 @@ private slots:
 
     void clockShowsHoursAndTurnsRed()
     {
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         fakeNow += 1000;
         exam->tick();
         QCOMPARE(exam->relojlabel1->text(), QStringLiteral("01:59:59"));
@@ -378,7 +378,7 @@ private slots:
 
     void clockCountsWholeSecondsGone()
     {
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         QCOMPARE(exam->Timer1->timerType(), Qt::PreciseTimer);
         const std::int64_t start = fakeNow;
         const QList<QPair<int, QString>> cases { { 999, "02:00:00" }, { 1000, "01:59:59" }, { 3599999, "01:00:01" },
@@ -405,19 +405,19 @@ private slots:
         QFETCH(int, right);
         QFETCH(int, wrong);
         QFETCH(QString, notice);
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         if (right + wrong > 0)
             answerRange(1, right + wrong, right);
         QCOMPARE(gradeAndReadNotice(), notice);
         QVERIFY(exam->isVisible());
         QVERIFY(exam->Timer1->isActive());
-        QVERIFY(!screens().form9->isVisible());
+        QVERIFY(!screens().generalResult->isVisible());
         QVERIFY(examRow(Variables::ExamId).isNull(0, "EXA_CALIF"));
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 100);
         // More answers and a second grading: every answer is counted afresh.
         answerRange(26, 50, 25);
         QTest::mouseClick(exam->gb2, Qt::LeftButton);
-        QVERIFY(screens().form9->isVisible());
+        QVERIFY(screens().generalResult->isVisible());
         const ResultSet row = examRow(Variables::ExamId);
         QCOMPARE(row.integer(0, "EXA_ACIERTOS"), right + 25);
         QCOMPARE(row.integer(0, "EXA_ERRORES"), wrong);
@@ -429,8 +429,8 @@ private slots:
         general_driver::start();
         const int id = Variables::ExamId;
         answerRange(1, 25, 1);
-        QTest::mouseClick(screens().form8->gb2, Qt::LeftButton);
-        QVERIFY(screens().form9->isVisible());
+        QTest::mouseClick(screens().generalExam->gb2, Qt::LeftButton);
+        QVERIFY(screens().generalResult->isVisible());
         const ResultSet row = examRow(id);
         for (const char* column : { "EXA_CALIF", "EXA_CALIF_GLOBAL", "EXA_CALIF_EGS" })
             QCOMPARE(hundredths(row, column), 10);
@@ -449,7 +449,7 @@ private slots:
             bool eventFilter(QObject*, QEvent* e) override
             {
                 if (e->type() == QEvent::Show) {
-                    examOpen = screens().form8->isVisible();
+                    examOpen = screens().generalExam->isVisible();
                     workRows = rowCount("ADM_EXAMENESDETALLE");
                 }
                 return false;
@@ -458,10 +458,10 @@ private slots:
         general_driver::start();
         const int id = Variables::ExamId;
         answerRange(1, 100, 100);
-        screens().form9->installEventFilter(&watch);
-        QTest::mouseClick(screens().form8->gb2, Qt::LeftButton);
-        screens().form9->removeEventFilter(&watch);
-        QVERIFY(screens().form9->isVisible());
+        screens().generalResult->installEventFilter(&watch);
+        QTest::mouseClick(screens().generalExam->gb2, Qt::LeftButton);
+        screens().generalResult->removeEventFilter(&watch);
+        QVERIFY(screens().generalResult->isVisible());
         QVERIFY(!watch.examOpen); // the exam screen is closed before the result shows
         QCOMPARE(watch.workRows, 0);
         const ResultSet row = examRow(id);
@@ -485,8 +485,8 @@ private slots:
         general_driver::start();
         answerRange(1, 25, 20);
         answerRange(26, 30, 3);
-        QTest::mouseClick(screens().form8->gb2, Qt::LeftButton);
-        QVERIFY(screens().form9->isVisible());
+        QTest::mouseClick(screens().generalExam->gb2, Qt::LeftButton);
+        QVERIFY(screens().generalResult->isVisible());
         QCOMPARE(resultRow("Label", 4), QStringList({ "23", "7", "70", "2.30" })); // divided by 100
         QCOMPARE(subjectRow(1), QStringList({ "20", "5", "0", "8.00" }));
         QCOMPARE(subjectRow(5), QStringList({ "3", "2", "20", "1.20" }));
@@ -498,7 +498,7 @@ private slots:
     {
         // D on a three-option question, by key or by its hidden letter, is no answer: nothing is kept
         // and the cell stays unanswered (it used to be kept and shown as answered, then counted as none).
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         int three = 0;
         const QList<int> ids = drawnQuestions();
         for (int n = 1; n <= 100 && three == 0; ++n)
@@ -531,7 +531,7 @@ private slots:
 
     void timeOutWithTooFewAnswersReturnsToTheChooser()
     {
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         answerRange(1, 10, 10);
         fakeNow += 2 * 3600 * 1000;
         QString notice;
@@ -541,20 +541,20 @@ private slots:
         QCOMPARE(exam->TimeOver, 1);
         QVERIFY(!exam->isVisible());
         QVERIFY(!exam->Timer1->isActive());
-        QVERIFY(screens().form4->isVisible());
-        QVERIFY(!screens().form9->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
+        QVERIFY(!screens().generalResult->isVisible());
         QVERIFY(examRow(Variables::ExamId).isNull(0, "EXA_CALIF"));
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
     }
 
     void timeOutWithEnoughAnswersIsGraded()
     {
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         answerRange(76, 100, 12);
         fakeNow += 2 * 3600 * 1000;
         exam->tick();
         QVERIFY(!exam->isVisible());
-        QVERIFY(screens().form9->isVisible());
+        QVERIFY(screens().generalResult->isVisible());
         QCOMPARE(resultRow("Label", 4), QStringList({ "12", "13", "75", "1.20" }));
         QCOMPARE(subjectRow(13), QStringList({ "12", "13", "0", "4.80" }));
     }
@@ -570,7 +570,7 @@ private slots:
     {
         QFETCH(int, answers);
         QFETCH(QString, notice);
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         answerRange(1, answers, answers * 2 / 3);
         Variables::ConfirmAnswer = 1; // an earlier yes must not answer this question
         QString shown;
@@ -600,29 +600,29 @@ private slots:
         QCOMPARE(exam->TimeOver, 1);
         QVERIFY(!exam->isVisible());
         QVERIFY(!exam->Timer1->isActive());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
         if (!notice.isEmpty()) {
             QCOMPARE(shown, notice);
-            QVERIFY(!screens().form9->isVisible());
+            QVERIFY(!screens().generalResult->isVisible());
             QVERIFY(examRow(Variables::ExamId).isNull(0, "EXA_CALIF"));
             return;
         }
         // Graded: the result, nothing over it, and its button answers.
-        TForm9* result = screens().form9;
+        GeneralResultScreen* result = screens().generalResult;
         QVERIFY(result->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(resultRow("Label", 4), QStringList({ "20", "10", "70", "2.00" }));
         QCOMPARE(hundredths(examRow(Variables::ExamId), "EXA_CALIF_EGS"), 200);
         QTest::mouseClick(result->gb1, Qt::LeftButton);
         QVERIFY(!result->isVisible());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
     }
 
     void resultFillsEachTimeItIsBroughtUp()
     {
         // A result still on screen when the next grade is handed over (brought to the front, not
         // shown anew) shows the new figures, the subjects' included.
-        TForm9* result = screens().form9;
+        GeneralResultScreen* result = screens().generalResult;
         Variables::ExamGraded = 1;
         Variables::ResultCorrect = QStringLiteral("1");
         Variables::ResultWrong = QStringLiteral("24");
@@ -674,7 +674,7 @@ private slots:
 
         QString notice;
         gui::acceptNextNotice(&notice);
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         gui::cancelPending();
         db.connect();
         const int after = db.query("SELECT COUNT(*) AS N FROM ADM_EXAMENES").integer(0, "N");
@@ -691,7 +691,7 @@ private slots:
         QTRY_VERIFY(!exam->isVisible());
         QVERIFY(!exam->windowHandle() || !exam->windowHandle()->isVisible());
         QVERIFY(!exam->Timer1->isActive());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
         QCOMPARE(after, before);
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
     }

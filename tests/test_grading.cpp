@@ -11,10 +11,10 @@
 #include "core/exam/ExamClock.h"
 #include "core/exam/Grading.h"
 #include "core/exam/Review.h"
-#include "exam/Examen1.h"
-#include "exam/Materias.h"
-#include "exam/Repaso1.h"
-#include "exam/ResultadosArea.h"
+#include "exam/ExamChooserScreen.h"
+#include "exam/ReviewScreen.h"
+#include "exam/SubjectExamScreen.h"
+#include "exam/SubjectResultScreen.h"
 #include "guidance/ConfirmBox.h"
 #include "guidance/NoticeBox.h"
 #include "widgets/ClickLabel.h"
@@ -74,7 +74,7 @@ bool hasThreeOptionQuestion(const QList<int>& ids)
 // A stored grade in whole hundredths (the column is an exact decimal).
 int hundredths(const ResultSet& row, const char* column) { return qRound(row.number(0, column) * 100); }
 
-QString gradeAndReadNotice() { return gui::clickAndReadNotice(screens().form5->gb2); }
+QString gradeAndReadNotice() { return gui::clickAndReadNotice(screens().subjectExam->gb2); }
 
 }
 
@@ -94,13 +94,13 @@ private slots:
     void cleanup()
     {
         gui::cancelPending();
-        for (Screen* s : { static_cast<Screen*>(screens().form7), static_cast<Screen*>(screens().form6) })
+        for (Screen* s : { static_cast<Screen*>(screens().review), static_cast<Screen*>(screens().subjectResult) })
             if (s->isVisible())
                 s->closeScreen();
-        if (!screens().form5->isVisible())
+        if (!screens().subjectExam->isVisible())
             return;
         if (Variables::ExamGraded == 1)
-            screens().form5->closeScreen(); // as its result screen does
+            screens().subjectExam->closeScreen(); // as its result screen does
         else
             exam_driver::leave();
     }
@@ -131,10 +131,10 @@ private slots:
         exam_driver::start(1251);
         const int examId = Variables::ExamId;
         answerExam(1, 9);
-        QTest::mouseClick(screens().form5->gb2, Qt::LeftButton);
-        QVERIFY(screens().form6->isVisible());
-        QVERIFY(screens().form5->isVisible()); // beneath the result
-        QVERIFY(!screens().form5->Timer1->isActive());
+        QTest::mouseClick(screens().subjectExam->gb2, Qt::LeftButton);
+        QVERIFY(screens().subjectResult->isVisible());
+        QVERIFY(screens().subjectExam->isVisible()); // beneath the result
+        QVERIFY(!screens().subjectExam->Timer1->isActive());
         const ResultSet row = examRow(examId);
         QCOMPARE(hundredths(row, "EXA_CALIF"), 40);
         QCOMPARE(hundredths(row, "EXA_CALIF_MAT"), 40);
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(row.integer(0, "EXA_SINCONTESTAR"), 15);
         QCOMPARE(row.integer(0, "EXA_MATERIA"), 1251);
         QVERIFY(!row.isNull(0, "EXA_FECHAALTA"));
-        TForm6* result = screens().form6;
+        SubjectResultScreen* result = screens().subjectResult;
         QCOMPARE(result->Label8->text(), QStringLiteral("Pensamiento Matemático"));
         QCOMPARE(result->Label4->text(), QStringLiteral("1"));
         QCOMPARE(result->Label5->text(), QStringLiteral("9"));
@@ -155,15 +155,15 @@ private slots:
         // The exam beneath its result grades once: a second press of its grade button (a desktop can
         // bring the exam forward) changes nothing.
         answerExam(10, 10);
-        QTest::mouseClick(screens().form5->gb2, Qt::LeftButton);
+        QTest::mouseClick(screens().subjectExam->gb2, Qt::LeftButton);
         QCOMPARE(hundredths(examRow(examId), "EXA_CALIF"), 40);
         QCOMPARE(examRow(examId).integer(0, "EXA_ACIERTOS"), 1);
         QCOMPARE(result->Label4->text(), QStringLiteral("1"));
         // Back: result and exam close, the chooser shows, the work tables are empty.
         QTest::mouseClick(result->gb1, Qt::LeftButton);
         QVERIFY(!result->isVisible());
-        QVERIFY(!screens().form5->isVisible());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(!screens().subjectExam->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
     }
 
@@ -181,19 +181,19 @@ private slots:
         QFETCH(int, right);
         QFETCH(int, wrong);
         QFETCH(QString, notice);
-        TForm5* exam = exam_driver::start(1252);
+        SubjectExamScreen* exam = exam_driver::start(1252);
         answerExam(right, wrong);
         QCOMPARE(gradeAndReadNotice(), notice);
         QVERIFY(exam->isVisible());
         QVERIFY(exam->Timer1->isActive());
-        QVERIFY(!screens().form6->isVisible());
+        QVERIFY(!screens().subjectResult->isVisible());
         const ResultSet row = examRow(Variables::ExamId);
         QVERIFY(row.isNull(0, "EXA_CALIF"));
         QVERIFY(row.isNull(0, "EXA_MATERIA"));
         // Grading again after more answers counts afresh.
         answerExam(10, 0);
         QTest::mouseClick(exam->gb2, Qt::LeftButton);
-        QVERIFY(screens().form6->isVisible());
+        QVERIFY(screens().subjectResult->isVisible());
         QCOMPARE(examRow(Variables::ExamId).integer(0, "EXA_ACIERTOS"), 10);
     }
 
@@ -202,7 +202,7 @@ private slots:
         // Position of a three-option question: D, a letter without an option, is no answer there. The
         // screen used to keep it, marking the cell answered while the grading counted it as none; now
         // it keeps nothing.
-        TForm5* exam = exam_driver::startWith(1253, hasThreeOptionQuestion);
+        SubjectExamScreen* exam = exam_driver::startWith(1253, hasThreeOptionQuestion);
         int three = 0;
         const QList<int> ids = exam_driver::drawnQuestions();
         for (int i = 0; i < ids.size(); ++i)
@@ -219,7 +219,7 @@ private slots:
                 ++answered;
             }
         QTest::mouseClick(exam->gb2, Qt::LeftButton);
-        QVERIFY(screens().form6->isVisible());
+        QVERIFY(screens().subjectResult->isVisible());
         const ResultSet rows = workRows("ADM_EXAMENESDETALLE", "DEX_ID");
         QCOMPARE(rows.count(), 25);
         for (int r = 0; r < rows.count(); ++r) {
@@ -252,14 +252,14 @@ private slots:
     {
         exam_driver::start(1254);
         answerExam(25, 0);
-        QTest::mouseClick(screens().form5->gb2, Qt::LeftButton);
-        QCOMPARE(screens().form6->Label7->text(), QStringLiteral("10.00"));
+        QTest::mouseClick(screens().subjectExam->gb2, Qt::LeftButton);
+        QCOMPARE(screens().subjectResult->Label7->text(), QStringLiteral("10.00"));
         QCOMPARE(hundredths(examRow(Variables::ExamId), "EXA_CALIF_RV"), 1000);
         // Nothing to review: no line promises the questions again.
-        QVERIFY(!screens().form6->hint->isVisible());
-        QTest::mouseClick(screens().form6->gb2, Qt::LeftButton);
-        QVERIFY(!screens().form7->isVisible());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(!screens().subjectResult->hint->isVisible());
+        QTest::mouseClick(screens().subjectResult->gb2, Qt::LeftButton);
+        QVERIFY(!screens().review->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE2"), 0);
     }
 
@@ -272,13 +272,13 @@ private slots:
             answer(p, p == 3 ? wrongLetter(p) : correctLetter(p));
         }
         const QList<int> drawn = exam_driver::drawnQuestions();
-        QVERIFY(screens().form5->board->sheetLegend->text().contains(QStringLiteral("punto")));
-        QTest::mouseClick(screens().form5->gb2, Qt::LeftButton);
-        QVERIFY(screens().form6->hint->isVisible());
-        QVERIFY(screens().form6->hint->text().contains(QStringLiteral("«Repaso»")));
-        QCOMPARE(screens().form6->gb2->text(), QStringLiteral("Repaso"));
-        QTest::mouseClick(screens().form6->gb2, Qt::LeftButton);
-        TForm7* review = screens().form7;
+        QVERIFY(screens().subjectExam->board->sheetLegend->text().contains(QStringLiteral("punto")));
+        QTest::mouseClick(screens().subjectExam->gb2, Qt::LeftButton);
+        QVERIFY(screens().subjectResult->hint->isVisible());
+        QVERIFY(screens().subjectResult->hint->text().contains(QStringLiteral("«Repaso»")));
+        QCOMPARE(screens().subjectResult->gb2->text(), QStringLiteral("Repaso"));
+        QTest::mouseClick(screens().subjectResult->gb2, Qt::LeftButton);
+        ReviewScreen* review = screens().review;
         QVERIFY(review->isVisible());
         // The review's sheet is read by ✓ and ✗, and no "REPASO" caption shows.
         const QString legend = review->board->sheetLegend->text();
@@ -288,9 +288,9 @@ private slots:
         for (const QLabel* label : review->findChildren<QLabel*>())
             QVERIFY2(!label->isVisible() || !label->text().contains(QStringLiteral("repaso"), Qt::CaseInsensitive),
                 qPrintable(label->objectName() + ": " + label->text()));
-        QVERIFY(!screens().form5->isVisible());
-        QVERIFY(!screens().form6->isVisible());
-        QCOMPARE(screens().form6->Label4->text(), QStringLiteral("20"));
+        QVERIFY(!screens().subjectExam->isVisible());
+        QVERIFY(!screens().subjectResult->isVisible());
+        QCOMPARE(screens().subjectResult->Label4->text(), QStringLiteral("20"));
         QCOMPARE(Variables::ReviewCount, 5);
         const ResultSet copied = workRows("ADM_EXAMENESDETALLE2", "DEX_ID2");
         QCOMPARE(copied.count(), 5);
@@ -328,13 +328,13 @@ private slots:
         // Leaving empties the review table and shows the chooser.
         QTest::mouseClick(review->gbmenu, Qt::LeftButton);
         QVERIFY(!review->isVisible());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE2"), 0);
     }
 
     void timeOutWithTooFewAnswersReturnsToTheChooser()
     {
-        TForm5* exam = exam_driver::start(1252);
+        SubjectExamScreen* exam = exam_driver::start(1252);
         answerExam(4, 5);
         fakeNow += 24 * 60 * 1000;
         QString notice;
@@ -342,18 +342,18 @@ private slots:
         exam->tick();
         QCOMPARE(notice, QStringLiteral("MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR"));
         QVERIFY(!exam->isVisible());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
         QVERIFY(examRow(Variables::ExamId).isNull(0, "EXA_CALIF"));
     }
 
     void timeOutWithEnoughAnswersIsGraded()
     {
-        TForm5* exam = exam_driver::start(1253);
+        SubjectExamScreen* exam = exam_driver::start(1253);
         answerExam(12, 0);
         fakeNow += 24 * 60 * 1000;
         exam->tick();
-        QVERIFY(screens().form6->isVisible());
-        QCOMPARE(screens().form6->Label7->text(), QStringLiteral("4.80"));
+        QVERIFY(screens().subjectResult->isVisible());
+        QCOMPARE(screens().subjectResult->Label7->text(), QStringLiteral("4.80"));
     }
 
     void timeRunsOutWhileTheExitQuestionIsUp_data()
@@ -369,7 +369,7 @@ private slots:
         QFETCH(int, right);
         QFETCH(int, wrong);
         QFETCH(QString, notice);
-        TForm5* exam = exam_driver::start(1251);
+        SubjectExamScreen* exam = exam_driver::start(1251);
         answerExam(right, wrong);
         Variables::ConfirmAnswer = 1; // an earlier yes must not answer this question
         QString shown;
@@ -402,13 +402,13 @@ private slots:
             // Refused: the notice, then the chooser.
             QCOMPARE(shown, notice);
             QVERIFY(!exam->isVisible());
-            QVERIFY(!screens().form6->isVisible());
-            QVERIFY(screens().form4->isVisible());
+            QVERIFY(!screens().subjectResult->isVisible());
+            QVERIFY(screens().examChooser->isVisible());
             QVERIFY(examRow(Variables::ExamId).isNull(0, "EXA_CALIF"));
             return;
         }
         // Graded: the result over the exam, nothing over the result, and its buttons answer.
-        TForm6* result = screens().form6;
+        SubjectResultScreen* result = screens().subjectResult;
         QVERIFY(result->isVisible());
         QVERIFY(exam->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
@@ -421,7 +421,7 @@ private slots:
         QTest::mouseClick(result->gb1, Qt::LeftButton);
         QVERIFY(!result->isVisible());
         QVERIFY(!exam->isVisible());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
     }
 
@@ -429,13 +429,13 @@ private slots:
     {
         // A result still on screen when the next grade is handed over (brought to the front, not
         // shown anew) shows the new figures.
-        TForm6* result = screens().form6;
+        SubjectResultScreen* result = screens().subjectResult;
         const auto hand = [](const char* right, const char* wrong, const char* none, const char* grade) {
             Variables::ResultCorrect = QString::fromLatin1(right);
             Variables::ResultWrong = QString::fromLatin1(wrong);
             Variables::ResultUnanswered = QString::fromLatin1(none);
             Variables::ResultGrade = QString::fromLatin1(grade);
-            screens().form6->showScreen();
+            screens().subjectResult->showScreen();
         };
         Variables::SubjectTitle = QStringLiteral("Pensamiento Matemático");
         hand("1", "11", "13", "0.40");

@@ -10,7 +10,7 @@
 #include "careers/untCarreras.h"
 #include "core/data/Connection.h"
 #include "core/history/GradeHistory.h"
-#include "exam/Materias.h"
+#include "exam/ExamChooserScreen.h"
 #include "guidance/InstructionsScreen.h"
 #include "guidance/NoticeBox.h"
 #include "history/Materias_Calif.h"

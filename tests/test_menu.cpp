@@ -6,7 +6,7 @@
 #include "app/ErrorReport.h"
 #include "app/Screens.h"
 #include "careers/untCarreras.h"
-#include "exam/Materias.h"
+#include "exam/ExamChooserScreen.h"
 #include "guidance/CreditsScreen.h"
 #include "guidance/HelpViewer.h"
 #include "guidance/InstructionsScreen.h"
@@ -214,9 +214,9 @@ private slots:
     void sectionButtonsEmptyTheHelpArea()
     {
         gui::click(menu, "gb5");
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
         expect(viewer, { 0, QString(), true, true });
-        screens().form4->closeScreen();
+        screens().examChooser->closeScreen();
         menu->showScreen();
         expect(viewer, { 0, QString(), true, true }); // stays empty until a topic is picked
         gui::click(menu, "gb9");

@@ -10,8 +10,8 @@
 #include "app/StartupHost.h"
 #include "app/Variables.h"
 #include "core/data/Connection.h"
-#include "exam/Examen1.h"
-#include "exam/Materias.h"
+#include "exam/ExamChooserScreen.h"
+#include "exam/SubjectExamScreen.h"
 #include "guidance/ConfirmBox.h"
 #include "guidance/CreditsScreen.h"
 #include "guidance/NoticeBox.h"
@@ -65,9 +65,9 @@ private slots:
             "TForm7", "TForm8", "TForm9", "TfrmMenu", "TfrmCreditos", "TfrmCalif", "TfrmMatCalif", "TfrmCarreras",
             "TfrmDetallesCarreras", "TfrmInstruc", "TfrmAviso3" };
         QCOMPARE(Screen::creationOrder().mid(0, expected.size()), expected);
-        QCOMPARE(screens().form5->size(), QSize(800, 600));
+        QCOMPARE(screens().subjectExam->size(), QSize(800, 600));
         QCOMPARE(screens().noticeBox->size(), QSize(381, 241));
-        QVERIFY(screens().form5->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(screens().subjectExam->windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(Variables::AppFolder.endsWith('/'));
     }
 
@@ -84,7 +84,7 @@ private slots:
         QFETCH(QString, name);
         Screen* screen = nullptr;
         for (Screen* s : { static_cast<Screen*>(screens().login), static_cast<Screen*>(screens().registration),
-                 static_cast<Screen*>(screens().form4), static_cast<Screen*>(screens().mainMenu) })
+                 static_cast<Screen*>(screens().examChooser), static_cast<Screen*>(screens().mainMenu) })
             if (s->objectName() == name)
                 screen = s;
         QVERIFY(screen);
@@ -167,7 +167,7 @@ private slots:
 
     void creditsOverAScreenAndBack()
     {
-        Screen* under = screens().form4;
+        Screen* under = screens().examChooser;
         under->show();
         screens().credits->showScreen();
         QVERIFY(screens().credits->isVisible());
@@ -482,7 +482,7 @@ private slots:
     {
         QVERIFY(screens().startupHost->listenForSecondStart());
         QSignalSpy front(screens().startupHost, &StartupHost::broughtToFront);
-        Screen* working = screens().form4;
+        Screen* working = screens().examChooser;
         working->showScreen();
         working->showMinimized();
         QProcess second;

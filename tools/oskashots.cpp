@@ -8,7 +8,7 @@
 #include "app/Variables.h"
 #include "core/data/Engine.h"
 #include "core/settings/Settings.h"
-#include "exam/Examen1.h"
+#include "exam/SubjectExamScreen.h"
 #include "widgets/Look.h"
 #include "widgets/Screen.h"
 
@@ -25,7 +25,7 @@ namespace {
 // The subject exam once more for each subject, with the first question that uses notation (a power,
 // a subscript, a symbol), the first that has a passage and the first whose passage or statement holds
 // a table.
-void saveExamSamples(TForm5* exam, const QDir& out)
+void saveExamSamples(SubjectExamScreen* exam, const QDir& out)
 {
     static const std::pair<int, const char*> subjects[]
         = { { 1251, "Pensamiento Matemático" }, { 1252, "Pensamiento Analítico" },
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
             screen->showScreen();
             QCoreApplication::processEvents();
             screen->grab().save(out.filePath(screen->objectName() + QStringLiteral(".png")));
-            if (auto* exam = qobject_cast<TForm5*>(screen))
+            if (auto* exam = qobject_cast<SubjectExamScreen*>(screen))
                 saveExamSamples(exam, out);
             screen->hide();
         } catch (const std::exception& e) {

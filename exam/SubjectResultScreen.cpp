@@ -1,8 +1,8 @@
-#include "ResultadosArea.h"
+#include "SubjectResultScreen.h"
 
-#include "Examen1.h"
-#include "Materias.h"
-#include "Repaso1.h"
+#include "ExamChooserScreen.h"
+#include "ReviewScreen.h"
+#include "SubjectExamScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/exam/Review.h"
@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <array>
 
-TForm6::TForm6()
+SubjectResultScreen::SubjectResultScreen()
     : Screen(QStringLiteral("TForm6"))
     , db(std::make_unique<Connection>(Connection::mainDatabase))
 {
@@ -50,16 +50,16 @@ TForm6::TForm6()
     gb2->setGeometry(230, 440, 160, 44);
     gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Regresar"), this);
     gb1->setGeometry(410, 440, 160, 44);
-    connect(gb1, &GraphicButton::clicked, this, &TForm6::back);
-    connect(gb2, &GraphicButton::clicked, this, &TForm6::review);
+    connect(gb1, &GraphicButton::clicked, this, &SubjectResultScreen::back);
+    connect(gb2, &GraphicButton::clicked, this, &SubjectResultScreen::review);
 }
 
-void TForm6::onShow() { fill(); }
+void SubjectResultScreen::onShow() { fill(); }
 
 // A result already on screen shows the exam just graded too.
-void TForm6::onBringForward() { fill(); }
+void SubjectResultScreen::onBringForward() { fill(); }
 
-void TForm6::fill()
+void SubjectResultScreen::fill()
 {
     gb2->hide();
     hint->hide();
@@ -74,15 +74,15 @@ void TForm6::fill()
     hint->setVisible(!gb2->isHidden() && Variables::ResultGrade != QLatin1String("10.00"));
 }
 
-void TForm6::back()
+void SubjectResultScreen::back()
 {
     db->disconnect();
     closeScreen();
-    screens().form5->closeScreen();
-    screens().form4->showScreen();
+    screens().subjectExam->closeScreen();
+    screens().examChooser->showScreen();
 }
 
-void TForm6::review()
+void SubjectResultScreen::review()
 {
     if (Variables::ResultGrade == QLatin1String("10.00")) {
         back(); // nothing to review
@@ -90,7 +90,7 @@ void TForm6::review()
     }
     Variables::ReviewCount = 0;
     Variables::ReviewCount = exam::prepareReview(*db);
-    screens().form7->showScreen();
-    screens().form5->closeScreen();
+    screens().review->showScreen();
+    screens().subjectExam->closeScreen();
     closeScreen();
 }

@@ -1,6 +1,6 @@
-#include "Examen1.h"
+#include "SubjectExamScreen.h"
 
-#include "ResultadosArea.h"
+#include "SubjectResultScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/exam/ExamDraw.h"
@@ -16,16 +16,16 @@ const ExamBoard::Layout subjectLayout { QStringLiteral("mipregunta2"), 81, 81, 2
     410 };
 }
 
-TForm5::TForm5()
+SubjectExamScreen::SubjectExamScreen()
     : AnsweringScreen(QStringLiteral("TForm5"), QStringLiteral("EXAMEN POR MATERIA"), subjectLayout)
 {
 }
 
-int TForm5::positionCount() const { return Variables::QuestionCount; }
+int SubjectExamScreen::positionCount() const { return Variables::QuestionCount; }
 
-int TForm5::limitSeconds() const { return Variables::ExamMinutes.toInt() * 60; }
+int SubjectExamScreen::limitSeconds() const { return Variables::ExamMinutes.toInt() * 60; }
 
-void TForm5::onShow()
+void SubjectExamScreen::onShow()
 {
     prepareShowing();
     Arealabel1->setText(Variables::SubjectTitle);
@@ -37,7 +37,7 @@ void TForm5::onShow()
     });
 }
 
-void TForm5::grade()
+void SubjectExamScreen::grade()
 {
     if (!isVisible())
         return; // closed while a notice was up
@@ -70,5 +70,5 @@ void TForm5::grade()
     Timer1->stop();
     db->disconnect();
     Variables::ExamGraded = 1;
-    screens().form6->showScreen();
+    screens().subjectResult->showScreen();
 }

@@ -1,6 +1,6 @@
-#include "ResultadosGeneral.h"
+#include "GeneralResultScreen.h"
 
-#include "Materias.h"
+#include "ExamChooserScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/exam/GeneralDraw.h"
@@ -33,7 +33,7 @@ const QColor ink { 40, 40, 46 };
 
 }
 
-TForm9::TForm9()
+GeneralResultScreen::GeneralResultScreen()
     : Screen(QStringLiteral("TForm9"))
 {
     setBandTitle(QStringLiteral("RESULTADOS"));
@@ -84,10 +84,10 @@ TForm9::TForm9()
     gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("MENÚ"), this);
     gb1->setGeometry(320, 512, 160, 44);
     gb1->setToolTip(QStringLiteral("Volver a los exámenes"));
-    connect(gb1, &GraphicButton::clicked, this, &TForm9::back);
+    connect(gb1, &GraphicButton::clicked, this, &GeneralResultScreen::back);
 }
 
-std::array<QLabel*, 4> TForm9::subjectRow(int row) const
+std::array<QLabel*, 4> GeneralResultScreen::subjectRow(int row) const
 {
     std::array<QLabel*, 4> fields {};
     for (int c = 0; c < 4; ++c)
@@ -96,12 +96,12 @@ std::array<QLabel*, 4> TForm9::subjectRow(int row) const
     return fields;
 }
 
-void TForm9::onShow() { fill(); }
+void GeneralResultScreen::onShow() { fill(); }
 
 // A result already on screen shows the exam just graded too.
-void TForm9::onBringForward() { fill(); }
+void GeneralResultScreen::onBringForward() { fill(); }
 
-void TForm9::fill()
+void GeneralResultScreen::fill()
 {
     Label4->setText(Variables::ResultCorrect);
     Label5->setText(Variables::ResultWrong);
@@ -117,10 +117,10 @@ void TForm9::fill()
     }
 }
 
-void TForm9::back()
+void GeneralResultScreen::back()
 {
     closeScreen();
-    screens().form4->showScreen();
+    screens().examChooser->showScreen();
 }
 
-void TForm9::onClose() { screens().mainMenu->showScreen(); }
+void GeneralResultScreen::onClose() { screens().mainMenu->showScreen(); }

@@ -4,10 +4,10 @@
 
 // Subject exam: 25 questions of one subject against a countdown. Showing the screen draws a new
 // exam; the answers live in memory until grading writes them.
-class TForm5 : public AnsweringScreen {
+class SubjectExamScreen : public AnsweringScreen {
     Q_OBJECT
 public:
-    TForm5();
+    SubjectExamScreen();
     void grade() override;
 
 protected:

@@ -1,6 +1,6 @@
-#include "Examen2.h"
+#include "GeneralExamScreen.h"
 
-#include "ResultadosGeneral.h"
+#include "GeneralResultScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/exam/ExamDraw.h"
@@ -21,18 +21,18 @@ const ExamBoard::Layout generalLayout { QStringLiteral("mipregunta"), 201, 201, 
 
 }
 
-TForm8::TForm8()
+GeneralExamScreen::GeneralExamScreen()
     : AnsweringScreen(QStringLiteral("TForm8"), QStringLiteral("EXAMEN GENERAL"), generalLayout)
 {
 }
 
-int TForm8::positionCount() const { return exam::generalExamQuestions; }
+int GeneralExamScreen::positionCount() const { return exam::generalExamQuestions; }
 
-int TForm8::limitSeconds() const { return examSeconds; }
+int GeneralExamScreen::limitSeconds() const { return examSeconds; }
 
-void TForm8::beforeLoad(int position) { Arealabel1->setText(exam::generalSubjectTitle(position)); }
+void GeneralExamScreen::beforeLoad(int position) { Arealabel1->setText(exam::generalSubjectTitle(position)); }
 
-void TForm8::onShow()
+void GeneralExamScreen::onShow()
 {
     prepareShowing();
     buildExam([this] {
@@ -47,7 +47,7 @@ void TForm8::onShow()
     });
 }
 
-void TForm8::grade()
+void GeneralExamScreen::grade()
 {
     if (!isVisible() || AnswerList.isEmpty())
         return; // closed while a notice was up
@@ -81,10 +81,10 @@ void TForm8::grade()
     Variables::ExamGraded = 1;
     // Nothing of a general exam is reviewed: its work rows go before the result shows.
     closeScreen();
-    screens().form9->showScreen();
+    screens().generalResult->showScreen();
 }
 
-void TForm8::onClose()
+void GeneralExamScreen::onClose()
 {
     AnsweringScreen::onClose();
     for (int i = 1; i <= exam::generalExamQuestions; ++i)

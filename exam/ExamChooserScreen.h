@@ -8,10 +8,10 @@ class QTimer;
 class SectionBar;
 
 // The exams section: the four subject exams and the general exam.
-class TForm4 : public Screen {
+class ExamChooserScreen : public Screen {
     Q_OBJECT
 public:
-    TForm4();
+    ExamChooserScreen();
     QLabel* Label1;
     GraphicButton* gbRLM2;
     GraphicButton* gbMAT2;

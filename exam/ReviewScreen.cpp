@@ -1,7 +1,7 @@
-#include "Repaso1.h"
+#include "ReviewScreen.h"
 
 #include "AnsweringScreen.h"
-#include "Materias.h"
+#include "ExamChooserScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/exam/ExamRandom.h"
@@ -20,7 +20,7 @@ const ExamBoard::Layout reviewLayout { QStringLiteral("mipregunta"), 97, 81, 25,
     410 };
 }
 
-TForm7::TForm7()
+ReviewScreen::ReviewScreen()
     : Screen(QStringLiteral("TForm7"))
     , db(std::make_unique<Connection>(Connection::mainDatabase))
 {
@@ -38,15 +38,15 @@ TForm7::TForm7()
         currentPosition = p;
         load_question(p);
     });
-    connect(board, &ExamBoard::letterClicked, this, &TForm7::review_answer);
+    connect(board, &ExamBoard::letterClicked, this, &ReviewScreen::review_answer);
     connect(board, &ExamBoard::caseClosed, this, [] { Variables::SheetMode = 1; });
     connect(gbmenu, &GraphicButton::clicked, this, [this] {
         closeScreen();
-        screens().form4->showScreen();
+        screens().examChooser->showScreen();
     });
 }
 
-void TForm7::onShow()
+void ReviewScreen::onShow()
 {
     Label206->setText(QStringLiteral("EXAMEN POR MATERIA"));
     Arealabel1->setText(Variables::SubjectTitle);
@@ -71,7 +71,7 @@ void TForm7::onShow()
     exam::readCorrectLetters(*db, CorrectLetters);
 }
 
-void TForm7::load_question(int p)
+void ReviewScreen::load_question(int p)
 {
     const QString answer = ReviewAnswers.value(p, QStringLiteral("0"));
     board->beginLoad(answer != QLatin1String("0") ? answer.at(0) : QChar());
@@ -89,7 +89,7 @@ void TForm7::load_question(int p)
     board->finishLoad(q);
 }
 
-void TForm7::review_answer(QChar letter)
+void ReviewScreen::review_answer(QChar letter)
 {
     const int p = loadedPosition;
     if (p < 1 || p > reviewLength || ReviewAnswers.value(p) != QLatin1String("0"))
@@ -101,7 +101,7 @@ void TForm7::review_answer(QChar letter)
     board->markLetter(letter);
 }
 
-bool TForm7::previewKey(QKeyEvent* event)
+bool ReviewScreen::previewKey(QKeyEvent* event)
 {
     // The right arrow stops at the last review position; a letter answers only once per position.
     if (exam::handleAnsweringKey(
@@ -111,10 +111,10 @@ bool TForm7::previewKey(QKeyEvent* event)
     return Screen::previewKey(event);
 }
 
-void TForm7::onClose()
+void ReviewScreen::onClose()
 {
     exam::clearReview(*db);
     ReviewAnswers.clear();
     CorrectLetters.clear();
-    screens().form4->showScreen();
+    screens().examChooser->showScreen();
 }

@@ -9,10 +9,10 @@ class QLabel;
 
 // Result of a graded general exam: the whole exam's figures and those of each subject. It reads only
 // what the grading left in the session variables.
-class TForm9 : public Screen {
+class GeneralResultScreen : public Screen {
     Q_OBJECT
 public:
-    TForm9();
+    GeneralResultScreen();
     QLabel* Label4; // whole exam: correct, wrong, unanswered, grade
     QLabel* Label5;
     QLabel* Label6;

@@ -12,10 +12,10 @@ class QLabel;
 
 // Review of the wrong and unanswered questions of the last graded subject exam: each may be
 // answered once more and its cell tells at once whether the answer is right. No clock, no grade.
-class TForm7 : public Screen {
+class ReviewScreen : public Screen {
     Q_OBJECT
 public:
-    TForm7();
+    ReviewScreen();
     QLabel* Label206;
     QLabel* Arealabel1;
     ExamBoard* board;

@@ -5,10 +5,10 @@
 // General exam: 100 questions of the four subjects in blocks of 25 against a two-hour countdown.
 // Showing the screen composes a new exam; the answers live in memory until grading writes them, and
 // a graded exam closes this screen before its result is shown.
-class TForm8 : public AnsweringScreen {
+class GeneralExamScreen : public AnsweringScreen {
     Q_OBJECT
 public:
-    TForm8();
+    GeneralExamScreen();
     void grade() override;
 
 protected:

@@ -10,10 +10,10 @@ class QLabel;
 
 // Result of a graded subject exam; its review button prepares the review of the wrong and
 // unanswered questions.
-class TForm6 : public Screen {
+class SubjectResultScreen : public Screen {
     Q_OBJECT
 public:
-    TForm6();
+    SubjectResultScreen();
     QLabel* Label1;
     QLabel* Label8;
     QLabel* Label4;

@@ -1,7 +1,7 @@
-#include "Materias.h"
+#include "ExamChooserScreen.h"
 
-#include "Examen1.h"
-#include "Examen2.h"
+#include "GeneralExamScreen.h"
+#include "SubjectExamScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "careers/untCarreras.h"
@@ -16,7 +16,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-TForm4::TForm4()
+ExamChooserScreen::ExamChooserScreen()
     : Screen(QStringLiteral("TForm4"))
 {
     setCloseGuard(true);
@@ -61,7 +61,7 @@ TForm4::TForm4()
         [this] { startSubjectExam(1254, QStringLiteral("CCE: Comprensión Lectora")); });
     connect(gbESP2, &GraphicButton::clicked, this,
         [this] { startSubjectExam(1253, QStringLiteral("CCE: Estructura de la Lengua")); });
-    connect(gbEGS2, &GraphicButton::clicked, this, &TForm4::startGeneralExam);
+    connect(gbEGS2, &GraphicButton::clicked, this, &ExamChooserScreen::startGeneralExam);
 
     connect(bar->gb4, &GraphicButton::clicked, this, [this] {
         screens().instructions->showScreen();
@@ -85,7 +85,7 @@ TForm4::TForm4()
     });
 }
 
-void TForm4::onShow()
+void ExamChooserScreen::onShow()
 {
     Label1->setText(QStringLiteral("EXAMEN"));
     Label1->show();
@@ -95,7 +95,7 @@ void TForm4::onShow()
     JvBehaviorLabel1->hide();
 }
 
-void TForm4::startSubjectExam(int subjectCode, const QString& title)
+void ExamChooserScreen::startSubjectExam(int subjectCode, const QString& title)
 {
     JvBehaviorLabel1->setStyleSheet(QString());
     JvBehaviorLabel1->show();
@@ -109,12 +109,12 @@ void TForm4::startSubjectExam(int subjectCode, const QString& title)
         blink->stop();
         JvBehaviorLabel1->hide();
     });
-    screens().form5->showScreen();
+    screens().subjectExam->showScreen();
 }
 
-void TForm4::startGeneralExam()
+void ExamChooserScreen::startGeneralExam()
 {
     Variables::SubjectCode = 9998;
     showScreen();
-    screens().form8->showScreen();
+    screens().generalExam->showScreen();
 }
