@@ -1,8 +1,8 @@
 #include "Screens.h"
 
 #include "StartupHost.h"
-#include "careers/untCarreras.h"
-#include "careers/untDetallesCarreras.h"
+#include "careers/CareerCatalogueScreen.h"
+#include "careers/CareerDetailScreen.h"
 #include "exam/ExamChooserScreen.h"
 #include "exam/GeneralExamScreen.h"
 #include "exam/GeneralResultScreen.h"
@@ -13,8 +13,8 @@
 #include "guidance/CreditsScreen.h"
 #include "guidance/InstructionsScreen.h"
 #include "guidance/NoticeBox.h"
-#include "history/Materias_Calif.h"
-#include "history/untCalif.h"
+#include "history/GradeChartScreen.h"
+#include "history/GradeChooserScreen.h"
 #include "shell/LoginScreen.h"
 #include "shell/MainMenuScreen.h"
 #include "shell/RegistrationScreen.h"
@@ -40,10 +40,10 @@ void createScreens()
     s.generalResult = new GeneralResultScreen;
     s.mainMenu = new MainMenuScreen;
     s.credits = new CreditsScreen;
-    s.calif = new TfrmCalif;
-    s.matCalif = new TfrmMatCalif;
-    s.carreras = new TfrmCarreras;
-    s.detallesCarreras = new TfrmDetallesCarreras;
+    s.gradeChart = new GradeChartScreen;
+    s.gradeChooser = new GradeChooserScreen;
+    s.careerCatalogue = new CareerCatalogueScreen;
+    s.careerDetail = new CareerDetailScreen;
     s.instructions = new InstructionsScreen;
     s.confirmBox = new ConfirmBox;
 }
@@ -54,10 +54,10 @@ void destroyScreens()
     // Reverse order of creation.
     delete s.confirmBox;
     delete s.instructions;
-    delete s.detallesCarreras;
-    delete s.carreras;
-    delete s.matCalif;
-    delete s.calif;
+    delete s.careerDetail;
+    delete s.careerCatalogue;
+    delete s.gradeChooser;
+    delete s.gradeChart;
     delete s.credits;
     delete s.mainMenu;
     delete s.generalResult;

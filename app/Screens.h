@@ -12,15 +12,37 @@ class GeneralExamScreen;
 class GeneralResultScreen;
 class MainMenuScreen;
 class CreditsScreen;
-class TfrmCalif;
-class TfrmMatCalif;
-class TfrmCarreras;
-class TfrmDetallesCarreras;
+class GradeChartScreen;
+class GradeChooserScreen;
+class CareerCatalogueScreen;
+class CareerDetailScreen;
 class InstructionsScreen;
 class ConfirmBox;
 
 // Every screen of the program, created once at start-up in this order (the start-up host first) and
-// kept until the program ends.
+// kept until the program ends. Each screen, and each of its controls, keeps its original name as its
+// Qt object name: tests, the screenshot tool and findChild look screens and controls up by it, and the
+// issues speak of them by it.
+//
+//   object name            class                  file
+//   TfrmInicio             StartupHost            app/StartupHost
+//   TfrmAviso              NoticeBox              guidance/NoticeBox
+//   TForm1                 LoginScreen            shell/LoginScreen
+//   TForm2                 RegistrationScreen     shell/RegistrationScreen
+//   TForm4                 ExamChooserScreen      exam/ExamChooserScreen
+//   TForm5                 SubjectExamScreen      exam/SubjectExamScreen
+//   TForm6                 SubjectResultScreen    exam/SubjectResultScreen
+//   TForm7                 ReviewScreen           exam/ReviewScreen
+//   TForm8                 GeneralExamScreen      exam/GeneralExamScreen
+//   TForm9                 GeneralResultScreen    exam/GeneralResultScreen
+//   TfrmMenu               MainMenuScreen         shell/MainMenuScreen
+//   TfrmCreditos           CreditsScreen          guidance/CreditsScreen
+//   TfrmCalif              GradeChartScreen       history/GradeChartScreen
+//   TfrmMatCalif           GradeChooserScreen     history/GradeChooserScreen
+//   TfrmCarreras           CareerCatalogueScreen  careers/CareerCatalogueScreen
+//   TfrmDetallesCarreras   CareerDetailScreen     careers/CareerDetailScreen
+//   TfrmInstruc            InstructionsScreen     guidance/InstructionsScreen
+//   TfrmAviso3             ConfirmBox             guidance/ConfirmBox
 struct Screens {
     StartupHost* startupHost = nullptr;
     NoticeBox* noticeBox = nullptr;
@@ -34,10 +56,10 @@ struct Screens {
     GeneralResultScreen* generalResult = nullptr;
     MainMenuScreen* mainMenu = nullptr;
     CreditsScreen* credits = nullptr;
-    TfrmCalif* calif = nullptr;
-    TfrmMatCalif* matCalif = nullptr;
-    TfrmCarreras* carreras = nullptr;
-    TfrmDetallesCarreras* detallesCarreras = nullptr;
+    GradeChartScreen* gradeChart = nullptr;
+    GradeChooserScreen* gradeChooser = nullptr;
+    CareerCatalogueScreen* careerCatalogue = nullptr;
+    CareerDetailScreen* careerDetail = nullptr;
     InstructionsScreen* instructions = nullptr;
     ConfirmBox* confirmBox = nullptr;
 };

@@ -6,7 +6,7 @@
 
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "careers/untCarreras.h"
+#include "careers/CareerCatalogueScreen.h"
 #include "widgets/Look.h"
 #include "widgets/Screen.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 void BM_ShowCataloguePage(benchmark::State& state)
 {
-    TfrmCarreras* catalogue = screens().carreras;
+    CareerCatalogueScreen* catalogue = screens().careerCatalogue;
     catalogue->showScreen();
     const int pages = (catalogue->careerCount() + 9) / 10;
     int page = 0;
@@ -35,7 +35,7 @@ void BM_ShowCataloguePage(benchmark::State& state)
 
 void BM_ShowCatalogue(benchmark::State& state)
 {
-    TfrmCarreras* catalogue = screens().carreras;
+    CareerCatalogueScreen* catalogue = screens().careerCatalogue;
     for (auto _ : state) {
         catalogue->showScreen();
         QCoreApplication::processEvents(); // deferred layout of the chart and the window

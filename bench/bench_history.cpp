@@ -7,7 +7,7 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/data/Connection.h"
-#include "history/untCalif.h"
+#include "history/GradeChartScreen.h"
 #include "widgets/Look.h"
 #include "widgets/Screen.h"
 
@@ -33,7 +33,7 @@ void storeGradedExams(int count)
 
 void BM_OpenChart1000Grades(benchmark::State& state)
 {
-    TfrmCalif* chart = screens().calif;
+    GradeChartScreen* chart = screens().gradeChart;
     for (auto _ : state) {
         chart->showScreen();
         QCoreApplication::processEvents(); // deferred layout of the chart and the window
@@ -47,7 +47,7 @@ void BM_OpenChart1000Grades(benchmark::State& state)
 
 void BM_CompareWithCareer1000Grades(benchmark::State& state)
 {
-    TfrmCalif* chart = screens().calif;
+    GradeChartScreen* chart = screens().gradeChart;
     chart->showScreen();
     chart->JvDBLookupCombo1->setCurrentIndex(0);
     int i = 0;

@@ -4,10 +4,10 @@
 #include "SubjectExamScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "careers/untCarreras.h"
+#include "careers/CareerCatalogueScreen.h"
 #include "guidance/CreditsScreen.h"
 #include "guidance/InstructionsScreen.h"
-#include "history/Materias_Calif.h"
+#include "history/GradeChooserScreen.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Look.h"
 #include "widgets/SectionBar.h"
@@ -69,12 +69,12 @@ ExamChooserScreen::ExamChooserScreen()
         closeScreen();
     });
     connect(bar->gb2, &GraphicButton::clicked, this, [this] {
-        screens().carreras->showScreen();
+        screens().careerCatalogue->showScreen();
         CloseAllowed = true;
         closeScreen();
     });
     connect(bar->gb6, &GraphicButton::clicked, this, [this] {
-        screens().matCalif->showScreen();
+        screens().gradeChooser->showScreen();
         CloseAllowed = true;
         closeScreen();
     });

@@ -3,9 +3,9 @@
 #include "CreditsScreen.h"
 #include "HelpViewer.h"
 #include "app/Screens.h"
-#include "careers/untCarreras.h"
+#include "careers/CareerCatalogueScreen.h"
 #include "exam/ExamChooserScreen.h"
-#include "history/Materias_Calif.h"
+#include "history/GradeChooserScreen.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/SectionBar.h"
 
@@ -16,7 +16,7 @@ InstructionsScreen::InstructionsScreen()
     bar = new SectionBar(this, SectionBar::Section::Instructions);
     viewer = new HelpViewer(this);
     connect(bar->gb2, &GraphicButton::clicked, this, [this] {
-        screens().carreras->showScreen();
+        screens().careerCatalogue->showScreen();
         closeScreen();
         viewer->hidePages();
     });
@@ -27,7 +27,7 @@ InstructionsScreen::InstructionsScreen()
     });
     connect(bar->gb6, &GraphicButton::clicked, this, [this] {
         viewer->hidePages();
-        screens().matCalif->showScreen();
+        screens().gradeChooser->showScreen();
         closeScreen();
     });
     connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });

@@ -1,12 +1,12 @@
 #include "MainMenuScreen.h"
 
 #include "app/Screens.h"
-#include "careers/untCarreras.h"
+#include "careers/CareerCatalogueScreen.h"
 #include "exam/ExamChooserScreen.h"
 #include "guidance/CreditsScreen.h"
 #include "guidance/HelpViewer.h"
 #include "guidance/InstructionsScreen.h"
-#include "history/Materias_Calif.h"
+#include "history/GradeChooserScreen.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/SectionBar.h"
 
@@ -19,7 +19,7 @@ MainMenuScreen::MainMenuScreen()
     viewer = new HelpViewer(this);
     connect(bar->gb4, &GraphicButton::clicked, this, [] { screens().instructions->showScreen(); });
     connect(bar->gb2, &GraphicButton::clicked, this, [this] {
-        screens().carreras->showScreen();
+        screens().careerCatalogue->showScreen();
         viewer->hidePages();
     });
     connect(bar->gb5, &GraphicButton::clicked, this, [this] {
@@ -27,7 +27,7 @@ MainMenuScreen::MainMenuScreen()
         screens().examChooser->showScreen();
     });
     connect(bar->gb6, &GraphicButton::clicked, this, [this] {
-        screens().matCalif->showScreen();
+        screens().gradeChooser->showScreen();
         viewer->hidePages();
     });
     connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });

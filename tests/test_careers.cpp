@@ -7,11 +7,11 @@
 #include "app/ErrorReport.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "careers/untCarreras.h"
-#include "careers/untDetallesCarreras.h"
+#include "careers/CareerCatalogueScreen.h"
+#include "careers/CareerDetailScreen.h"
 #include "core/careers/Acceptance.h"
 #include "core/data/Connection.h"
-#include "history/Materias_Calif.h"
+#include "history/GradeChooserScreen.h"
 #include "tools/DatabaseBuilder.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Look.h"
@@ -33,7 +33,7 @@ struct ListView {
     bool next;
 };
 
-ListView viewOf(const TfrmCarreras* c)
+ListView viewOf(const CareerCatalogueScreen* c)
 {
     ListView v { {}, !c->jvg20->isHidden(), !c->jvg21->isHidden() };
     bool gap = false;
@@ -85,8 +85,8 @@ void rename(const QString& from, const QString& to)
 class TestCareers : public QObject {
     Q_OBJECT
     std::unique_ptr<fixture::ProgramFolder> folder;
-    TfrmCarreras* catalogue = nullptr;
-    TfrmDetallesCarreras* detail = nullptr;
+    CareerCatalogueScreen* catalogue = nullptr;
+    CareerDetailScreen* detail = nullptr;
 
     // A program folder whose careers database holds `careerCount` careers. Returns false (the test
     // has failed) when it could not be made.
@@ -136,8 +136,8 @@ private slots:
         if (!useFolderWith(30))
             return;
         createScreens();
-        catalogue = screens().carreras;
-        detail = screens().detallesCarreras;
+        catalogue = screens().careerCatalogue;
+        detail = screens().careerDetail;
     }
     void cleanupTestCase() { destroyScreens(); }
     void cleanup()
@@ -335,9 +335,9 @@ private slots:
         // Leaving for another section and coming back starts at the first page too.
         gui::click(catalogue, "jvg21");
         gui::click(catalogue, "gb6");
-        QVERIFY(screens().matCalif->isVisible());
+        QVERIFY(screens().gradeChooser->isVisible());
         QVERIFY(!catalogue->isVisible());
-        screens().matCalif->hide();
+        screens().gradeChooser->hide();
         catalogue->showScreen();
         QCOMPARE(catalogue->page(), 0);
     }

@@ -7,14 +7,14 @@
 #include "app/ErrorReport.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "careers/untCarreras.h"
+#include "careers/CareerCatalogueScreen.h"
 #include "core/data/Connection.h"
 #include "core/history/GradeHistory.h"
 #include "exam/ExamChooserScreen.h"
 #include "guidance/InstructionsScreen.h"
 #include "guidance/NoticeBox.h"
-#include "history/Materias_Calif.h"
-#include "history/untCalif.h"
+#include "history/GradeChartScreen.h"
+#include "history/GradeChooserScreen.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Look.h"
 
@@ -121,8 +121,8 @@ Q_DECLARE_METATYPE(Exams)
 class TestHistory : public QObject {
     Q_OBJECT
     std::unique_ptr<fixture::ProgramFolder> folder;
-    TfrmMatCalif* chooser = nullptr;
-    TfrmCalif* chart = nullptr;
+    GradeChooserScreen* chooser = nullptr;
+    GradeChartScreen* chart = nullptr;
 
     // Clicks a choice of the chooser; returns the notice it showed (empty: none).
     QString choose(const QString& button)
@@ -166,8 +166,8 @@ private slots:
     {
         folder = gui::openScreens();
         QVERIFY2(folder->ok(), qPrintable(folder->error));
-        chooser = screens().matCalif;
-        chart = screens().calif;
+        chooser = screens().gradeChooser;
+        chart = screens().gradeChart;
         Connection db(Connection::mainDatabase);
         db.connect();
         // Careers of area 1 besides the content's: one without averages, two of one name, and two

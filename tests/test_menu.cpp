@@ -5,7 +5,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/Screens.h"
-#include "careers/untCarreras.h"
+#include "careers/CareerCatalogueScreen.h"
 #include "exam/ExamChooserScreen.h"
 #include "guidance/CreditsScreen.h"
 #include "guidance/HelpViewer.h"
@@ -239,8 +239,8 @@ private slots:
         QVERIFY(instruc->isVisible());
         gui::click(instruc, "gb2");
         QVERIFY(!instruc->isVisible());
-        QVERIFY(screens().carreras->isVisible());
-        screens().carreras->closeScreen();
+        QVERIFY(screens().careerCatalogue->isVisible());
+        screens().careerCatalogue->closeScreen();
         instruc->showScreen();
         expect(instruc->viewer, { 1, "Instrucciones generales", false, true });
         instruc->closeScreen();

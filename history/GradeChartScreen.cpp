@@ -1,6 +1,6 @@
-#include "untCalif.h"
+#include "GradeChartScreen.h"
 
-#include "Materias_Calif.h"
+#include "GradeChooserScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/data/Connection.h"
@@ -138,7 +138,7 @@ QLabel* makeCell(QWidget* parent, int number, const QRect& geometry)
 
 }
 
-TfrmCalif::TfrmCalif()
+GradeChartScreen::GradeChartScreen()
     : Screen(QStringLiteral("TfrmCalif"))
     , db(std::make_unique<Connection>(Connection::mainDatabase))
     , marker1(triangleMarker())
@@ -162,8 +162,8 @@ TfrmCalif::TfrmCalif()
     JvDBLookupCombo1 = makeBox(this, QStringLiteral("JvDBLookupCombo1"), QRect(592, 214, 180, 30), 180);
     Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Carrera:"), QRect(592, 254, 184, 18), 13, true);
     JvDBLookupCombo2 = makeBox(this, QStringLiteral("JvDBLookupCombo2"), QRect(592, 274, 180, 30), 420);
-    connect(JvDBLookupCombo1, &QComboBox::currentIndexChanged, this, &TfrmCalif::chooseRegion);
-    connect(JvDBLookupCombo2, &QComboBox::currentIndexChanged, this, &TfrmCalif::chooseCareer);
+    connect(JvDBLookupCombo1, &QComboBox::currentIndexChanged, this, &GradeChartScreen::chooseRegion);
+    connect(JvDBLookupCombo2, &QComboBox::currentIndexChanged, this, &GradeChartScreen::chooseCareer);
 
     chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
@@ -202,7 +202,7 @@ TfrmCalif::TfrmCalif()
     series1Rim->attachAxis(leftAxis);
     series1->attachAxis(leftAxis);
     series2->attachAxis(leftAxis);
-    connect(chart, &QChart::plotAreaChanged, this, &TfrmCalif::updateMarkers);
+    connect(chart, &QChart::plotAreaChanged, this, &GradeChartScreen::updateMarkers);
     Chart1 = new QChartView(chart, this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setGeometry(16, 136, 552, 306);
@@ -247,8 +247,8 @@ TfrmCalif::TfrmCalif()
         QStringLiteral("jvg3"), QStringLiteral("Diez siguientes"), this, GraphicButton::Style::Picture);
     jvg3->setPicture(QStringLiteral("arrow-next.svg"));
     jvg3->setGeometry(740, 473, 32, 32);
-    connect(jvg1, &GraphicButton::clicked, this, &TfrmCalif::previousTen);
-    connect(jvg3, &GraphicButton::clicked, this, &TfrmCalif::nextTen);
+    connect(jvg1, &GraphicButton::clicked, this, &GradeChartScreen::previousTen);
+    connect(jvg3, &GraphicButton::clicked, this, &GradeChartScreen::nextTen);
     jvg1->hide();
     jvg3->hide();
 
@@ -257,15 +257,15 @@ TfrmCalif::TfrmCalif()
     connect(gb1, &GraphicButton::clicked, this, [this] { closeScreen(); });
 }
 
-TfrmCalif::~TfrmCalif() = default;
+GradeChartScreen::~GradeChartScreen() = default;
 
-int TfrmCalif::page() const { return Panel1->property("tag").toInt(); }
+int GradeChartScreen::page() const { return Panel1->property("tag").toInt(); }
 
-void TfrmCalif::setPage(int page) { Panel1->setProperty("tag", page); }
+void GradeChartScreen::setPage(int page) { Panel1->setProperty("tag", page); }
 
-bool TfrmCalif::connected() const { return db->connected(); }
+bool GradeChartScreen::connected() const { return db->connected(); }
 
-void TfrmCalif::onShow()
+void GradeChartScreen::onShow()
 {
     {
         const QSignalBlocker regions(JvDBLookupCombo1);
@@ -304,14 +304,14 @@ void TfrmCalif::onShow()
     JvDBLookupCombo1->setFocus();
 }
 
-void TfrmCalif::onClose()
+void GradeChartScreen::onClose()
 {
     db->disconnect();
-    if (TfrmMatCalif* chooser = screens().matCalif)
+    if (GradeChooserScreen* chooser = screens().gradeChooser)
         chooser->showScreen();
 }
 
-void TfrmCalif::rebuildChart()
+void GradeChartScreen::rebuildChart()
 {
     series1->clear();
     series2->clear();
@@ -361,7 +361,7 @@ void TfrmCalif::rebuildChart()
     updateMarkers();
 }
 
-void TfrmCalif::updateMarkers()
+void GradeChartScreen::updateMarkers()
 {
     // The points of a series are drawn while neighbours stay apart by more than their own width;
     // closer, the marks would merge into a band and the line alone reads better.
@@ -387,7 +387,7 @@ void TfrmCalif::updateMarkers()
     }
 }
 
-void TfrmCalif::fillTable()
+void GradeChartScreen::fillTable()
 {
     const int n = static_cast<int>(grades.size());
     setPage(std::clamp(page(), 0, history::lastPage(n)));
@@ -412,7 +412,7 @@ void TfrmCalif::fillTable()
     jvg3->setVisible(p.next);
 }
 
-void TfrmCalif::nextTen()
+void GradeChartScreen::nextTen()
 {
     if (!history::tablePage(page(), static_cast<int>(grades.size())).next)
         return;
@@ -420,7 +420,7 @@ void TfrmCalif::nextTen()
     fillTable();
 }
 
-void TfrmCalif::previousTen()
+void GradeChartScreen::previousTen()
 {
     if (page() <= 0)
         return;
@@ -428,7 +428,7 @@ void TfrmCalif::previousTen()
     fillTable();
 }
 
-void TfrmCalif::chooseRegion(int index)
+void GradeChartScreen::chooseRegion(int index)
 {
     if (index < 0 || index >= regionIds.size() || !db->connected())
         return;
@@ -448,7 +448,7 @@ void TfrmCalif::chooseRegion(int index)
     JvDBLookupCombo2->setCurrentIndex(-1);
 }
 
-void TfrmCalif::chooseCareer(int index)
+void GradeChartScreen::chooseCareer(int index)
 {
     if (index < 0 || index >= careerIds.size() || !db->connected())
         return;

@@ -23,11 +23,11 @@ class QValueAxis;
 // Grade history chart: the student's graded exams of one subject as a line chart and as a table of
 // ten at a time, with a flat line for last year's admission average of a chosen career and region.
 // The connection stays open from the show until the screen is left.
-class TfrmCalif : public Screen {
+class GradeChartScreen : public Screen {
     Q_OBJECT
 public:
-    TfrmCalif();
-    ~TfrmCalif() override;
+    GradeChartScreen();
+    ~GradeChartScreen() override;
 
     QLabel* Label1; // student's name
     QLabel* Label2; // subject heading

@@ -1,13 +1,13 @@
-#include "untCarreras.h"
+#include "CareerCatalogueScreen.h"
 
+#include "CareerDetailScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/data/Connection.h"
 #include "exam/ExamChooserScreen.h"
 #include "guidance/CreditsScreen.h"
 #include "guidance/InstructionsScreen.h"
-#include "history/Materias_Calif.h"
-#include "untDetallesCarreras.h"
+#include "history/GradeChooserScreen.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Look.h"
 #include "widgets/Notices.h"
@@ -15,69 +15,8 @@
 
 #include <QCoreApplication>
 #include <QFrame>
-#include <QMouseEvent>
-#include <QPainter>
 
-CareerRow::CareerRow(const QString& name, QWidget* parent)
-    : QLabel(parent)
-    , ink(look::body)
-{
-    setObjectName(name);
-    setFont(look::font(15));
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-    setInk(look::body);
-}
-
-void CareerRow::setInk(const QColor& colour)
-{
-    ink = colour;
-    setHovered(false);
-}
-
-void CareerRow::setHovered(bool on)
-{
-    hovered = on;
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, hovered ? look::teal : ink);
-    setPalette(pal);
-}
-
-void CareerRow::enterEvent(QEnterEvent* e)
-{
-    setHovered(true);
-    QLabel::enterEvent(e);
-}
-
-void CareerRow::leaveEvent(QEvent* e)
-{
-    setHovered(false);
-    QLabel::leaveEvent(e);
-}
-
-void CareerRow::mouseReleaseEvent(QMouseEvent* e)
-{
-    QLabel::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
-        onClick();
-}
-
-void CareerRow::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    const QRect r = rect().adjusted(14, 0, -14, 0);
-    if (hovered) {
-        p.fillRect(rect(), QColor(0, 128, 128, 22));
-        p.fillRect(QRect(0, 0, 4, height()), look::teal);
-    }
-    if (ruleAbove)
-        p.fillRect(QRect(13, 0, width() - 26, 1), QColor(236, 237, 241));
-    p.setPen(palette().color(QPalette::WindowText));
-    p.setFont(font());
-    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
-}
-
-TfrmCarreras::TfrmCarreras()
+CareerCatalogueScreen::CareerCatalogueScreen()
     : Screen(QStringLiteral("TfrmCarreras"))
     , db(std::make_unique<Connection>(Connection::careersDatabase))
     , zones(careers::defaultZoneNames())
@@ -126,7 +65,7 @@ TfrmCarreras::TfrmCarreras()
         screens().examChooser->showScreen();
     });
     connect(bar->gb6, &GraphicButton::clicked, this, [this] {
-        screens().matCalif->showScreen();
+        screens().gradeChooser->showScreen();
         closeScreen();
     });
     connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
@@ -135,9 +74,9 @@ TfrmCarreras::TfrmCarreras()
     clearList();
 }
 
-TfrmCarreras::~TfrmCarreras() = default;
+CareerCatalogueScreen::~CareerCatalogueScreen() = default;
 
-void TfrmCarreras::clearList()
+void CareerCatalogueScreen::clearList()
 {
     list.clear();
     currentPage = 0;
@@ -154,7 +93,7 @@ QString careers::catalogueFileNotice()
     return QStringLiteral("No se encontró el archivo de Carreras o está dañado. Debe instalar el OSKA de nuevo.");
 }
 
-void TfrmCarreras::onShow()
+void CareerCatalogueScreen::onShow()
 {
     clearList();
     const auto endWithNotice = [this] {
@@ -192,7 +131,7 @@ void TfrmCarreras::onShow()
         MuestraCarreras1();
 }
 
-void TfrmCarreras::FiltraCarreras()
+void CareerCatalogueScreen::FiltraCarreras()
 {
     clearList();
     list = careers::loadCareers(*db);
@@ -201,9 +140,9 @@ void TfrmCarreras::FiltraCarreras()
     jvg21->setVisible(arrows);
 }
 
-void TfrmCarreras::MuestraCarreras1() { showPage(0); }
+void CareerCatalogueScreen::MuestraCarreras1() { showPage(0); }
 
-void TfrmCarreras::MuestraCarreras2(int page)
+void CareerCatalogueScreen::MuestraCarreras2(int page)
 {
     showPage(page);
     const careers::ListPage p = careers::listPage(currentPage, careerCount());
@@ -211,7 +150,7 @@ void TfrmCarreras::MuestraCarreras2(int page)
     jvg21->setVisible(p.next);
 }
 
-void TfrmCarreras::showPage(int page)
+void CareerCatalogueScreen::showPage(int page)
 {
     currentPage = static_cast<qint16>(std::clamp(page, 0, careers::lastPage(careerCount())));
     const careers::ListPage p = careers::listPage(currentPage, careerCount());
@@ -231,17 +170,17 @@ void TfrmCarreras::showPage(int page)
     Panel3->show();
 }
 
-void TfrmCarreras::chooseRow(int k)
+void CareerCatalogueScreen::chooseRow(int k)
 {
     const int index = currentPage * careers::rowsPerPage + k - 1;
     if (k < 1 || k > careers::rowsPerPage || index >= careerCount())
         return;
     hide();
     MandaDatos(index);
-    screens().detallesCarreras->showScreen();
+    screens().careerDetail->showScreen();
 }
 
-void TfrmCarreras::MandaDatos(int index)
+void CareerCatalogueScreen::MandaDatos(int index)
 {
-    screens().detallesCarreras->showCareer(list[static_cast<std::size_t>(index)], zones);
+    screens().careerDetail->showCareer(list[static_cast<std::size_t>(index)], zones);
 }

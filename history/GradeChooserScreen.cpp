@@ -1,14 +1,14 @@
-#include "Materias_Calif.h"
+#include "GradeChooserScreen.h"
 
+#include "GradeChartScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "careers/untCarreras.h"
+#include "careers/CareerCatalogueScreen.h"
 #include "core/data/Connection.h"
 #include "core/history/GradeHistory.h"
 #include "exam/ExamChooserScreen.h"
 #include "guidance/CreditsScreen.h"
 #include "guidance/InstructionsScreen.h"
-#include "untCalif.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Look.h"
 #include "widgets/Notices.h"
@@ -16,7 +16,7 @@
 
 #include <QLabel>
 
-TfrmMatCalif::TfrmMatCalif()
+GradeChooserScreen::GradeChooserScreen()
     : Screen(QStringLiteral("TfrmMatCalif"))
     , db(std::make_unique<Connection>(Connection::mainDatabase))
 {
@@ -43,7 +43,7 @@ TfrmMatCalif::TfrmMatCalif()
         closeScreen();
     });
     connect(bar->gb2, &GraphicButton::clicked, this, [this] {
-        screens().carreras->showScreen();
+        screens().careerCatalogue->showScreen();
         closeScreen();
     });
     connect(bar->gb5, &GraphicButton::clicked, this, [this] {
@@ -54,9 +54,9 @@ TfrmMatCalif::TfrmMatCalif()
     connect(bar->gbsalir, &GraphicButton::clicked, this, [] { app::terminate(); });
 }
 
-TfrmMatCalif::~TfrmMatCalif() = default;
+GradeChooserScreen::~GradeChooserScreen() = default;
 
-void TfrmMatCalif::onShow()
+void GradeChooserScreen::onShow()
 {
     // The screen has one state: the heading, the five choices and the section bar.
     Label1->show();
@@ -65,7 +65,7 @@ void TfrmMatCalif::onShow()
         b->show();
 }
 
-void TfrmMatCalif::chooseHistory(const history::Choice& choice)
+void GradeChooserScreen::chooseHistory(const history::Choice& choice)
 {
     Variables::SubjectCode = choice.subjectCode;
     Variables::GradeColumn = choice.gradeColumn;
@@ -84,6 +84,6 @@ void TfrmMatCalif::chooseHistory(const history::Choice& choice)
         guidance::notice(choice.oneGradePrefix + history::gradeText(exams.front().grade));
     } else {
         Variables::HistoryTitle = choice.title;
-        screens().calif->showScreen();
+        screens().gradeChart->showScreen();
     }
 }

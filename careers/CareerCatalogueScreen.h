@@ -1,53 +1,30 @@
 #pragma once
 
+#include "CareerRow.h"
 #include "core/careers/CareerList.h"
 #include "widgets/Screen.h"
 
-#include <QLabel>
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
 class Connection;
 class GraphicButton;
+class QFrame;
+class SectionBar;
 
 namespace careers {
 // What the student reads when the careers file is missing or cannot be read as a catalogue.
 QString catalogueFileNotice();
 }
-class QFrame;
-class SectionBar;
-
-// One row of the careers list: a career name that turns teal under the mouse and opens the career
-// when clicked. A name too long for the row is shortened on screen only; text() keeps all of it.
-class CareerRow : public QLabel {
-public:
-    CareerRow(const QString& objectName, QWidget* parent);
-    std::function<void()> onClick;
-    bool ruleAbove = false; // a thin line along the top, between this row and the one above
-    // The colour of the name at rest; also ends a highlight left over from before.
-    void setInk(const QColor& colour);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-
-private:
-    void setHovered(bool on);
-    QColor ink;
-    bool hovered = false;
-};
 
 // Careers catalogue: every career in alphabetical order, ten names a page; a name opens the career
 // detail. The list is read again, at the first page, every time the screen is shown.
-class TfrmCarreras : public Screen {
+class CareerCatalogueScreen : public Screen {
     Q_OBJECT
 public:
-    TfrmCarreras();
-    ~TfrmCarreras() override;
+    CareerCatalogueScreen();
+    ~CareerCatalogueScreen() override;
 
     QLabel* Label1;
     QFrame* Panel3;

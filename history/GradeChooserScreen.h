@@ -16,11 +16,11 @@ struct Choice;
 
 // Grade history chooser: the student picks a subject or the general exam; with two graded exams or
 // more the chart opens over this screen, otherwise a notice tells why not.
-class TfrmMatCalif : public Screen {
+class GradeChooserScreen : public Screen {
     Q_OBJECT
 public:
-    TfrmMatCalif();
-    ~TfrmMatCalif() override;
+    GradeChooserScreen();
+    ~GradeChooserScreen() override;
 
     QLabel* Label1;
     GraphicButton* gbRLM2;

@@ -1,8 +1,8 @@
-#include "untDetallesCarreras.h"
+#include "CareerDetailScreen.h"
 
+#include "CareerCatalogueScreen.h"
 #include "app/Screens.h"
 #include "core/careers/Acceptance.h"
-#include "untCarreras.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Look.h"
 
@@ -30,7 +30,7 @@ QLabel* makeCell(QWidget* parent, int number, int row, int column, const QString
 
 }
 
-TfrmDetallesCarreras::TfrmDetallesCarreras()
+CareerDetailScreen::CareerDetailScreen()
     : Screen(QStringLiteral("TfrmDetallesCarreras"))
 {
     setBandTitle(QStringLiteral("Carrera"));
@@ -69,12 +69,12 @@ TfrmDetallesCarreras::TfrmDetallesCarreras()
     gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Regresar"), this);
     gb1->setGeometry(640, 544, 140, 40);
     connect(gb1, &GraphicButton::clicked, this, [this] {
-        screens().carreras->showScreen();
+        screens().careerCatalogue->showScreen();
         hide();
     });
 }
 
-void TfrmDetallesCarreras::showCareer(const careers::Career& career, const QStringList& zoneNames)
+void CareerDetailScreen::showCareer(const careers::Career& career, const QStringList& zoneNames)
 {
     // A long name gets a smaller type so that it stays within the heading's lines.
     int px = 22;

@@ -12,10 +12,10 @@ class QLabel;
 // Career detail: one career's places, applicants and share of accepted applicants in each of the
 // five zones. The catalogue hands the career over just before showing it; the screen keeps nothing
 // else.
-class TfrmDetallesCarreras : public Screen {
+class CareerDetailScreen : public Screen {
     Q_OBJECT
 public:
-    TfrmDetallesCarreras();
+    CareerDetailScreen();
 
     QLabel* Label1; // career name
     QFrame* Panel1; // the table
