@@ -25,7 +25,7 @@ void BM_ShowCataloguePage(benchmark::State& state)
     int page = 0;
     for (auto _ : state) {
         page = (page + 1) % pages;
-        catalogue->MuestraCarreras2(page);
+        catalogue->showPage(page);
         QCoreApplication::processEvents(); // deferred layout of the chart and the window
         benchmark::DoNotOptimize(catalogue->grab());
     }

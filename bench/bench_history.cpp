@@ -49,10 +49,10 @@ void BM_CompareWithCareer1000Grades(benchmark::State& state)
 {
     GradeChartScreen* chart = screens().gradeChart;
     chart->showScreen();
-    chart->JvDBLookupCombo1->setCurrentIndex(0);
+    chart->regionBox->setCurrentIndex(0);
     int i = 0;
     for (auto _ : state) {
-        chart->JvDBLookupCombo2->setCurrentIndex(i++ % chart->JvDBLookupCombo2->count());
+        chart->careerBox->setCurrentIndex(i++ % chart->careerBox->count());
         QCoreApplication::processEvents(); // deferred layout of the chart and the window
         benchmark::DoNotOptimize(chart->grab());
     }

@@ -27,17 +27,17 @@ CareerCatalogueScreen::CareerCatalogueScreen()
     setBandTitle(QStringLiteral("Carreras"));
     bar = new SectionBar(this, SectionBar::Section::Careers);
 
-    Label1 = makeLabel(
+    heading = makeLabel(
         QStringLiteral("Label1"), QStringLiteral("CARRERAS"), QRect(100, 108, 600, 36), 22, true, look::maroon);
-    Label1->setAlignment(Qt::AlignCenter);
+    heading->setAlignment(Qt::AlignCenter);
 
-    Panel3 = new QFrame(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setGeometry(90, 152, 620, 372);
-    Panel3->setStyleSheet(
+    listPanel = new QFrame(this);
+    listPanel->setObjectName(QStringLiteral("Panel3"));
+    listPanel->setGeometry(90, 152, 620, 372);
+    listPanel->setStyleSheet(
         QStringLiteral("QFrame#Panel3 { background: white; border: 1px solid rgb(220,222,228); border-radius: 8px; }"));
     for (int k = 0; k < careers::rowsPerPage; ++k) {
-        auto* row = new CareerRow(QStringLiteral("JvLabel%1").arg(k + 1), Panel3);
+        auto* row = new CareerRow(QStringLiteral("JvLabel%1").arg(k + 1), listPanel);
         row->setGeometry(1, 6 + k * 36, 618, 36);
         row->onClick = [this, k] { chooseRow(k + 1); };
         // The line between two rows belongs to the lower one, so it goes when that row is hidden.
@@ -45,31 +45,31 @@ CareerCatalogueScreen::CareerCatalogueScreen()
         rows[k] = row;
     }
 
-    jvg20 = new GraphicButton(
+    previousButton = new GraphicButton(
         QStringLiteral("jvg20"), QStringLiteral("Diez anteriores"), this, GraphicButton::Style::Picture);
-    jvg20->setPicture(QStringLiteral("arrow-prev.svg"));
-    jvg20->setGeometry(634, 536, 32, 32);
-    jvg21 = new GraphicButton(
+    previousButton->setPicture(QStringLiteral("arrow-prev.svg"));
+    previousButton->setGeometry(634, 536, 32, 32);
+    nextButton = new GraphicButton(
         QStringLiteral("jvg21"), QStringLiteral("Diez siguientes"), this, GraphicButton::Style::Picture);
-    jvg21->setPicture(QStringLiteral("arrow-next.svg"));
-    jvg21->setGeometry(678, 536, 32, 32);
-    connect(jvg20, &GraphicButton::clicked, this, [this] { MuestraCarreras2(currentPage - 1); });
-    connect(jvg21, &GraphicButton::clicked, this, [this] { MuestraCarreras2(currentPage + 1); });
+    nextButton->setPicture(QStringLiteral("arrow-next.svg"));
+    nextButton->setGeometry(678, 536, 32, 32);
+    connect(previousButton, &GraphicButton::clicked, this, [this] { showPage(currentPage - 1); });
+    connect(nextButton, &GraphicButton::clicked, this, [this] { showPage(currentPage + 1); });
 
-    connect(bar->gb4, &GraphicButton::clicked, this, [this] {
+    connect(bar->instructionsButton, &GraphicButton::clicked, this, [this] {
         screens().instructions->showScreen();
         closeScreen();
     });
-    connect(bar->gb5, &GraphicButton::clicked, this, [this] {
+    connect(bar->examsButton, &GraphicButton::clicked, this, [this] {
         closeScreen();
         screens().examChooser->showScreen();
     });
-    connect(bar->gb6, &GraphicButton::clicked, this, [this] {
+    connect(bar->gradesButton, &GraphicButton::clicked, this, [this] {
         screens().gradeChooser->showScreen();
         closeScreen();
     });
-    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
-    connect(bar->gbsalir, &GraphicButton::clicked, this, [] { app::terminate(); });
+    connect(bar->creditsButton, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
+    connect(bar->exitButton, &GraphicButton::clicked, this, [] { app::terminate(); });
 
     clearList();
 }
@@ -78,14 +78,14 @@ CareerCatalogueScreen::~CareerCatalogueScreen() = default;
 
 void CareerCatalogueScreen::clearList()
 {
-    list.clear();
+    catalogue.clear();
     currentPage = 0;
     for (CareerRow* row : rows) {
         row->clear();
         row->hide();
     }
-    jvg20->hide();
-    jvg21->hide();
+    previousButton->hide();
+    nextButton->hide();
 }
 
 QString careers::catalogueFileNotice()
@@ -102,7 +102,7 @@ void CareerCatalogueScreen::onShow()
         } catch (const DbError&) {
         }
         clearList();
-        Panel3->hide();
+        listPanel->hide();
         guidance::notice(careers::catalogueFileNotice());
         app::terminate();
     };
@@ -115,7 +115,7 @@ void CareerCatalogueScreen::onShow()
         zones = careers::loadZoneNames(*db);
         for (CareerRow* row : rows)
             row->setInk(look::body);
-        FiltraCarreras();
+        loadCareers();
     } catch (const DbError& e) {
         // A file held by another program or closed to this user has its own words; any other failure
         // of the careers file (not a database, damaged, without its tables) is the careers notice.
@@ -125,39 +125,34 @@ void CareerCatalogueScreen::onShow()
         endWithNotice();
         return;
     }
-    if (careerCount() > careers::rowsPerPage)
-        MuestraCarreras2(0);
-    else
-        MuestraCarreras1();
+    showPage(0);
 }
 
-void CareerCatalogueScreen::FiltraCarreras()
+void CareerCatalogueScreen::loadCareers()
 {
     clearList();
-    list = careers::loadCareers(*db);
+    catalogue = careers::loadCareers(*db);
     const bool arrows = careerCount() > careers::rowsPerPage;
-    jvg20->setVisible(arrows);
-    jvg21->setVisible(arrows);
-}
-
-void CareerCatalogueScreen::MuestraCarreras1() { showPage(0); }
-
-void CareerCatalogueScreen::MuestraCarreras2(int page)
-{
-    showPage(page);
-    const careers::ListPage p = careers::listPage(currentPage, careerCount());
-    jvg20->setVisible(p.previous);
-    jvg21->setVisible(p.next);
+    previousButton->setVisible(arrows);
+    nextButton->setVisible(arrows);
 }
 
 void CareerCatalogueScreen::showPage(int page)
+{
+    fillRows(page);
+    const careers::ListPage p = careers::listPage(currentPage, careerCount());
+    previousButton->setVisible(p.previous);
+    nextButton->setVisible(p.next);
+}
+
+void CareerCatalogueScreen::fillRows(int page)
 {
     currentPage = static_cast<qint16>(std::clamp(page, 0, careers::lastPage(careerCount())));
     const careers::ListPage p = careers::listPage(currentPage, careerCount());
     for (int k = 0; k < careers::rowsPerPage; ++k) {
         CareerRow* row = rows[k];
         if (k < p.count) {
-            const careers::Career& career = list[static_cast<std::size_t>(p.first + k)];
+            const careers::Career& career = catalogue[static_cast<std::size_t>(p.first + k)];
             row->setText(career.name);
             row->setToolTip(career.name);
             row->show();
@@ -167,7 +162,7 @@ void CareerCatalogueScreen::showPage(int page)
             row->hide();
         }
     }
-    Panel3->show();
+    listPanel->show();
 }
 
 void CareerCatalogueScreen::chooseRow(int k)
@@ -176,11 +171,11 @@ void CareerCatalogueScreen::chooseRow(int k)
     if (k < 1 || k > careers::rowsPerPage || index >= careerCount())
         return;
     hide();
-    MandaDatos(index);
+    openCareer(index);
     screens().careerDetail->showScreen();
 }
 
-void CareerCatalogueScreen::MandaDatos(int index)
+void CareerCatalogueScreen::openCareer(int index)
 {
-    screens().careerDetail->showCareer(list[static_cast<std::size_t>(index)], zones);
+    screens().careerDetail->showCareer(catalogue[static_cast<std::size_t>(index)], zones);
 }

@@ -26,26 +26,24 @@ public:
     CareerCatalogueScreen();
     ~CareerCatalogueScreen() override;
 
-    QLabel* Label1;
-    QFrame* Panel3;
+    QLabel* heading; // Label1
+    QFrame* listPanel; // Panel3
     std::array<CareerRow*, careers::rowsPerPage> rows {}; // JvLabel1..JvLabel10
-    GraphicButton* jvg20; // previous ten
-    GraphicButton* jvg21; // next ten
+    GraphicButton* previousButton; // jvg20
+    GraphicButton* nextButton; // jvg21
     SectionBar* bar;
 
     int page() const { return currentPage; }
-    int careerCount() const { return static_cast<int>(list.size()); }
-    const std::vector<careers::Career>& careerList() const { return list; }
+    int careerCount() const { return static_cast<int>(catalogue.size()); }
+    const std::vector<careers::Career>& careerList() const { return catalogue; }
     const QStringList& zoneNames() const { return zones; }
 
     // Reads every career from the careers database.
-    void FiltraCarreras();
-    // Shows a list of up to ten careers.
-    void MuestraCarreras1();
-    // Shows one page of a longer list.
-    void MuestraCarreras2(int page);
+    void loadCareers();
+    // Shows one page of the list (0 is the first) with the arrows that lead on from it.
+    void showPage(int page);
     // Hands the career at `index` (0-based) to the career detail.
-    void MandaDatos(int index);
+    void openCareer(int index);
     // Row k (1 to 10) of the page shown: opens career page × 10 + k.
     void chooseRow(int k);
 
@@ -53,11 +51,11 @@ protected:
     void onShow() override;
 
 private:
-    void showPage(int page);
+    void fillRows(int page);
     void clearList();
 
     std::unique_ptr<Connection> db;
-    std::vector<careers::Career> list;
+    std::vector<careers::Career> catalogue;
     QStringList zones;
     qint16 currentPage = 0;
 };

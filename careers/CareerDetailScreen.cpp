@@ -35,15 +35,15 @@ CareerDetailScreen::CareerDetailScreen()
 {
     setBandTitle(QStringLiteral("Carrera"));
 
-    Label1 = makeLabel(QStringLiteral("Label1"), {}, QRect(40, 112, 720, 84), 22, true, look::maroon);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setWordWrap(true);
+    careerName = makeLabel(QStringLiteral("Label1"), {}, QRect(40, 112, 720, 84), 22, true, look::maroon);
+    careerName->setAlignment(Qt::AlignCenter);
+    careerName->setWordWrap(true);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    table = new QFrame(this);
+    table->setObjectName(QStringLiteral("Panel1"));
     const int width = captionWidth + careers::zoneCount * zoneWidth + 2;
-    Panel1->setGeometry((look::screenWidth - width) / 2, 212, width, 4 * rowHeight + 2);
-    Panel1->setStyleSheet(
+    table->setGeometry((look::screenWidth - width) / 2, 212, width, 4 * rowHeight + 2);
+    table->setStyleSheet(
         QStringLiteral("QFrame#Panel1 { background: white; border: 1px solid rgb(200,202,210); }"
                        "QLabel { color: rgb(96,96,100); border-top: 1px solid rgb(225,227,232); padding: 0 4px; }"
                        "QLabel#Panel8, QLabel#Panel9, QLabel#Panel10 { color: rgb(122,28,42); padding-left: 16px; }"
@@ -54,21 +54,21 @@ CareerDetailScreen::CareerDetailScreen()
                        "QLabel#Panel21, QLabel#Panel22, QLabel#Panel23, QLabel#Panel24, QLabel#Panel25 "
                        "{ color: rgb(0,110,110); font-weight: bold; background: rgb(240,247,247); }"));
 
-    Panel2 = makeCell(Panel1, 2, 0, 0, QStringLiteral("Datos/Zona"));
-    Panel8 = makeCell(Panel1, 8, 1, 0, QStringLiteral("Lugares"));
-    Panel9 = makeCell(Panel1, 9, 2, 0, QStringLiteral("Solicitantes"));
-    Panel10 = makeCell(Panel1, 10, 3, 0, QStringLiteral("% Aceptados"));
+    zoneCaption = makeCell(table, 2, 0, 0, QStringLiteral("Datos/Zona"));
+    placesCaption = makeCell(table, 8, 1, 0, QStringLiteral("Lugares"));
+    applicantsCaption = makeCell(table, 9, 2, 0, QStringLiteral("Solicitantes"));
+    acceptanceCaption = makeCell(table, 10, 3, 0, QStringLiteral("% Aceptados"));
     const QStringList zones = careers::defaultZoneNames();
     for (int z = 0; z < careers::zoneCount; ++z) {
-        zoneCells[z] = makeCell(Panel1, 3 + z, 0, z + 1, zones[z]);
-        placesCells[z] = makeCell(Panel1, 11 + z, 1, z + 1);
-        applicantsCells[z] = makeCell(Panel1, 16 + z, 2, z + 1);
-        acceptanceCells[z] = makeCell(Panel1, 21 + z, 3, z + 1);
+        zoneCells[z] = makeCell(table, 3 + z, 0, z + 1, zones[z]);
+        placesCells[z] = makeCell(table, 11 + z, 1, z + 1);
+        applicantsCells[z] = makeCell(table, 16 + z, 2, z + 1);
+        acceptanceCells[z] = makeCell(table, 21 + z, 3, z + 1);
     }
 
-    gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Regresar"), this);
-    gb1->setGeometry(640, 544, 140, 40);
-    connect(gb1, &GraphicButton::clicked, this, [this] {
+    backButton = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Regresar"), this);
+    backButton->setGeometry(640, 544, 140, 40);
+    connect(backButton, &GraphicButton::clicked, this, [this] {
         screens().careerCatalogue->showScreen();
         hide();
     });
@@ -80,13 +80,13 @@ void CareerDetailScreen::showCareer(const careers::Career& career, const QString
     int px = 22;
     while (px > 14
         && QFontMetrics(look::font(px, true))
-                .boundingRect(QRect(0, 0, Label1->width(), 1000), Qt::TextWordWrap, career.name)
+                .boundingRect(QRect(0, 0, careerName->width(), 1000), Qt::TextWordWrap, career.name)
                 .height()
-            > Label1->height())
+            > careerName->height())
         px -= 2;
-    Label1->setFont(look::font(px, true));
-    Label1->setText(career.name);
-    Label1->setToolTip(career.name);
+    careerName->setFont(look::font(px, true));
+    careerName->setText(career.name);
+    careerName->setToolTip(career.name);
     for (int z = 0; z < careers::zoneCount; ++z) {
         if (z < zoneNames.size())
             zoneCells[z]->setText(zoneNames[z]);

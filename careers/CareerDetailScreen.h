@@ -17,17 +17,17 @@ class CareerDetailScreen : public Screen {
 public:
     CareerDetailScreen();
 
-    QLabel* Label1; // career name
-    QFrame* Panel1; // the table
-    QLabel* Panel2; // "Datos/Zona"
+    QLabel* careerName; // Label1
+    QFrame* table; // Panel1
+    QLabel* zoneCaption; // Panel2: "Datos/Zona"
     std::array<QLabel*, careers::zoneCount> zoneCells {}; // Panel3..Panel7
-    QLabel* Panel8; // "Lugares"
-    QLabel* Panel9; // "Solicitantes"
-    QLabel* Panel10; // "% Aceptados"
+    QLabel* placesCaption; // Panel8: "Lugares"
+    QLabel* applicantsCaption; // Panel9: "Solicitantes"
+    QLabel* acceptanceCaption; // Panel10: "% Aceptados"
     std::array<QLabel*, careers::zoneCount> placesCells {}; // Panel11..Panel15
     std::array<QLabel*, careers::zoneCount> applicantsCells {}; // Panel16..Panel20
     std::array<QLabel*, careers::zoneCount> acceptanceCells {}; // Panel21..Panel25
-    GraphicButton* gb1;
+    GraphicButton* backButton; // gb1
 
     // Overwrites the heading, the zone names and all fifteen figures.
     void showCareer(const careers::Career& career, const QStringList& zoneNames);

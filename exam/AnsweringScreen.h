@@ -30,21 +30,21 @@ class AnsweringScreen : public Screen {
 public:
     AnsweringScreen(const QString& className, const QString& heading, const ExamBoard::Layout& layout);
 
-    QLabel* Label206;
-    QLabel* Arealabel1;
-    QLabel* relojlabel1;
+    QLabel* titleLabel; // Label206
+    QLabel* subjectLabel; // Arealabel1
+    QLabel* clockLabel; // relojlabel1
     ExamBoard* board;
-    GraphicButton* gbmenu;
-    GraphicButton* gb2;
-    QTimer* Timer1;
+    GraphicButton* menuButton; // gbmenu
+    GraphicButton* gradeButton; // gb2
+    QTimer* clockTimer; // Timer1
 
-    QStringList AnswerList; // entry p: letter of position p, "0" for none; entry 0 unused
+    QStringList answers; // entry p: letter of position p, "0" for none; entry 0 unused
     int currentPosition = 1;
     int loadedPosition = 0;
-    int TimeOver = 0;
+    int timeOver = 0;
 
-    void load_question(int position);
-    void choose_option(QChar letter);
+    void loadQuestion(int position);
+    void chooseOption(QChar letter);
     void tick(); // one tick of the clock
     virtual void grade() = 0; // the grade button, or the clock at zero
     void leaveExam(); // the menu button; does nothing once the grading has taken over

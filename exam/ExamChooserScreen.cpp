@@ -22,7 +22,7 @@ ExamChooserScreen::ExamChooserScreen()
     setCloseGuard(true);
     setBandTitle(QStringLiteral("Exámenes"));
     bar = new SectionBar(this, SectionBar::Section::Exams);
-    Label1 = makeLabel(
+    heading = makeLabel(
         QStringLiteral("Label1"), QStringLiteral("EXAMEN"), QRect(60, 124, 680, 34), 24, true, look::maroon);
     auto* intro = makeLabel(QStringLiteral("Label2"),
         QStringLiteral("Elige una materia para un examen de 25 preguntas en 24 minutos, o el examen general: "
@@ -36,78 +36,78 @@ ExamChooserScreen::ExamChooserScreen()
         b->setCaptionPixelSize(16);
         return b;
     };
-    gbRLM2 = makeExam("gbRLM2", "Pensamiento Analítico", 60, 228);
-    gbMAT2 = makeExam("gbMAT2", "Pensamiento Matemático", 420, 228);
-    gbRV2 = makeExam("gbRV2", "CCE: Comprensión Lectora", 60, 304);
-    gbESP2 = makeExam("gbESP2", "CCE: Estructura de la Lengua", 420, 304);
-    gbEGS2 = makeExam("gbEGS2", "Examen general", 240, 392);
+    analyticalButton = makeExam("gbRLM2", "Pensamiento Analítico", 60, 228);
+    mathematicsButton = makeExam("gbMAT2", "Pensamiento Matemático", 420, 228);
+    readingButton = makeExam("gbRV2", "CCE: Comprensión Lectora", 60, 304);
+    languageButton = makeExam("gbESP2", "CCE: Estructura de la Lengua", 420, 304);
+    generalButton = makeExam("gbEGS2", "Examen general", 240, 392);
 
-    JvBehaviorLabel1 = makeLabel(QStringLiteral("JvBehaviorLabel1"), QStringLiteral("Generando Examen ..."),
+    generatingLabel = makeLabel(QStringLiteral("JvBehaviorLabel1"), QStringLiteral("Generando Examen ..."),
         QRect(200, 476, 400, 36), 20, true, look::teal);
-    JvBehaviorLabel1->setAlignment(Qt::AlignCenter);
-    JvBehaviorLabel1->hide();
-    blink = new QTimer(this);
-    blink->setInterval(450);
-    connect(blink, &QTimer::timeout, this, [this] {
-        const bool on = JvBehaviorLabel1->styleSheet().isEmpty();
-        JvBehaviorLabel1->setStyleSheet(on ? QStringLiteral("color: transparent;") : QString());
+    generatingLabel->setAlignment(Qt::AlignCenter);
+    generatingLabel->hide();
+    blinkTimer = new QTimer(this);
+    blinkTimer->setInterval(450);
+    connect(blinkTimer, &QTimer::timeout, this, [this] {
+        const bool on = generatingLabel->styleSheet().isEmpty();
+        generatingLabel->setStyleSheet(on ? QStringLiteral("color: transparent;") : QString());
     });
 
-    connect(gbRLM2, &GraphicButton::clicked, this,
+    connect(analyticalButton, &GraphicButton::clicked, this,
         [this] { startSubjectExam(1252, QStringLiteral("Pensamiento Analítico")); });
-    connect(gbMAT2, &GraphicButton::clicked, this,
+    connect(mathematicsButton, &GraphicButton::clicked, this,
         [this] { startSubjectExam(1251, QStringLiteral("Pensamiento Matemático")); });
-    connect(gbRV2, &GraphicButton::clicked, this,
+    connect(readingButton, &GraphicButton::clicked, this,
         [this] { startSubjectExam(1254, QStringLiteral("CCE: Comprensión Lectora")); });
-    connect(gbESP2, &GraphicButton::clicked, this,
+    connect(languageButton, &GraphicButton::clicked, this,
         [this] { startSubjectExam(1253, QStringLiteral("CCE: Estructura de la Lengua")); });
-    connect(gbEGS2, &GraphicButton::clicked, this, &ExamChooserScreen::startGeneralExam);
+    connect(generalButton, &GraphicButton::clicked, this, &ExamChooserScreen::startGeneralExam);
 
-    connect(bar->gb4, &GraphicButton::clicked, this, [this] {
+    connect(bar->instructionsButton, &GraphicButton::clicked, this, [this] {
         screens().instructions->showScreen();
-        CloseAllowed = true;
+        closeAllowed = true;
         closeScreen();
     });
-    connect(bar->gb2, &GraphicButton::clicked, this, [this] {
+    connect(bar->careersButton, &GraphicButton::clicked, this, [this] {
         screens().careerCatalogue->showScreen();
-        CloseAllowed = true;
+        closeAllowed = true;
         closeScreen();
     });
-    connect(bar->gb6, &GraphicButton::clicked, this, [this] {
+    connect(bar->gradesButton, &GraphicButton::clicked, this, [this] {
         screens().gradeChooser->showScreen();
-        CloseAllowed = true;
+        closeAllowed = true;
         closeScreen();
     });
-    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
-    connect(bar->gbsalir, &GraphicButton::clicked, this, [this] {
-        CloseAllowed = true;
+    connect(bar->creditsButton, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
+    connect(bar->exitButton, &GraphicButton::clicked, this, [this] {
+        closeAllowed = true;
         app::terminate();
     });
 }
 
 void ExamChooserScreen::onShow()
 {
-    Label1->setText(QStringLiteral("EXAMEN"));
-    Label1->show();
-    for (GraphicButton* b : { gbRLM2, gbMAT2, gbRV2, gbESP2, gbEGS2 })
+    heading->setText(QStringLiteral("EXAMEN"));
+    heading->show();
+    for (GraphicButton* b : { analyticalButton, mathematicsButton, readingButton, languageButton, generalButton })
         b->show();
-    blink->stop();
-    JvBehaviorLabel1->hide();
+    blinkTimer->stop();
+    generatingLabel->hide();
 }
 
 void ExamChooserScreen::startSubjectExam(int subjectCode, const QString& title)
 {
-    JvBehaviorLabel1->setStyleSheet(QString());
-    JvBehaviorLabel1->show();
-    blink->start();
+    generatingLabel->setStyleSheet(QString());
+    generatingLabel->show();
+    blinkTimer->start();
     // Painted now: building the exam keeps the program busy until the exam screen is up.
-    JvBehaviorLabel1->repaint();
+    generatingLabel->repaint();
     Variables::SubjectCode = subjectCode;
     Variables::SubjectTitle = title;
     Variables::ExamMinutes = QStringLiteral("24");
     auto hideLabel = qScopeGuard([this] {
-        blink->stop();
-        JvBehaviorLabel1->hide();
+        blinkTimer->stop();
+        generatingLabel->hide();
     });
     screens().subjectExam->showScreen();
 }

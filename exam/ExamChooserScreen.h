@@ -12,13 +12,13 @@ class ExamChooserScreen : public Screen {
     Q_OBJECT
 public:
     ExamChooserScreen();
-    QLabel* Label1;
-    GraphicButton* gbRLM2;
-    GraphicButton* gbMAT2;
-    GraphicButton* gbRV2;
-    GraphicButton* gbESP2;
-    GraphicButton* gbEGS2;
-    QLabel* JvBehaviorLabel1;
+    QLabel* heading; // Label1
+    GraphicButton* analyticalButton; // gbRLM2
+    GraphicButton* mathematicsButton; // gbMAT2
+    GraphicButton* readingButton; // gbRV2
+    GraphicButton* languageButton; // gbESP2
+    GraphicButton* generalButton; // gbEGS2
+    QLabel* generatingLabel; // JvBehaviorLabel1
     SectionBar* bar;
 
     void startSubjectExam(int subjectCode, const QString& title);
@@ -28,5 +28,5 @@ protected:
     void onShow() override;
 
 private:
-    QTimer* blink;
+    QTimer* blinkTimer;
 };

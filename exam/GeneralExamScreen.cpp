@@ -30,7 +30,7 @@ int GeneralExamScreen::positionCount() const { return exam::generalExamQuestions
 
 int GeneralExamScreen::limitSeconds() const { return examSeconds; }
 
-void GeneralExamScreen::beforeLoad(int position) { Arealabel1->setText(exam::generalSubjectTitle(position)); }
+void GeneralExamScreen::beforeLoad(int position) { subjectLabel->setText(exam::generalSubjectTitle(position)); }
 
 void GeneralExamScreen::onShow()
 {
@@ -49,21 +49,21 @@ void GeneralExamScreen::onShow()
 
 void GeneralExamScreen::grade()
 {
-    if (!isVisible() || AnswerList.isEmpty())
+    if (!isVisible() || answers.isEmpty())
         return; // closed while a notice was up
     if (Variables::ExamGraded == 1)
         return; // graded once: its grade is stored and its result is up
     Variables::AnsweredCount = 0;
     Variables::CorrectCount = 0;
     db->connect();
-    const exam::GeneralScore score = exam::scoreGeneralExam(*db, AnswerList);
+    const exam::GeneralScore score = exam::scoreGeneralExam(*db, answers);
     Variables::AnsweredCount = score.overall.answered;
     Variables::CorrectCount = score.overall.correct;
     const exam::Refusal refusal = exam::decide(score.overall.answered, score.overall.correct, exam::generalThreshold);
     if (refusal != exam::Refusal::None) {
         db->disconnect();
         guidance::notice(exam::refusalText(refusal));
-        if (TimeOver == 1 && isVisible())
+        if (timeOver == 1 && isVisible())
             backToChooser();
         return; // with time left the exam goes on as it was
     }
@@ -76,7 +76,7 @@ void GeneralExamScreen::grade()
     Variables::ResultGrade = exam::gradeText(correct, exam::generalExamQuestions);
     for (std::size_t s = 0; s < Variables::SubjectResult.size(); ++s)
         Variables::SubjectResult[s] = exam::subjectResultTexts(score.subjects[s]);
-    Timer1->stop();
+    clockTimer->stop();
     db->disconnect();
     Variables::ExamGraded = 1;
     // Nothing of a general exam is reviewed: its work rows go before the result shows.

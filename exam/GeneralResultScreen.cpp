@@ -49,7 +49,7 @@ GeneralResultScreen::GeneralResultScreen()
     }
 
     // The whole exam, in cards as on the subject result.
-    std::array<QLabel**, 4> values { &Label4, &Label5, &Label6, &Label7 };
+    std::array<QLabel**, 4> values { &correctCount, &wrongCount, &unansweredCount, &gradeValue };
     for (int c = 0; c < 4; ++c) {
         auto* card = new QFrame(this);
         card->setObjectName(QStringLiteral("resultCard%1").arg(c + 1));
@@ -77,14 +77,14 @@ GeneralResultScreen::GeneralResultScreen()
             QLabel* field = makeLabel(QStringLiteral("JvStaticText%1").arg(number), QStringLiteral("10.00"),
                 QRect(columnX(c), y, columnWidth, 52), 20, true, c == 3 ? look::maroon : ink);
             field->setAlignment(Qt::AlignCenter);
-            JvStaticText[static_cast<std::size_t>(number - 1)] = field;
+            subjectFields[static_cast<std::size_t>(number - 1)] = field;
         }
     }
 
-    gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("MENÚ"), this);
-    gb1->setGeometry(320, 512, 160, 44);
-    gb1->setToolTip(QStringLiteral("Volver a los exámenes"));
-    connect(gb1, &GraphicButton::clicked, this, &GeneralResultScreen::back);
+    menuButton = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("MENÚ"), this);
+    menuButton->setGeometry(320, 512, 160, 44);
+    menuButton->setToolTip(QStringLiteral("Volver a los exámenes"));
+    connect(menuButton, &GraphicButton::clicked, this, &GeneralResultScreen::back);
 }
 
 std::array<QLabel*, 4> GeneralResultScreen::subjectRow(int row) const
@@ -92,7 +92,7 @@ std::array<QLabel*, 4> GeneralResultScreen::subjectRow(int row) const
     std::array<QLabel*, 4> fields {};
     for (int c = 0; c < 4; ++c)
         fields[static_cast<std::size_t>(c)]
-            = JvStaticText[static_cast<std::size_t>(subjectRows[row].firstField - 1 + c)];
+            = subjectFields[static_cast<std::size_t>(subjectRows[row].firstField - 1 + c)];
     return fields;
 }
 
@@ -103,10 +103,10 @@ void GeneralResultScreen::onBringForward() { fill(); }
 
 void GeneralResultScreen::fill()
 {
-    Label4->setText(Variables::ResultCorrect);
-    Label5->setText(Variables::ResultWrong);
-    Label6->setText(Variables::ResultUnanswered);
-    Label7->setText(Variables::ResultGrade);
+    correctCount->setText(Variables::ResultCorrect);
+    wrongCount->setText(Variables::ResultWrong);
+    unansweredCount->setText(Variables::ResultUnanswered);
+    gradeValue->setText(Variables::ResultGrade);
     if (Variables::ExamGraded != 1)
         return;
     for (int r = 0; r < 4; ++r) {

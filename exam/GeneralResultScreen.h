@@ -13,12 +13,13 @@ class GeneralResultScreen : public Screen {
     Q_OBJECT
 public:
     GeneralResultScreen();
-    QLabel* Label4; // whole exam: correct, wrong, unanswered, grade
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label7;
-    std::array<QLabel*, 16> JvStaticText {}; // JvStaticText1..16 at index 0..15
-    GraphicButton* gb1; // back to the exams
+    // The whole exam.
+    QLabel* correctCount; // Label4
+    QLabel* wrongCount; // Label5
+    QLabel* unansweredCount; // Label6
+    QLabel* gradeValue; // Label7
+    std::array<QLabel*, 16> subjectFields {}; // JvStaticText1..16 at index 0..15
+    GraphicButton* menuButton; // gb1: back to the exams
 
     // The four fields of the subject row `row` (0..3, top to bottom).
     std::array<QLabel*, 4> subjectRow(int row) const;

@@ -16,19 +16,19 @@ class ReviewScreen : public Screen {
     Q_OBJECT
 public:
     ReviewScreen();
-    QLabel* Label206;
-    QLabel* Arealabel1;
+    QLabel* titleLabel; // Label206
+    QLabel* subjectLabel; // Arealabel1
     ExamBoard* board;
-    GraphicButton* gbmenu;
+    GraphicButton* menuButton; // gbmenu
 
-    QStringList ReviewAnswers; // entry p: letter answered in the review, "0" for none
-    QStringList CorrectLetters; // entry p: letter of the slot holding the correct option
+    QStringList reviewAnswers; // entry p: letter answered in the review, "0" for none
+    QStringList correctLetters; // entry p: letter of the slot holding the correct option
     int reviewLength = 0;
     int currentPosition = 1;
     int loadedPosition = 0;
 
-    void load_question(int position);
-    void review_answer(QChar letter);
+    void loadQuestion(int position);
+    void chooseOption(QChar letter);
     bool previewKey(QKeyEvent* event) override;
 
 protected:

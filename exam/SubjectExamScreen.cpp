@@ -28,7 +28,7 @@ int SubjectExamScreen::limitSeconds() const { return Variables::ExamMinutes.toIn
 void SubjectExamScreen::onShow()
 {
     prepareShowing();
-    Arealabel1->setText(Variables::SubjectTitle);
+    subjectLabel->setText(Variables::SubjectTitle);
     buildExam([this] {
         const exam::Draw draw = exam::drawSubjectExam(
             *db, Variables::SubjectCode, Variables::UserId, Variables::AreaCode, ExamRandom::shared());
@@ -44,7 +44,7 @@ void SubjectExamScreen::grade()
     if (Variables::ExamGraded == 1)
         return; // graded once: its grade is stored and its result is up
     db->connect();
-    const auto rows = exam::scoreWorkRows(*db, AnswerList);
+    const auto rows = exam::scoreWorkRows(*db, answers);
     const exam::Totals t = exam::totals(rows);
     Variables::AnsweredCount = t.answered;
     Variables::CorrectCount = t.correct;
@@ -56,7 +56,7 @@ void SubjectExamScreen::grade()
     if (refusal != exam::Refusal::None) {
         db->disconnect();
         guidance::notice(exam::refusalText(refusal));
-        if (TimeOver == 1 && isVisible())
+        if (timeOver == 1 && isVisible())
             backToChooser();
         return; // with time left the exam goes on as it was
     }
@@ -67,7 +67,7 @@ void SubjectExamScreen::grade()
     Variables::ResultWrong = QString::number(t.answered - t.correct);
     Variables::ResultUnanswered = QString::number(count - t.answered);
     Variables::ResultGrade = exam::gradeText(t.correct, count);
-    Timer1->stop();
+    clockTimer->stop();
     db->disconnect();
     Variables::ExamGraded = 1;
     screens().subjectResult->showScreen();

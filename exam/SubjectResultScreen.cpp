@@ -18,13 +18,13 @@ SubjectResultScreen::SubjectResultScreen()
     , db(std::make_unique<Connection>(Connection::mainDatabase))
 {
     setBandTitle(QStringLiteral("RESULTADOS"));
-    Label1 = makeLabel(
+    subjectCaption = makeLabel(
         QStringLiteral("Label1"), QStringLiteral("MATERIA :"), QRect(24, 52, 110, 30), 17, true, look::white);
-    Label8 = makeLabel(QStringLiteral("Label8"), {}, QRect(134, 52, 620, 30), 17, false, look::white);
+    subjectName = makeLabel(QStringLiteral("Label8"), {}, QRect(134, 52, 620, 30), 17, false, look::white);
 
     // The same captions as on the general exam's result.
     static const char* captions[] = { "ACIERTOS", "ERRORES", "SIN CONTESTAR", "CALIFICACIÓN" };
-    std::array<QLabel**, 4> values { &Label4, &Label5, &Label6, &Label7 };
+    std::array<QLabel**, 4> values { &correctCount, &wrongCount, &unansweredCount, &gradeValue };
     for (int i = 0; i < 4; ++i) {
         const int x = 40 + i * 184;
         auto* card = new QFrame(this);
@@ -41,17 +41,17 @@ SubjectResultScreen::SubjectResultScreen()
             i == 3 ? look::white : look::body);
         (*values[i])->setAlignment(Qt::AlignCenter);
     }
-    hint = makeLabel(QStringLiteral("Label9"),
+    reviewHint = makeLabel(QStringLiteral("Label9"),
         QStringLiteral("Con «Repaso» vuelves a ver las preguntas que contestaste mal o dejaste sin contestar."),
         QRect(40, 380, 720, 30), 14);
-    hint->setAlignment(Qt::AlignCenter);
+    reviewHint->setAlignment(Qt::AlignCenter);
 
-    gb2 = new GraphicButton(QStringLiteral("gb2"), QStringLiteral("Repaso"), this);
-    gb2->setGeometry(230, 440, 160, 44);
-    gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Regresar"), this);
-    gb1->setGeometry(410, 440, 160, 44);
-    connect(gb1, &GraphicButton::clicked, this, &SubjectResultScreen::back);
-    connect(gb2, &GraphicButton::clicked, this, &SubjectResultScreen::review);
+    reviewButton = new GraphicButton(QStringLiteral("gb2"), QStringLiteral("Repaso"), this);
+    reviewButton->setGeometry(230, 440, 160, 44);
+    backButton = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Regresar"), this);
+    backButton->setGeometry(410, 440, 160, 44);
+    connect(backButton, &GraphicButton::clicked, this, &SubjectResultScreen::back);
+    connect(reviewButton, &GraphicButton::clicked, this, &SubjectResultScreen::review);
 }
 
 void SubjectResultScreen::onShow() { fill(); }
@@ -61,17 +61,17 @@ void SubjectResultScreen::onBringForward() { fill(); }
 
 void SubjectResultScreen::fill()
 {
-    gb2->hide();
-    hint->hide();
-    Label8->setText(Variables::SubjectTitle);
-    Label4->setText(Variables::ResultCorrect);
-    Label5->setText(Variables::ResultWrong);
-    Label6->setText(Variables::ResultUnanswered);
-    Label7->setText(Variables::ResultGrade);
-    if (!Label4->text().isEmpty())
-        gb2->show();
+    reviewButton->hide();
+    reviewHint->hide();
+    subjectName->setText(Variables::SubjectTitle);
+    correctCount->setText(Variables::ResultCorrect);
+    wrongCount->setText(Variables::ResultWrong);
+    unansweredCount->setText(Variables::ResultUnanswered);
+    gradeValue->setText(Variables::ResultGrade);
+    if (!correctCount->text().isEmpty())
+        reviewButton->show();
     // A perfect exam leaves nothing to review: its review button only goes back.
-    hint->setVisible(!gb2->isHidden() && Variables::ResultGrade != QLatin1String("10.00"));
+    reviewHint->setVisible(!reviewButton->isHidden() && Variables::ResultGrade != QLatin1String("10.00"));
 }
 
 void SubjectResultScreen::back()

@@ -14,15 +14,15 @@ class SubjectResultScreen : public Screen {
     Q_OBJECT
 public:
     SubjectResultScreen();
-    QLabel* Label1;
-    QLabel* Label8;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label7;
-    GraphicButton* gb1; // back
-    GraphicButton* gb2; // review
-    QLabel* hint; // what the review button does (Label9)
+    QLabel* subjectCaption; // Label1
+    QLabel* subjectName; // Label8
+    QLabel* correctCount; // Label4
+    QLabel* wrongCount; // Label5
+    QLabel* unansweredCount; // Label6
+    QLabel* gradeValue; // Label7
+    GraphicButton* backButton; // gb1
+    GraphicButton* reviewButton; // gb2
+    QLabel* reviewHint; // Label9: what the review button does
 
     void back();
     void review();

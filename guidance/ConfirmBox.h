@@ -10,9 +10,9 @@ class ConfirmBox : public Screen {
     Q_OBJECT
 public:
     ConfirmBox();
-    QLabel* Label1;
-    GraphicButton* gb2; // yes
-    GraphicButton* gb1; // no
+    QLabel* question; // Label1
+    GraphicButton* yesButton; // gb2
+    GraphicButton* noButton; // gb1
 
 protected:
     void onShow() override;

@@ -9,5 +9,5 @@ class CreditsScreen : public Screen {
     Q_OBJECT
 public:
     CreditsScreen();
-    GraphicButton* gb1;
+    GraphicButton* backButton; // gb1
 };

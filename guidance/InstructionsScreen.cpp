@@ -15,23 +15,23 @@ InstructionsScreen::InstructionsScreen()
     setBandTitle(QStringLiteral("Instrucciones"));
     bar = new SectionBar(this, SectionBar::Section::Instructions);
     viewer = new HelpViewer(this);
-    connect(bar->gb2, &GraphicButton::clicked, this, [this] {
+    connect(bar->careersButton, &GraphicButton::clicked, this, [this] {
         screens().careerCatalogue->showScreen();
         closeScreen();
         viewer->hidePages();
     });
-    connect(bar->gb5, &GraphicButton::clicked, this, [this] {
+    connect(bar->examsButton, &GraphicButton::clicked, this, [this] {
         viewer->hidePages();
         screens().examChooser->showScreen();
         closeScreen();
     });
-    connect(bar->gb6, &GraphicButton::clicked, this, [this] {
+    connect(bar->gradesButton, &GraphicButton::clicked, this, [this] {
         viewer->hidePages();
         screens().gradeChooser->showScreen();
         closeScreen();
     });
-    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
-    connect(bar->gbsalir, &GraphicButton::clicked, this, [] { app::terminate(); });
+    connect(bar->creditsButton, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
+    connect(bar->exitButton, &GraphicButton::clicked, this, [] { app::terminate(); });
 }
 
 void InstructionsScreen::onShow() { viewer->reset(); }

@@ -11,15 +11,15 @@ NoticeBox::NoticeBox()
     : Screen(QStringLiteral("TfrmAviso"), { 381, 241 }, QStringLiteral("box.svg"))
 {
     setWindowModality(Qt::ApplicationModal);
-    Label1 = makeLabel(QStringLiteral("Label1"), {}, QRect(24, 44, 333, 120), 15, true, look::maroon);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setWordWrap(true);
-    GB1 = new GraphicButton(QStringLiteral("GB1"), QStringLiteral("Aceptar"), this);
-    GB1->setGeometry(110, 180, 160, 40);
-    connect(GB1, &GraphicButton::clicked, this, [this] { closeScreen(); });
+    message = makeLabel(QStringLiteral("Label1"), {}, QRect(24, 44, 333, 120), 15, true, look::maroon);
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    acceptButton = new GraphicButton(QStringLiteral("GB1"), QStringLiteral("Aceptar"), this);
+    acceptButton->setGeometry(110, 180, 160, 40);
+    connect(acceptButton, &GraphicButton::clicked, this, [this] { closeScreen(); });
 }
 
-void NoticeBox::onShow() { Label1->setText(Variables::NoticeText); }
+void NoticeBox::onShow() { message->setText(Variables::NoticeText); }
 
 bool NoticeBox::previewKey(QKeyEvent* event)
 {

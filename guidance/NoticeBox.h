@@ -10,8 +10,8 @@ class NoticeBox : public Screen {
     Q_OBJECT
 public:
     NoticeBox();
-    QLabel* Label1;
-    GraphicButton* GB1;
+    QLabel* message; // Label1
+    GraphicButton* acceptButton; // GB1
 
 protected:
     void onShow() override;

@@ -141,29 +141,30 @@ QLabel* makeCell(QWidget* parent, int number, const QRect& geometry)
 GradeChartScreen::GradeChartScreen()
     : Screen(QStringLiteral("TfrmCalif"))
     , db(std::make_unique<Connection>(Connection::mainDatabase))
-    , marker1(triangleMarker())
-    , marker2(squareMarker())
+    , gradeMarker(triangleMarker())
+    , averageMarker(squareMarker())
 {
     setBandTitle(QStringLiteral("Calificaciones"));
 
-    Label1 = makeLabel(QStringLiteral("Label1"), {}, QRect(420, 10, 356, 40), 18, true, look::white);
-    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label2 = makeLabel(QStringLiteral("Label2"), {}, QRect(24, 104, 544, 30), 20, true, look::maroon);
+    studentName = makeLabel(QStringLiteral("Label1"), {}, QRect(420, 10, 356, 40), 18, true, look::white);
+    studentName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    subjectHeading = makeLabel(QStringLiteral("Label2"), {}, QRect(24, 104, 544, 30), 20, true, look::maroon);
 
     auto* comparison = new QFrame(this);
     comparison->setObjectName(QStringLiteral("comparisonBox"));
     comparison->setGeometry(580, 136, 204, 190);
     comparison->setStyleSheet(QStringLiteral(
         "QFrame#comparisonBox { background: white; border: 1px solid rgb(220,222,228); border-radius: 8px; }"));
-    Label5 = makeLabel(QStringLiteral("Label5"), QStringLiteral("Comparar mi calificación contra la media de:"),
-        QRect(592, 146, 184, 40), 13, true, look::maroon);
-    Label5->setWordWrap(true);
-    Label3 = makeLabel(QStringLiteral("Label3"), QStringLiteral("Zona:"), QRect(592, 194, 184, 18), 13, true);
-    JvDBLookupCombo1 = makeBox(this, QStringLiteral("JvDBLookupCombo1"), QRect(592, 214, 180, 30), 180);
-    Label4 = makeLabel(QStringLiteral("Label4"), QStringLiteral("Carrera:"), QRect(592, 254, 184, 18), 13, true);
-    JvDBLookupCombo2 = makeBox(this, QStringLiteral("JvDBLookupCombo2"), QRect(592, 274, 180, 30), 420);
-    connect(JvDBLookupCombo1, &QComboBox::currentIndexChanged, this, &GradeChartScreen::chooseRegion);
-    connect(JvDBLookupCombo2, &QComboBox::currentIndexChanged, this, &GradeChartScreen::chooseCareer);
+    comparisonCaption
+        = makeLabel(QStringLiteral("Label5"), QStringLiteral("Comparar mi calificación contra la media de:"),
+            QRect(592, 146, 184, 40), 13, true, look::maroon);
+    comparisonCaption->setWordWrap(true);
+    regionCaption = makeLabel(QStringLiteral("Label3"), QStringLiteral("Zona:"), QRect(592, 194, 184, 18), 13, true);
+    regionBox = makeBox(this, QStringLiteral("JvDBLookupCombo1"), QRect(592, 214, 180, 30), 180);
+    careerCaption = makeLabel(QStringLiteral("Label4"), QStringLiteral("Carrera:"), QRect(592, 254, 184, 18), 13, true);
+    careerBox = makeBox(this, QStringLiteral("JvDBLookupCombo2"), QRect(592, 274, 180, 30), 420);
+    connect(regionBox, &QComboBox::currentIndexChanged, this, &GradeChartScreen::chooseRegion);
+    connect(careerBox, &QComboBox::currentIndexChanged, this, &GradeChartScreen::chooseCareer);
 
     chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
@@ -178,17 +179,17 @@ GradeChartScreen::GradeChartScreen()
     chart->setPlotAreaBackgroundBrush(look::white);
     chart->setPlotAreaBackgroundVisible(true);
     // The rim goes in first, so that the lime line is drawn over it.
-    series1Rim = new QLineSeries;
-    series1Rim->setPen(QPen(limeRim, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    series1 = makeSeries(QStringLiteral("CALIFICACIONES"), lime, marker1);
-    series2 = makeSeries(QStringLiteral("PROMEDIO CARRERA 2015"), blue, marker2);
-    chart->addSeries(series1Rim);
-    chart->addSeries(series1);
-    chart->addSeries(series2);
-    for (QLegendMarker* m : chart->legend()->markers(series1Rim))
+    gradeSeriesRim = new QLineSeries;
+    gradeSeriesRim->setPen(QPen(limeRim, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    gradeSeries = makeSeries(QStringLiteral("CALIFICACIONES"), lime, gradeMarker);
+    averageSeries = makeSeries(QStringLiteral("PROMEDIO CARRERA 2015"), blue, averageMarker);
+    chart->addSeries(gradeSeriesRim);
+    chart->addSeries(gradeSeries);
+    chart->addSeries(averageSeries);
+    for (QLegendMarker* m : chart->legend()->markers(gradeSeriesRim))
         m->setVisible(false);
     // The average's own points are 3 × 3 squares; its legend shows a square of the legend's size.
-    for (QLegendMarker* m : chart->legend()->markers(series2))
+    for (QLegendMarker* m : chart->legend()->markers(averageSeries))
         m->setShape(QLegend::MarkerShapeRectangle);
     leftAxis = new QValueAxis;
     leftAxis->setRange(-headroom, 10 + headroom);
@@ -199,88 +200,88 @@ GradeChartScreen::GradeChartScreen()
     leftAxis->setLabelsFont(look::font(11));
     leftAxis->setLabelsColor(look::body);
     chart->addAxis(leftAxis, Qt::AlignLeft);
-    series1Rim->attachAxis(leftAxis);
-    series1->attachAxis(leftAxis);
-    series2->attachAxis(leftAxis);
+    gradeSeriesRim->attachAxis(leftAxis);
+    gradeSeries->attachAxis(leftAxis);
+    averageSeries->attachAxis(leftAxis);
     connect(chart, &QChart::plotAreaChanged, this, &GradeChartScreen::updateMarkers);
-    Chart1 = new QChartView(chart, this);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->setGeometry(16, 136, 552, 306);
-    Chart1->setRenderHint(QPainter::Antialiasing);
-    Chart1->setRubberBand(QChartView::NoRubberBand);
-    Chart1->setFrameShape(QFrame::NoFrame);
-    Chart1->setStyleSheet(QStringLiteral("background: transparent;"));
+    chartView = new QChartView(chart, this);
+    chartView->setObjectName(QStringLiteral("Chart1"));
+    chartView->setGeometry(16, 136, 552, 306);
+    chartView->setRenderHint(QPainter::Antialiasing);
+    chartView->setRubberBand(QChartView::NoRubberBand);
+    chartView->setFrameShape(QFrame::NoFrame);
+    chartView->setStyleSheet(QStringLiteral("background: transparent;"));
     rebuildChart();
 
     // The table: dates above grades, ten columns after the caption column.
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(16, 452, 662, 74);
-    Panel1->setStyleSheet(QStringLiteral(
+    table = new QFrame(this);
+    table->setObjectName(QStringLiteral("Panel1"));
+    table->setGeometry(16, 452, 662, 74);
+    table->setStyleSheet(QStringLiteral(
         "QFrame#Panel1 { background: white; border: 1px solid rgb(200,202,210); }"
         "QLabel { color: rgb(96,96,100); border-left: 1px solid rgb(225,227,232); }"
         "QLabel#Panel22 { color: white; background: rgb(122,28,42); border: none; font-weight: bold; }"));
-    Panel22 = makeCell(Panel1, 22, QRect(1, 37, 60, 36));
-    Panel22->setText(QStringLiteral("Calif."));
-    auto* rule = new QFrame(Panel1);
+    gradeCaption = makeCell(table, 22, QRect(1, 37, 60, 36));
+    gradeCaption->setText(QStringLiteral("Calif."));
+    auto* rule = new QFrame(table);
     rule->setGeometry(61, 36, 600, 1);
     rule->setStyleSheet(QStringLiteral("background: rgb(225,227,232);"));
     for (int k = 0; k < history::columnsPerPage; ++k) {
-        dateCells[k] = makeCell(Panel1, 2 + k, QRect(61 + k * 60, 1, 60, 35));
-        gradeCells[k] = makeCell(Panel1, 12 + k, QRect(61 + k * 60, 37, 60, 36));
+        dateCells[k] = makeCell(table, 2 + k, QRect(61 + k * 60, 1, 60, 35));
+        gradeCells[k] = makeCell(table, 12 + k, QRect(61 + k * 60, 37, 60, 36));
         gradeCells[k]->setFont(look::font(14, true));
         // Under the date, the time of an exam that shares its day with another.
-        timeCells[k] = new QLabel(Panel1);
+        timeCells[k] = new QLabel(table);
         timeCells[k]->setObjectName(QStringLiteral("time%1").arg(k + 1));
         timeCells[k]->setGeometry(62 + k * 60, 19, 58, 15);
         timeCells[k]->setAlignment(Qt::AlignCenter);
         timeCells[k]->setFont(look::font(11));
         timeCells[k]->setStyleSheet(QStringLiteral("QLabel { border: none; color: rgb(0,110,110); }"));
     }
-    Panel1->setProperty("tag", 0);
+    table->setProperty("tag", 0);
 
-    jvg1 = new GraphicButton(
+    previousButton = new GraphicButton(
         QStringLiteral("jvg1"), QStringLiteral("Diez anteriores"), this, GraphicButton::Style::Picture);
-    jvg1->setPicture(QStringLiteral("arrow-prev.svg"));
-    jvg1->setGeometry(696, 473, 32, 32);
-    jvg3 = new GraphicButton(
+    previousButton->setPicture(QStringLiteral("arrow-prev.svg"));
+    previousButton->setGeometry(696, 473, 32, 32);
+    nextButton = new GraphicButton(
         QStringLiteral("jvg3"), QStringLiteral("Diez siguientes"), this, GraphicButton::Style::Picture);
-    jvg3->setPicture(QStringLiteral("arrow-next.svg"));
-    jvg3->setGeometry(740, 473, 32, 32);
-    connect(jvg1, &GraphicButton::clicked, this, &GradeChartScreen::previousTen);
-    connect(jvg3, &GraphicButton::clicked, this, &GradeChartScreen::nextTen);
-    jvg1->hide();
-    jvg3->hide();
+    nextButton->setPicture(QStringLiteral("arrow-next.svg"));
+    nextButton->setGeometry(740, 473, 32, 32);
+    connect(previousButton, &GraphicButton::clicked, this, &GradeChartScreen::previousTen);
+    connect(nextButton, &GraphicButton::clicked, this, &GradeChartScreen::nextTen);
+    previousButton->hide();
+    nextButton->hide();
 
-    gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Regresar"), this);
-    gb1->setGeometry(640, 544, 140, 40);
-    connect(gb1, &GraphicButton::clicked, this, [this] { closeScreen(); });
+    backButton = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Regresar"), this);
+    backButton->setGeometry(640, 544, 140, 40);
+    connect(backButton, &GraphicButton::clicked, this, [this] { closeScreen(); });
 }
 
 GradeChartScreen::~GradeChartScreen() = default;
 
-int GradeChartScreen::page() const { return Panel1->property("tag").toInt(); }
+int GradeChartScreen::page() const { return table->property("tag").toInt(); }
 
-void GradeChartScreen::setPage(int page) { Panel1->setProperty("tag", page); }
+void GradeChartScreen::setPage(int page) { table->setProperty("tag", page); }
 
 bool GradeChartScreen::connected() const { return db->connected(); }
 
 void GradeChartScreen::onShow()
 {
     {
-        const QSignalBlocker regions(JvDBLookupCombo1);
-        const QSignalBlocker careers(JvDBLookupCombo2);
-        JvDBLookupCombo1->clear();
-        JvDBLookupCombo2->clear();
-        JvDBLookupCombo2->setToolTip({});
+        const QSignalBlocker regions(regionBox);
+        const QSignalBlocker careers(careerBox);
+        regionBox->clear();
+        careerBox->clear();
+        careerBox->setToolTip({});
     }
     regionIds.clear();
     careerIds.clear();
-    Label2->setText(Variables::HistoryTitle);
-    Label1->setText(Variables::UserName);
+    subjectHeading->setText(Variables::HistoryTitle);
+    studentName->setText(Variables::UserName);
     setPage(0);
-    jvg1->hide();
-    jvg3->hide();
+    previousButton->hide();
+    nextButton->hide();
 
     grades.clear();
     const bool data = Connection::exists(Connection::mainDatabase);
@@ -294,14 +295,14 @@ void GradeChartScreen::onShow()
 
     if (data) {
         const std::vector<history::ListEntry> regions = history::regions(*db);
-        const QSignalBlocker block(JvDBLookupCombo1);
+        const QSignalBlocker block(regionBox);
         for (const history::ListEntry& region : regions) {
-            JvDBLookupCombo1->addItem(region.name);
+            regionBox->addItem(region.name);
             regionIds << region.id;
         }
-        JvDBLookupCombo1->setCurrentIndex(-1);
+        regionBox->setCurrentIndex(-1);
     }
-    JvDBLookupCombo1->setFocus();
+    regionBox->setFocus();
 }
 
 void GradeChartScreen::onClose()
@@ -313,8 +314,8 @@ void GradeChartScreen::onClose()
 
 void GradeChartScreen::rebuildChart()
 {
-    series1->clear();
-    series2->clear();
+    gradeSeries->clear();
+    averageSeries->clear();
     labels.clear();
     // The axis is made anew with all its labels before it joins the chart, which lays it out once.
     if (bottomAxis) {
@@ -335,7 +336,7 @@ void GradeChartScreen::rebuildChart()
     // as many as the width holds. Two exams of one day share their label; the axis wants distinct
     // ones, so repeats carry zero-width spaces that do not show.
     const int n = static_cast<int>(grades.size());
-    const int room = std::max(1, (Chart1->width() - 64) / 14);
+    const int room = std::max(1, (chartView->width() - 64) / 14);
     const int step = std::max(1, (n + room - 1) / room);
     QHash<QString, int> repeats;
     QList<QPointF> points;
@@ -353,11 +354,11 @@ void GradeChartScreen::rebuildChart()
     }
     bottomAxis->setRange(-0.5, std::max<qreal>(static_cast<qreal>(grades.size()) - 0.5, 0.5));
     chart->addAxis(bottomAxis, Qt::AlignBottom);
-    series1Rim->attachAxis(bottomAxis);
-    series1->attachAxis(bottomAxis);
-    series2->attachAxis(bottomAxis);
-    series1Rim->replace(points);
-    series1->replace(points);
+    gradeSeriesRim->attachAxis(bottomAxis);
+    gradeSeries->attachAxis(bottomAxis);
+    averageSeries->attachAxis(bottomAxis);
+    gradeSeriesRim->replace(points);
+    gradeSeries->replace(points);
     updateMarkers();
 }
 
@@ -366,10 +367,11 @@ void GradeChartScreen::updateMarkers()
     // The points of a series are drawn while neighbours stay apart by more than their own width;
     // closer, the marks would merge into a band and the line alone reads better.
     // Before its first layout the plot takes nearly the whole view.
-    const qreal width = chart->plotArea().width() > 0 ? chart->plotArea().width() : Chart1->width() - 60;
+    const qreal width = chart->plotArea().width() > 0 ? chart->plotArea().width() : chartView->width() - 60;
     const qreal span = bottomAxis ? bottomAxis->max() - bottomAxis->min() : 0;
     const qreal gap = span > 0 ? width / span : 0;
-    const std::pair<QLineSeries*, const QImage&> marked[] = { { series1, marker1 }, { series2, marker2 } };
+    const std::pair<QLineSeries*, const QImage&> marked[]
+        = { { gradeSeries, gradeMarker }, { averageSeries, averageMarker } };
     for (const auto& [series, marker] : marked) {
         const bool shown = gap >= marker.width() + 2;
         if (shown == series->pointsVisible() && shown == !series->lightMarker().isNull())
@@ -379,8 +381,8 @@ void GradeChartScreen::updateMarkers()
         series->setPointsVisible(shown);
     }
     // Without its triangles the lime line's legend shows a rimmed lime square.
-    const bool triangles = series1->pointsVisible();
-    for (QLegendMarker* m : chart->legend()->markers(series1)) {
+    const bool triangles = gradeSeries->pointsVisible();
+    for (QLegendMarker* m : chart->legend()->markers(gradeSeries)) {
         m->setShape(triangles ? QLegend::MarkerShapeFromSeries : QLegend::MarkerShapeRectangle);
         m->setPen(QPen(limeRim, 1));
         m->setBrush(lime);
@@ -406,10 +408,10 @@ void GradeChartScreen::fillTable()
         dateCells[k]->setAlignment(time.isEmpty() ? Qt::AlignCenter : Qt::AlignHCenter | Qt::AlignTop);
         dateCells[k]->setContentsMargins(0, time.isEmpty() ? 0 : 3, 0, 0);
     }
-    jvg1->setEnabled(p.previous);
-    jvg1->setVisible(p.previous);
-    jvg3->setEnabled(p.next);
-    jvg3->setVisible(p.next);
+    previousButton->setEnabled(p.previous);
+    previousButton->setVisible(p.previous);
+    nextButton->setEnabled(p.next);
+    nextButton->setVisible(p.next);
 }
 
 void GradeChartScreen::nextTen()
@@ -432,33 +434,33 @@ void GradeChartScreen::chooseRegion(int index)
 {
     if (index < 0 || index >= regionIds.size() || !db->connected())
         return;
-    const int region = regionIds[firstWithSameText(JvDBLookupCombo1, index)];
+    const int region = regionIds[firstWithSameText(regionBox, index)];
     Variables::RegionId = QString::number(region);
     const std::vector<history::ListEntry> careers
         = history::comparisonCareers(*db, region, Variables::AreaCode.toInt());
     // The line of the career chosen before stays until another career is chosen.
-    const QSignalBlocker block(JvDBLookupCombo2);
-    JvDBLookupCombo2->clear();
-    JvDBLookupCombo2->setToolTip({});
+    const QSignalBlocker block(careerBox);
+    careerBox->clear();
+    careerBox->setToolTip({});
     careerIds.clear();
     for (const history::ListEntry& career : careers) {
-        JvDBLookupCombo2->addItem(career.name);
+        careerBox->addItem(career.name);
         careerIds << career.id;
     }
-    JvDBLookupCombo2->setCurrentIndex(-1);
+    careerBox->setCurrentIndex(-1);
 }
 
 void GradeChartScreen::chooseCareer(int index)
 {
     if (index < 0 || index >= careerIds.size() || !db->connected())
         return;
-    JvDBLookupCombo2->setToolTip(JvDBLookupCombo2->itemText(index));
-    const double average = history::careerAverage(
-        *db, careerIds[firstWithSameText(JvDBLookupCombo2, index)], Variables::CareerGradeColumn);
+    careerBox->setToolTip(careerBox->itemText(index));
+    const double average
+        = history::careerAverage(*db, careerIds[firstWithSameText(careerBox, index)], Variables::CareerGradeColumn);
     // A flat line across the student's exams, one point per exam.
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(grades.size()));
     for (std::size_t i = 0; i < grades.size(); ++i)
         points << QPointF(static_cast<qreal>(i), average);
-    series2->replace(points);
+    averageSeries->replace(points);
 }

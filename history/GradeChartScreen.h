@@ -29,28 +29,28 @@ public:
     GradeChartScreen();
     ~GradeChartScreen() override;
 
-    QLabel* Label1; // student's name
-    QLabel* Label2; // subject heading
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QComboBox* JvDBLookupCombo1; // regions
-    QComboBox* JvDBLookupCombo2; // careers of the region and the student's area
-    QChartView* Chart1;
+    QLabel* studentName; // Label1
+    QLabel* subjectHeading; // Label2
+    QLabel* regionCaption; // Label3
+    QLabel* careerCaption; // Label4
+    QLabel* comparisonCaption; // Label5
+    QComboBox* regionBox; // JvDBLookupCombo1
+    QComboBox* careerBox; // JvDBLookupCombo2: careers of the region and the student's area
+    QChartView* chartView; // Chart1
     QChart* chart;
-    QLineSeries* series1; // CALIFICACIONES
-    QLineSeries* series1Rim; // the dark rim under series 1, outside the legend
-    QLineSeries* series2; // PROMEDIO CARRERA 2015
+    QLineSeries* gradeSeries; // CALIFICACIONES
+    QLineSeries* gradeSeriesRim; // the dark rim under the grades, outside the legend
+    QLineSeries* averageSeries; // PROMEDIO CARRERA 2015
     QValueAxis* leftAxis;
     QCategoryAxis* bottomAxis = nullptr;
-    QFrame* Panel1;
+    QFrame* table; // Panel1
     std::array<QLabel*, 10> dateCells {}; // Panel2..Panel11
     std::array<QLabel*, 10> gradeCells {}; // Panel12..Panel21
     std::array<QLabel*, 10> timeCells {}; // the time under the date of exams that share their day
-    QLabel* Panel22;
-    GraphicButton* jvg1; // previous ten
-    GraphicButton* jvg3; // next ten
-    GraphicButton* gb1; // back to the chooser
+    QLabel* gradeCaption; // Panel22
+    GraphicButton* previousButton; // jvg1
+    GraphicButton* nextButton; // jvg3
+    GraphicButton* backButton; // gb1: back to the chooser
 
     int page() const; // kept in Panel1's tag
     const std::vector<history::GradedExam>& exams() const { return grades; }
@@ -74,8 +74,8 @@ private:
     void chooseCareer(int index);
 
     std::unique_ptr<Connection> db;
-    QImage marker1; // lime triangle
-    QImage marker2; // blue 3 × 3 square
+    QImage gradeMarker; // lime triangle
+    QImage averageMarker; // blue 3 × 3 square
     std::vector<history::GradedExam> grades;
     QStringList labels;
     QStringList times; // history::timeMarks of the grades

@@ -23,11 +23,12 @@ GradeChooserScreen::GradeChooserScreen()
     setBandTitle(QStringLiteral("Calificaciones"));
     bar = new SectionBar(this, SectionBar::Section::Grades);
 
-    Label1 = makeLabel(
+    heading = makeLabel(
         QStringLiteral("Label1"), QStringLiteral("CALIFICACIÓN"), QRect(100, 124, 600, 40), 24, true, look::maroon);
-    Label1->setAlignment(Qt::AlignCenter);
+    heading->setAlignment(Qt::AlignCenter);
 
-    std::array<GraphicButton**, 5> buttons { &gbRLM2, &gbMAT2, &gbRV2, &gbESP2, &gbEGS2 };
+    std::array<GraphicButton**, 5> buttons { &analyticalButton, &mathematicsButton, &readingButton, &languageButton,
+        &generalButton };
     const auto& table = history::choices();
     for (std::size_t i = 0; i < table.size(); ++i) {
         const history::Choice& choice = table[i];
@@ -38,20 +39,20 @@ GradeChooserScreen::GradeChooserScreen()
         *buttons[i] = b;
     }
 
-    connect(bar->gb4, &GraphicButton::clicked, this, [this] {
+    connect(bar->instructionsButton, &GraphicButton::clicked, this, [this] {
         screens().instructions->showScreen();
         closeScreen();
     });
-    connect(bar->gb2, &GraphicButton::clicked, this, [this] {
+    connect(bar->careersButton, &GraphicButton::clicked, this, [this] {
         screens().careerCatalogue->showScreen();
         closeScreen();
     });
-    connect(bar->gb5, &GraphicButton::clicked, this, [this] {
+    connect(bar->examsButton, &GraphicButton::clicked, this, [this] {
         screens().examChooser->showScreen();
         closeScreen();
     });
-    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
-    connect(bar->gbsalir, &GraphicButton::clicked, this, [] { app::terminate(); });
+    connect(bar->creditsButton, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
+    connect(bar->exitButton, &GraphicButton::clicked, this, [] { app::terminate(); });
 }
 
 GradeChooserScreen::~GradeChooserScreen() = default;
@@ -59,9 +60,10 @@ GradeChooserScreen::~GradeChooserScreen() = default;
 void GradeChooserScreen::onShow()
 {
     // The screen has one state: the heading, the five choices and the section bar.
-    Label1->show();
-    for (GraphicButton* b : { gbRLM2, gbMAT2, gbRV2, gbESP2, gbEGS2, bar->gb4, bar->gb2, bar->gb5, bar->gb6,
-             bar->gbcreditos, bar->gbsalir })
+    heading->show();
+    for (GraphicButton* b :
+        { analyticalButton, mathematicsButton, readingButton, languageButton, generalButton, bar->instructionsButton,
+            bar->careersButton, bar->examsButton, bar->gradesButton, bar->creditsButton, bar->exitButton })
         b->show();
 }
 

@@ -22,12 +22,12 @@ public:
     GradeChooserScreen();
     ~GradeChooserScreen() override;
 
-    QLabel* Label1;
-    GraphicButton* gbRLM2;
-    GraphicButton* gbMAT2;
-    GraphicButton* gbRV2;
-    GraphicButton* gbESP2;
-    GraphicButton* gbEGS2;
+    QLabel* heading; // Label1
+    GraphicButton* analyticalButton; // gbRLM2
+    GraphicButton* mathematicsButton; // gbMAT2
+    GraphicButton* readingButton; // gbRV2
+    GraphicButton* languageButton; // gbESP2
+    GraphicButton* generalButton; // gbEGS2
     SectionBar* bar;
 
     // Opens the history of one row of the choice table (what its button does).

@@ -29,16 +29,16 @@ LoginScreen::LoginScreen()
         QRect(150, 240, 500, 30), 20, true, look::maroon);
     prompt->setAlignment(Qt::AlignCenter);
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(290, 284, 220, 42);
-    Edit1->setValidator(new KeyValidator(8, Edit1));
-    Edit1->setAlignment(Qt::AlignCenter);
-    Edit1->setFont(look::font(20, true));
-    Edit1->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(122,28,42); background: white; border: 1px solid "
-                                        "rgb(180,180,185); border-radius: 6px; }"
-                                        "QLineEdit:focus { border: 2px solid rgb(0,128,128); }"));
-    Edit1->setAccessibleName(QStringLiteral("Clave de usuario"));
+    keyField = new QLineEdit(this);
+    keyField->setObjectName(QStringLiteral("Edit1"));
+    keyField->setGeometry(290, 284, 220, 42);
+    keyField->setValidator(new KeyValidator(8, keyField));
+    keyField->setAlignment(Qt::AlignCenter);
+    keyField->setFont(look::font(20, true));
+    keyField->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(122,28,42); background: white; border: 1px solid "
+                                           "rgb(180,180,185); border-radius: 6px; }"
+                                           "QLineEdit:focus { border: 2px solid rgb(0,128,128); }"));
+    keyField->setAccessibleName(QStringLiteral("Clave de usuario"));
 
     auto* hint = makeLabel(QStringLiteral("Label2"),
         QStringLiteral("Si es la primera vez que usas OSKA en esta computadora, escribe la clave que quieras usar "
@@ -47,13 +47,13 @@ LoginScreen::LoginScreen()
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
 
-    gb2 = new GraphicButton(QStringLiteral("gb2"), QStringLiteral("Entrar"), this);
-    gb2->setGeometry(320, 400, 160, 42);
-    gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Salir"), this);
-    gb1->setGeometry(640, 540, 140, 40);
-    connect(gb2, &GraphicButton::clicked, this, &LoginScreen::login);
-    connect(gb1, &GraphicButton::clicked, this, [this] {
-        CloseAllowed = true;
+    enterButton = new GraphicButton(QStringLiteral("gb2"), QStringLiteral("Entrar"), this);
+    enterButton->setGeometry(320, 400, 160, 42);
+    exitButton = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Salir"), this);
+    exitButton->setGeometry(640, 540, 140, 40);
+    connect(enterButton, &GraphicButton::clicked, this, &LoginScreen::login);
+    connect(exitButton, &GraphicButton::clicked, this, [this] {
+        closeAllowed = true;
         app::terminate();
     });
 }
@@ -69,7 +69,7 @@ bool LoginScreen::previewKey(QKeyEvent* event)
 
 void LoginScreen::login()
 {
-    if (Edit1->text().isEmpty()) {
+    if (keyField->text().isEmpty()) {
         guidance::notice(QStringLiteral("Debes introducir una clave de usuario"));
         return;
     }
@@ -78,7 +78,7 @@ void LoginScreen::login()
         return;
     }
     db->connect();
-    Variables::UserName = Edit1->text();
+    Variables::UserName = keyField->text();
     const std::optional<accounts::Account> account = accounts::findAccount(*db, Variables::UserName);
     if (!account) {
         db->disconnect();

@@ -13,9 +13,9 @@ class LoginScreen : public Screen {
     Q_OBJECT
 public:
     LoginScreen();
-    QLineEdit* Edit1;
-    GraphicButton* gb2; // enter
-    GraphicButton* gb1; // exit
+    QLineEdit* keyField; // Edit1
+    GraphicButton* enterButton; // gb2
+    GraphicButton* exitButton; // gb1
 
     void login();
 

@@ -17,22 +17,22 @@ MainMenuScreen::MainMenuScreen()
     setBandTitle(QStringLiteral("Menú principal"));
     bar = new SectionBar(this, SectionBar::Section::None);
     viewer = new HelpViewer(this);
-    connect(bar->gb4, &GraphicButton::clicked, this, [] { screens().instructions->showScreen(); });
-    connect(bar->gb2, &GraphicButton::clicked, this, [this] {
+    connect(bar->instructionsButton, &GraphicButton::clicked, this, [] { screens().instructions->showScreen(); });
+    connect(bar->careersButton, &GraphicButton::clicked, this, [this] {
         screens().careerCatalogue->showScreen();
         viewer->hidePages();
     });
-    connect(bar->gb5, &GraphicButton::clicked, this, [this] {
+    connect(bar->examsButton, &GraphicButton::clicked, this, [this] {
         viewer->hidePages();
         screens().examChooser->showScreen();
     });
-    connect(bar->gb6, &GraphicButton::clicked, this, [this] {
+    connect(bar->gradesButton, &GraphicButton::clicked, this, [this] {
         screens().gradeChooser->showScreen();
         viewer->hidePages();
     });
-    connect(bar->gbcreditos, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
-    connect(bar->gbsalir, &GraphicButton::clicked, this, [this] {
-        CloseAllowed = true;
+    connect(bar->creditsButton, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
+    connect(bar->exitButton, &GraphicButton::clicked, this, [this] {
+        closeAllowed = true;
         app::terminate();
     });
 }

@@ -59,58 +59,58 @@ RegistrationScreen::RegistrationScreen()
     makeLabel(QStringLiteral("Label4"), QStringLiteral("Elige el área que corresponde a tu carrera:"),
         QRect(110, 278, 580, 30), 16, true, look::maroon);
 
-    Edit1 = makeField(this, QStringLiteral("Edit1"), QRect(380, 128, 200, 34));
-    Edit1->setValidator(new KeyValidator(8, Edit1));
-    Edit2 = makeField(this, QStringLiteral("Edit2"), QRect(380, 176, 200, 34));
-    Edit2->setValidator(new KeyValidator(8, Edit2));
-    Edit3 = makeField(this, QStringLiteral("Edit3"), QRect(380, 224, 310, 34));
+    keyField = makeField(this, QStringLiteral("Edit1"), QRect(380, 128, 200, 34));
+    keyField->setValidator(new KeyValidator(8, keyField));
+    confirmationField = makeField(this, QStringLiteral("Edit2"), QRect(380, 176, 200, 34));
+    confirmationField->setValidator(new KeyValidator(8, confirmationField));
+    nameField = makeField(this, QStringLiteral("Edit3"), QRect(380, 224, 310, 34));
     // Long enough for any name; the stored, enciphered form must fit its column.
-    Edit3->setMaxLength(5000);
-    Edit3->setValidator(new NameValidator(Edit3));
+    nameField->setMaxLength(5000);
+    nameField->setValidator(new NameValidator(nameField));
 
-    JvRadioGroup1 = new QGroupBox(this);
-    JvRadioGroup1->setObjectName(QStringLiteral("JvRadioGroup1"));
-    JvRadioGroup1->setGeometry(110, 312, 580, 130);
-    JvRadioGroup1->setStyleSheet(
+    areaGroup = new QGroupBox(this);
+    areaGroup->setObjectName(QStringLiteral("JvRadioGroup1"));
+    areaGroup->setGeometry(110, 312, 580, 130);
+    areaGroup->setStyleSheet(
         QStringLiteral("QGroupBox { background: white; border: 1px solid rgb(200,200,205); border-radius: 6px; }"
                        "QRadioButton { color: rgb(96,96,100); font-size: 15px; }"));
-    auto* grid = new QGridLayout(JvRadioGroup1);
-    areas = new QButtonGroup(this);
+    auto* grid = new QGridLayout(areaGroup);
+    areaButtons = new QButtonGroup(this);
     for (int i = 0; i < areaCaptions().size(); ++i) {
-        auto* r = new QRadioButton(areaCaptions()[i], JvRadioGroup1);
+        auto* r = new QRadioButton(areaCaptions()[i], areaGroup);
         r->setObjectName(QStringLiteral("area%1").arg(i + 1));
-        areas->addButton(r, i);
+        areaButtons->addButton(r, i);
         grid->addWidget(r, i % 3, i / 3);
     }
-    setItemIndex(0);
+    setAreaIndex(0);
 
-    gb2 = new GraphicButton(QStringLiteral("gb2"), QStringLiteral("Aceptar"), this);
-    gb2->setGeometry(320, 470, 160, 42);
-    gb1 = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Salir"), this);
-    gb1->setGeometry(640, 540, 140, 40);
-    connect(gb2, &GraphicButton::clicked, this, &RegistrationScreen::registerStudent);
-    connect(gb1, &GraphicButton::clicked, this, [this] {
-        CloseAllowed = true;
+    acceptButton = new GraphicButton(QStringLiteral("gb2"), QStringLiteral("Aceptar"), this);
+    acceptButton->setGeometry(320, 470, 160, 42);
+    exitButton = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Salir"), this);
+    exitButton->setGeometry(640, 540, 140, 40);
+    connect(acceptButton, &GraphicButton::clicked, this, &RegistrationScreen::registerStudent);
+    connect(exitButton, &GraphicButton::clicked, this, [this] {
+        closeAllowed = true;
         app::terminate();
     });
 }
 
-int RegistrationScreen::itemIndex() const { return areas->checkedId(); }
+int RegistrationScreen::areaIndex() const { return areaButtons->checkedId(); }
 
-void RegistrationScreen::setItemIndex(int index)
+void RegistrationScreen::setAreaIndex(int index)
 {
-    if (QAbstractButton* b = areas->button(index))
+    if (QAbstractButton* b = areaButtons->button(index))
         b->setChecked(true);
 }
 
 void RegistrationScreen::onShow()
 {
-    Edit1->setText(Variables::UserName);
-    Edit1->setEnabled(false);
-    Edit2->clear();
-    Edit3->clear();
-    setItemIndex(0);
-    Edit2->setFocus();
+    keyField->setText(Variables::UserName);
+    keyField->setEnabled(false);
+    confirmationField->clear();
+    nameField->clear();
+    setAreaIndex(0);
+    confirmationField->setFocus();
 }
 
 bool RegistrationScreen::previewKey(QKeyEvent* event)
@@ -124,14 +124,14 @@ bool RegistrationScreen::previewKey(QKeyEvent* event)
 
 void RegistrationScreen::registerStudent()
 {
-    if (Edit1->text() != Edit2->text()) {
+    if (keyField->text() != confirmationField->text()) {
         guidance::notice(QStringLiteral("Tu clave de usuario no coincide. Intenta de nuevo"));
-        Edit2->setFocus();
+        confirmationField->setFocus();
         return;
     }
-    if (Edit3->text().isEmpty()) {
+    if (nameField->text().isEmpty()) {
         guidance::notice(QStringLiteral("Debes teclear tu nombre"));
-        Edit3->setFocus();
+        nameField->setFocus();
         return;
     }
     if (!Connection::exists(Connection::mainDatabase)) {
@@ -139,9 +139,9 @@ void RegistrationScreen::registerStudent()
         return;
     }
     db->connect();
-    const QString key = Edit1->text();
+    const QString key = keyField->text();
     const accounts::Account account
-        = accounts::registerAccount(*db, key, Edit3->text(), QString::number(itemIndex() + 1));
+        = accounts::registerAccount(*db, key, nameField->text(), QString::number(areaIndex() + 1));
     db->disconnect();
     Variables::AreaCode = account.areaCode;
     Variables::UserId = account.id;

@@ -16,16 +16,16 @@ class RegistrationScreen : public Screen {
     Q_OBJECT
 public:
     RegistrationScreen();
-    QLineEdit* Edit1; // key, shown disabled
-    QLineEdit* Edit2; // confirmation
-    QLineEdit* Edit3; // full name
-    QGroupBox* JvRadioGroup1;
-    QButtonGroup* areas;
-    GraphicButton* gb2; // accept
-    GraphicButton* gb1; // exit
+    QLineEdit* keyField; // Edit1: key, shown disabled
+    QLineEdit* confirmationField; // Edit2
+    QLineEdit* nameField; // Edit3
+    QGroupBox* areaGroup; // JvRadioGroup1
+    QButtonGroup* areaButtons;
+    GraphicButton* acceptButton; // gb2
+    GraphicButton* exitButton; // gb1
 
-    int itemIndex() const; // chosen area - 1
-    void setItemIndex(int index);
+    int areaIndex() const; // chosen area - 1
+    void setAreaIndex(int index);
     void registerStudent();
 
     static const QStringList& areaCaptions();

@@ -35,7 +35,7 @@ struct ListView {
 
 ListView viewOf(const CareerCatalogueScreen* c)
 {
-    ListView v { {}, !c->jvg20->isHidden(), !c->jvg21->isHidden() };
+    ListView v { {}, !c->previousButton->isHidden(), !c->nextButton->isHidden() };
     bool gap = false;
     for (const CareerRow* row : c->rows) {
         if (row->isHidden()) {
@@ -192,7 +192,7 @@ private slots:
         if (!useFolderWith(careers))
             return;
         showCatalogue();
-        QCOMPARE(catalogue->Label1->text(), QStringLiteral("CARRERAS"));
+        QCOMPARE(catalogue->heading->text(), QStringLiteral("CARRERAS"));
         // Forward to the last page, then back to the first, checking each page on the way.
         const int pages = std::max(1, (careers + 9) / 10);
         QStringList seen;
@@ -241,7 +241,7 @@ private slots:
         for (int i = 0; i < page; ++i)
             gui::click(catalogue, "jvg21");
         QCOMPARE(catalogue->page(), page);
-        const QImage shot = catalogue->Panel3->grab().toImage();
+        const QImage shot = catalogue->listPanel->grab().toImage();
         const qreal ratio = shot.devicePixelRatio();
         const QColor paper = shot.pixelColor(QPoint(300, 2) * ratio); // above the first row
         for (int k = 1; k < 10; ++k) {
@@ -257,16 +257,16 @@ private slots:
         if (!useFolderWith(30))
             return;
         open(2, 3);
-        QCOMPARE(detail->Label1->text(), careerName(23));
+        QCOMPARE(detail->careerName->text(), careerName(23));
         // The content gives career i places [10 i, 0, 5, 30, 7] and applicants [20 i, 0, 2, 120, 7].
         QCOMPARE(texts(detail->placesCells), (QStringList { "230", "0", "5", "30", "7" }));
         QCOMPARE(texts(detail->applicantsCells), (QStringList { "460", "0", "2", "120", "7" }));
         QCOMPARE(texts(detail->acceptanceCells), (QStringList { "50", "0", "100", "25", "100" }));
         QCOMPARE(texts(detail->zoneCells), (QStringList { "Z1", "Z2", "Z3", "Z4", "Z5" }));
-        QCOMPARE(detail->Panel2->text(), QStringLiteral("Datos/Zona"));
-        QCOMPARE(detail->Panel8->text(), QStringLiteral("Lugares"));
-        QCOMPARE(detail->Panel9->text(), QStringLiteral("Solicitantes"));
-        QCOMPARE(detail->Panel10->text(), QStringLiteral("% Aceptados"));
+        QCOMPARE(detail->zoneCaption->text(), QStringLiteral("Datos/Zona"));
+        QCOMPARE(detail->placesCaption->text(), QStringLiteral("Lugares"));
+        QCOMPARE(detail->applicantsCaption->text(), QStringLiteral("Solicitantes"));
+        QCOMPARE(detail->acceptanceCaption->text(), QStringLiteral("% Aceptados"));
     }
 
     void detailFigures_data()
@@ -296,7 +296,7 @@ private slots:
             return;
         setFigures(careerName(4), places, applicants);
         open(0, 4);
-        QCOMPARE(detail->Label1->text(), careerName(4));
+        QCOMPARE(detail->careerName->text(), careerName(4));
         QCOMPARE(texts(detail->placesCells), placesShown);
         QCOMPARE(texts(detail->applicantsCells), applicantsShown);
         QCOMPARE(texts(detail->acceptanceCells), shares);
@@ -314,7 +314,7 @@ private slots:
         QVERIFY(catalogue->isVisible());
         QVERIFY(!detail->isVisible());
         gui::click(catalogue, "JvLabel2");
-        QCOMPARE(detail->Label1->text(), careerName(2));
+        QCOMPARE(detail->careerName->text(), careerName(2));
         QCOMPARE(texts(detail->placesCells), (QStringList { "1", "2", "3", "4", "0" }));
         QCOMPARE(texts(detail->applicantsCells), (QStringList { "8", "8", "8", "8", "0" }));
         QCOMPARE(texts(detail->acceptanceCells), (QStringList { "12", "25", "38", "50", "0" }));
@@ -391,7 +391,7 @@ private slots:
         const int row = viewOf(catalogue).names.indexOf(longName);
         QVERIFY(row >= 0);
         gui::click(catalogue, QStringLiteral("JvLabel%1").arg(row + 1));
-        QCOMPARE(detail->Label1->text(), longName);
+        QCOMPARE(detail->careerName->text(), longName);
     }
 
     void missingCareersFileEndsTheProgram()
@@ -445,7 +445,7 @@ private slots:
             QStringLiteral("No se encontró el archivo de Carreras o está dañado. Debe instalar el OSKA de nuevo."));
         QCOMPARE(gui::terminateCount(), before + 1);
         QCOMPARE(viewOf(catalogue).names, QStringList {});
-        QVERIFY(catalogue->Panel3->isHidden());
+        QVERIFY(catalogue->listPanel->isHidden());
     }
 
     void sectionBar()

@@ -90,11 +90,11 @@ private slots:
         SubjectExamScreen* exam = exam_driver::start(1251);
         QVERIFY(exam->isVisible());
         QVERIFY(screens().examChooser->isVisible()); // the chooser stays beneath
-        QVERIFY(screens().examChooser->JvBehaviorLabel1->isHidden());
+        QVERIFY(screens().examChooser->generatingLabel->isHidden());
         QCOMPARE(Variables::ExamId, 1);
         QCOMPARE(Variables::QuestionCount, 25);
-        QCOMPARE(exam->Arealabel1->text(), QStringLiteral("Pensamiento Matemático"));
-        QCOMPARE(exam->Label206->text(), QStringLiteral("EXAMEN POR MATERIA"));
+        QCOMPARE(exam->subjectLabel->text(), QStringLiteral("Pensamiento Matemático"));
+        QCOMPARE(exam->titleLabel->text(), QStringLiteral("EXAMEN POR MATERIA"));
         const QList<int> first = drawnQuestions();
         QCOMPARE(first.size(), 25);
         QCOMPARE(QSet<int>(first.begin(), first.end()).size(), 25);
@@ -139,7 +139,7 @@ private slots:
             bool eventFilter(QObject*, QEvent* e) override
             {
                 if (e->type() == QEvent::Show)
-                    labelUp = screens().examChooser->JvBehaviorLabel1->isVisible();
+                    labelUp = screens().examChooser->generatingLabel->isVisible();
                 return false;
             }
         } watch;
@@ -147,7 +147,7 @@ private slots:
         exam_driver::start(1254);
         screens().subjectExam->removeEventFilter(&watch);
         QVERIFY(watch.labelUp);
-        QVERIFY(screens().examChooser->JvBehaviorLabel1->isHidden());
+        QVERIFY(screens().examChooser->generatingLabel->isHidden());
         QCOMPARE(Variables::SubjectCode, 1254);
         QCOMPARE(Variables::ExamMinutes, QStringLiteral("24"));
     }
@@ -157,16 +157,16 @@ private slots:
         // At the keyboard the keys go to the control with the focus (the hidden focus sink), not to
         // the window: the screen still sees them first.
         SubjectExamScreen* exam = exam_driver::start(1252);
-        QWidget* sink = exam->board->auxiliar;
+        QWidget* sink = exam->board->focusField;
         exam->activateWindow();
         sink->setFocus();
         QTest::keyClick(sink, Qt::Key_C);
-        QCOMPARE(exam->AnswerList[1], QStringLiteral("C"));
+        QCOMPARE(exam->answers[1], QStringLiteral("C"));
         QTest::keyClick(sink, Qt::Key_Right);
         QCOMPARE(exam->loadedPosition, 2);
         QTest::keyClick(sink, Qt::Key_Left);
         QCOMPARE(exam->loadedPosition, 1);
-        QVERIFY(exam->board->auxiliar->text().isEmpty());
+        QVERIFY(exam->board->focusField->text().isEmpty());
     }
 
     void keysWaitWhileAQuestionLoads()
@@ -176,7 +176,7 @@ private slots:
         QTest::keyClick(exam, Qt::Key_Right);
         QTest::keyClick(exam, Qt::Key_A);
         QCOMPARE(exam->loadedPosition, 1);
-        QCOMPARE(exam->AnswerList[1], QStringLiteral("0"));
+        QCOMPARE(exam->answers[1], QStringLiteral("0"));
         Variables::QuestionReady = 1;
     }
 
@@ -228,7 +228,7 @@ private slots:
             QTest::keyClick(exam, Qt::Key_D);
             QTest::mouseClick(exam->board->letters[3], Qt::LeftButton);
             QTest::mouseClick(exam->board->options[3]->viewport(), Qt::LeftButton);
-            QCOMPARE(exam->AnswerList[three], stored);
+            QCOMPARE(exam->answers[three], stored);
             QCOMPARE(exam->board->markedLetter(), *earlier ? QChar(earlier[0]) : QChar());
             QCOMPARE(exam->board->cellPicture(three), cell);
             QVERIFY(!exam->board->options[3]->styleSheet().contains("solid rgb(0,128,128)"));
@@ -237,7 +237,7 @@ private slots:
         const int four = positionOf([](int n) { return n % 10 != 3; });
         exam_driver::show(four);
         QTest::keyClick(exam, Qt::Key_D);
-        QCOMPARE(exam->AnswerList[four], QStringLiteral("D"));
+        QCOMPARE(exam->answers[four], QStringLiteral("D"));
     }
 
     void correctOptionIsAlwaysAmongTheShownFour()
@@ -264,27 +264,27 @@ private slots:
         const int without = positionOf([](int n) { return n > 6; });
         QVERIFY(withCase > 0 && without > 0);
         exam_driver::show(without);
-        QVERIFY(exam->board->Panel23->isVisible());
-        QVERIFY(!exam->board->visor->isVisible());
+        QVERIFY(exam->board->sheetPanel->isVisible());
+        QVERIFY(!exam->board->caseViewer->isVisible());
         exam_driver::show(withCase);
-        QVERIFY(exam->board->visor->isVisible());
-        QVERIFY(!exam->board->Panel23->isVisible());
-        QVERIFY(exam->board->gb_pregunta->isVisible());
+        QVERIFY(exam->board->caseViewer->isVisible());
+        QVERIFY(!exam->board->sheetPanel->isVisible());
+        QVERIFY(exam->board->sheetButton->isVisible());
         QCOMPARE(Variables::SheetMode, 0);
-        QVERIFY(exam->board->visor->toPlainText().startsWith(QStringLiteral("Lectura")));
+        QVERIFY(exam->board->caseViewer->toPlainText().startsWith(QStringLiteral("Lectura")));
         // Arrows do nothing, letters still answer, Esc brings the sheet back.
         QTest::keyClick(exam, Qt::Key_Right);
         QCOMPARE(exam->loadedPosition, withCase);
         QTest::keyClick(exam, Qt::Key_C);
-        QCOMPARE(exam->AnswerList[withCase], QStringLiteral("C"));
+        QCOMPARE(exam->answers[withCase], QStringLiteral("C"));
         QTest::keyClick(exam, Qt::Key_Escape);
-        QVERIFY(exam->board->Panel23->isVisible());
-        QVERIFY(!exam->board->visor->isVisible());
+        QVERIFY(exam->board->sheetPanel->isVisible());
+        QVERIFY(!exam->board->caseViewer->isVisible());
         QCOMPARE(Variables::SheetMode, 1);
         // A click on the passage closes it too.
         exam_driver::show(withCase);
-        QTest::mouseClick(exam->board->visor->viewport(), Qt::LeftButton);
-        QVERIFY(exam->board->Panel23->isVisible());
+        QTest::mouseClick(exam->board->caseViewer->viewport(), Qt::LeftButton);
+        QVERIFY(exam->board->sheetPanel->isVisible());
     }
 
     void arrowKeysAtBothEnds()
@@ -308,7 +308,7 @@ private slots:
         exam_driver::show(4);
         QTest::mouseClick(exam->board->letters[0], Qt::LeftButton);
         QTest::keyClick(exam, Qt::Key_B, Qt::ShiftModifier);
-        QCOMPARE(exam->AnswerList[4], QStringLiteral("B"));
+        QCOMPARE(exam->answers[4], QStringLiteral("B"));
         QCOMPARE(exam->board->markedLetter(), QChar('B'));
         QVERIFY(exam->board->options[1]->styleSheet().contains("solid rgb(0,128,128)"));
         QVERIFY(!exam->board->options[0]->styleSheet().contains("solid rgb(0,128,128)"));
@@ -324,11 +324,11 @@ private slots:
     {
         SubjectExamScreen* exam = exam_driver::start(1251);
         QTest::mouseClick(exam->board->question->viewport(), Qt::LeftButton);
-        QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->auxiliar));
-        QCOMPARE(exam->AnswerList[1], QStringLiteral("0")); // a click on the question is not an answer
+        QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->focusField));
+        QCOMPARE(exam->answers[1], QStringLiteral("0")); // a click on the question is not an answer
         QTest::mouseClick(exam->board->options[2]->viewport(), Qt::LeftButton);
-        QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->auxiliar));
-        QCOMPARE(exam->AnswerList[1], QStringLiteral("C")); // a click on an option's box answers it
+        QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->focusField));
+        QCOMPARE(exam->answers[1], QStringLiteral("C")); // a click on an option's box answers it
     }
 
     void aClickAnywhereOnAnOptionAnswersIt()
@@ -344,9 +344,9 @@ private slots:
             const QList<QPair<QWidget*, QPoint>> places { { text, text->rect().center() },
                 { text, QPoint(text->width() - 3, text->height() - 3) }, { box, QPoint(1, 1) } };
             for (const auto& [target, at] : places) {
-                exam->AnswerList[four] = QStringLiteral("0");
+                exam->answers[four] = QStringLiteral("0");
                 QTest::mouseClick(target, Qt::LeftButton, {}, at);
-                QVERIFY2(exam->AnswerList[four] == QString(letter),
+                QVERIFY2(exam->answers[four] == QString(letter),
                     qPrintable(QStringLiteral("%1 at %2,%3 of %4")
                                    .arg(letter)
                                    .arg(at.x())
@@ -362,34 +362,34 @@ private slots:
         QTest::mousePress(a, Qt::LeftButton, {}, a->rect().center());
         QTest::mouseRelease(a, Qt::LeftButton, {}, QPoint(a->width() + 40, a->height() / 2));
         QTest::mouseClick(a, Qt::RightButton, {}, a->rect().center());
-        QCOMPARE(exam->AnswerList[four], QStringLiteral("D"));
-        QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->auxiliar));
+        QCOMPARE(exam->answers[four], QStringLiteral("D"));
+        QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->focusField));
     }
 
     void clockCountsDownTurnsRedAndGradesAtZero()
     {
         SubjectExamScreen* exam = exam_driver::start(1251);
-        QVERIFY(exam->Timer1->isActive());
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:00"));
+        QVERIFY(exam->clockTimer->isActive());
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:00:00"));
         fakeNow += 1000;
         exam->tick();
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:23:59"));
-        QVERIFY(exam->relojlabel1->styleSheet().contains("rgb(72,112,114)"));
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:23:59"));
+        QVERIFY(exam->clockLabel->styleSheet().contains("rgb(72,112,114)"));
         fakeNow += (24 * 60 - 31) * 1000 - 1000; // 31 s left
         exam->tick();
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:31"));
-        QVERIFY(exam->relojlabel1->styleSheet().contains("rgb(72,112,114)"));
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:00:31"));
+        QVERIFY(exam->clockLabel->styleSheet().contains("rgb(72,112,114)"));
         fakeNow += 1000;
         exam->tick();
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:30"));
-        QVERIFY(exam->relojlabel1->styleSheet().contains("rgb(200,0,0)"));
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:00:30"));
+        QVERIFY(exam->clockLabel->styleSheet().contains("rgb(200,0,0)"));
         // At zero the exam is graded without a click: nothing answered, so the notice and back to the chooser.
         fakeNow += 30 * 1000 + 400;
         QString notice;
         gui::acceptNextNotice(&notice);
         exam->tick();
         QCOMPARE(notice, QStringLiteral("NO CONTESTASTE NADA"));
-        QCOMPARE(exam->TimeOver, 1);
+        QCOMPARE(exam->timeOver, 1);
         QVERIFY(!exam->isVisible());
         QVERIFY(screens().examChooser->isVisible());
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
@@ -400,15 +400,15 @@ private slots:
         // The display drops a second only once it is wholly gone: 999 ms after the start the full
         // time still shows, at 1000 ms one second less.
         SubjectExamScreen* exam = exam_driver::start(1251);
-        QCOMPARE(exam->Timer1->timerType(), Qt::PreciseTimer);
+        QCOMPARE(exam->clockTimer->timerType(), Qt::PreciseTimer);
         const std::int64_t start = fakeNow;
         const QList<QPair<int, QString>> cases { { 0, "00:24:00" }, { 999, "00:24:00" }, { 1000, "00:23:59" },
             { 1999, "00:23:59" }, { 2000, "00:23:58" }, { 59999, "00:23:01" }, { 60000, "00:23:00" } };
         for (const auto& [ms, text] : cases) {
             fakeNow = start + ms;
             exam->tick();
-            QVERIFY2(exam->relojlabel1->text() == text,
-                qPrintable(QStringLiteral("%1 ms: %2").arg(ms).arg(exam->relojlabel1->text())));
+            QVERIFY2(exam->clockLabel->text() == text,
+                qPrintable(QStringLiteral("%1 ms: %2").arg(ms).arg(exam->clockLabel->text())));
         }
     }
 
@@ -418,7 +418,7 @@ private slots:
         fakeNow += 25 * 60 * 1000;
         gui::acceptNextNotice();
         exam->tick();
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:00"));
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:00:00"));
     }
 
     void answeringNoToTheExitQuestionKeepsTheClock()
@@ -426,16 +426,16 @@ private slots:
         SubjectExamScreen* exam = exam_driver::start(1253);
         QString question;
         gui::answerNextConfirm(false, &question);
-        QTest::mouseClick(exam->gbmenu, Qt::LeftButton);
+        QTest::mouseClick(exam->menuButton, Qt::LeftButton);
         QCOMPARE(question, QStringLiteral("¿Estás seguro que deseas salir?"));
         QVERIFY(exam->isVisible());
-        QVERIFY(exam->Timer1->isActive());
+        QVERIFY(exam->clockTimer->isActive());
         fakeNow += 2000;
         exam->tick();
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:23:58"));
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:23:58"));
         exam_driver::leave();
         QVERIFY(!exam->isVisible());
-        QVERIFY(!exam->Timer1->isActive());
+        QVERIFY(!exam->clockTimer->isActive());
     }
 
     void examThatCannotBeBuiltGoesBackToTheChooser()
@@ -449,7 +449,7 @@ private slots:
         SubjectExamScreen* exam = exam_driver::start(1251);
         QTRY_VERIFY(!exam->isVisible());
         QCOMPARE(notice, guidance::missingDatabaseNotice());
-        QVERIFY(!exam->Timer1->isActive());
+        QVERIFY(!exam->clockTimer->isActive());
         QVERIFY(screens().examChooser->isVisible());
     }
 

@@ -106,7 +106,7 @@ QStringList subjectRow(int first)
     return texts;
 }
 
-QString gradeAndReadNotice() { return gui::clickAndReadNotice(screens().generalExam->gb2); }
+QString gradeAndReadNotice() { return gui::clickAndReadNotice(screens().generalExam->gradeButton); }
 
 }
 
@@ -128,7 +128,7 @@ private slots:
         gui::cancelPending();
         if (screens().generalResult->isVisible())
             screens().generalResult->closeScreen();
-        if (screens().generalExam->isVisible() && !screens().generalExam->AnswerList.isEmpty())
+        if (screens().generalExam->isVisible() && !screens().generalExam->answers.isEmpty())
             general_driver::leave();
         QTRY_VERIFY(!screens().generalExam->isVisible());
     }
@@ -166,7 +166,7 @@ private slots:
         QVERIFY(result->subjectRow(3)[0]->y() > result->subjectRow(2)[0]->y());
 
         // Back: the main menu comes forward and the chooser over it.
-        QTest::mouseClick(result->gb1, Qt::LeftButton);
+        QTest::mouseClick(result->menuButton, Qt::LeftButton);
         QVERIFY(!result->isVisible());
         QVERIFY(screens().mainMenu->isVisible());
         QVERIFY(screens().examChooser->isVisible());
@@ -280,7 +280,7 @@ private slots:
         QTest::keyClick(exam, Qt::Key_Left);
         QTest::keyClick(exam, Qt::Key_A);
         QCOMPARE(exam->loadedPosition, 99);
-        QCOMPARE(exam->AnswerList[99], QStringLiteral("0"));
+        QCOMPARE(exam->answers[99], QStringLiteral("0"));
         Variables::QuestionReady = 1;
     }
 
@@ -299,19 +299,19 @@ private slots:
         QVERIFY(!exam->findChild<QTextEdit*>("opcia")->styleSheet().contains("solid rgb(0,128,128)"));
         // A key replaces it; there is no key for E, and the fifth option is never shown.
         QTest::keyClick(exam, Qt::Key_C);
-        QCOMPARE(exam->AnswerList[7], QStringLiteral("C"));
+        QCOMPARE(exam->answers[7], QStringLiteral("C"));
         QTest::keyClick(exam, Qt::Key_E);
-        QCOMPARE(exam->AnswerList[7], QStringLiteral("C"));
+        QCOMPARE(exam->answers[7], QStringLiteral("C"));
         QVERIFY(exam->findChild<QTextEdit*>("opcie")->isHidden());
         QVERIFY(exam->findChild<QLabel*>("Image205")->isHidden());
         // Text boxes never keep the focus; a click on the question is not an answer, a click on an
         // option's box is.
         QTest::mouseClick(exam->findChild<QTextEdit*>("mipregunta")->viewport(), Qt::LeftButton);
         QCOMPARE(exam->focusWidget(), exam->findChild<QWidget*>("auxiliar"));
-        QCOMPARE(exam->AnswerList[7], QStringLiteral("C"));
+        QCOMPARE(exam->answers[7], QStringLiteral("C"));
         QTest::mouseClick(exam->findChild<QTextEdit*>("opcia")->viewport(), Qt::LeftButton);
         QCOMPARE(exam->focusWidget(), exam->findChild<QWidget*>("auxiliar"));
-        QCOMPARE(exam->AnswerList[7], QStringLiteral("A"));
+        QCOMPARE(exam->answers[7], QStringLiteral("A"));
         QCOMPARE(exam->board->cellPicture(7), ExamBoard::Cell::CurrentAnswered);
     }
 
@@ -338,7 +338,7 @@ private slots:
         // The last letter on screen (question 3 of a passage has only three options).
         const bool three = ids[withCase - 1] % 10 == 3;
         QTest::keyClick(exam, three ? Qt::Key_C : Qt::Key_D);
-        QCOMPARE(exam->AnswerList[withCase], three ? QStringLiteral("C") : QStringLiteral("D"));
+        QCOMPARE(exam->answers[withCase], three ? QStringLiteral("C") : QStringLiteral("D"));
         QTest::keyClick(exam, Qt::Key_Escape);
         QVERIFY(sheet->isVisible());
         QVERIFY(!visor->isVisible());
@@ -352,42 +352,42 @@ private slots:
         GeneralExamScreen* exam = general_driver::start();
         fakeNow += 1000;
         exam->tick();
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("01:59:59"));
-        QVERIFY(exam->relojlabel1->styleSheet().contains("rgb(72,112,114)"));
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("01:59:59"));
+        QVERIFY(exam->clockLabel->styleSheet().contains("rgb(72,112,114)"));
         // Answering no to the exit question keeps the clock running.
         QString question;
         gui::answerNextConfirm(false, &question);
-        QTest::mouseClick(exam->gbmenu, Qt::LeftButton);
+        QTest::mouseClick(exam->menuButton, Qt::LeftButton);
         QCOMPARE(question, QStringLiteral("¿Estás seguro que deseas salir?"));
         QVERIFY(exam->isVisible());
-        QVERIFY(exam->Timer1->isActive());
+        QVERIFY(exam->clockTimer->isActive());
         fakeNow += (2 * 3600 - 31) * 1000 - 1000; // 31 s left
         exam->tick();
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:31"));
-        QVERIFY(exam->relojlabel1->styleSheet().contains("rgb(72,112,114)"));
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:00:31"));
+        QVERIFY(exam->clockLabel->styleSheet().contains("rgb(72,112,114)"));
         fakeNow += 1000;
         exam->tick();
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:30"));
-        QVERIFY(exam->relojlabel1->styleSheet().contains("rgb(200,0,0)"));
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:00:30"));
+        QVERIFY(exam->clockLabel->styleSheet().contains("rgb(200,0,0)"));
         // Far past the end a tick shows zero (and grades: nothing answered).
         fakeNow += 60 * 1000;
         gui::acceptNextNotice();
         exam->tick();
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:00"));
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:00:00"));
     }
 
     void clockCountsWholeSecondsGone()
     {
         GeneralExamScreen* exam = general_driver::start();
-        QCOMPARE(exam->Timer1->timerType(), Qt::PreciseTimer);
+        QCOMPARE(exam->clockTimer->timerType(), Qt::PreciseTimer);
         const std::int64_t start = fakeNow;
         const QList<QPair<int, QString>> cases { { 999, "02:00:00" }, { 1000, "01:59:59" }, { 3599999, "01:00:01" },
             { 3600000, "01:00:00" }, { 3660999, "00:59:00" } };
         for (const auto& [ms, text] : cases) {
             fakeNow = start + ms;
             exam->tick();
-            QVERIFY2(exam->relojlabel1->text() == text,
-                qPrintable(QStringLiteral("%1 ms: %2").arg(ms).arg(exam->relojlabel1->text())));
+            QVERIFY2(exam->clockLabel->text() == text,
+                qPrintable(QStringLiteral("%1 ms: %2").arg(ms).arg(exam->clockLabel->text())));
         }
     }
 
@@ -410,13 +410,13 @@ private slots:
             answerRange(1, right + wrong, right);
         QCOMPARE(gradeAndReadNotice(), notice);
         QVERIFY(exam->isVisible());
-        QVERIFY(exam->Timer1->isActive());
+        QVERIFY(exam->clockTimer->isActive());
         QVERIFY(!screens().generalResult->isVisible());
         QVERIFY(examRow(Variables::ExamId).isNull(0, "EXA_CALIF"));
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 100);
         // More answers and a second grading: every answer is counted afresh.
         answerRange(26, 50, 25);
-        QTest::mouseClick(exam->gb2, Qt::LeftButton);
+        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
         QVERIFY(screens().generalResult->isVisible());
         const ResultSet row = examRow(Variables::ExamId);
         QCOMPARE(row.integer(0, "EXA_ACIERTOS"), right + 25);
@@ -429,7 +429,7 @@ private slots:
         general_driver::start();
         const int id = Variables::ExamId;
         answerRange(1, 25, 1);
-        QTest::mouseClick(screens().generalExam->gb2, Qt::LeftButton);
+        QTest::mouseClick(screens().generalExam->gradeButton, Qt::LeftButton);
         QVERIFY(screens().generalResult->isVisible());
         const ResultSet row = examRow(id);
         for (const char* column : { "EXA_CALIF", "EXA_CALIF_GLOBAL", "EXA_CALIF_EGS" })
@@ -459,7 +459,7 @@ private slots:
         const int id = Variables::ExamId;
         answerRange(1, 100, 100);
         screens().generalResult->installEventFilter(&watch);
-        QTest::mouseClick(screens().generalExam->gb2, Qt::LeftButton);
+        QTest::mouseClick(screens().generalExam->gradeButton, Qt::LeftButton);
         screens().generalResult->removeEventFilter(&watch);
         QVERIFY(screens().generalResult->isVisible());
         QVERIFY(!watch.examOpen); // the exam screen is closed before the result shows
@@ -485,7 +485,7 @@ private slots:
         general_driver::start();
         answerRange(1, 25, 20);
         answerRange(26, 30, 3);
-        QTest::mouseClick(screens().generalExam->gb2, Qt::LeftButton);
+        QTest::mouseClick(screens().generalExam->gradeButton, Qt::LeftButton);
         QVERIFY(screens().generalResult->isVisible());
         QCOMPARE(resultRow("Label", 4), QStringList({ "23", "7", "70", "2.30" })); // divided by 100
         QCOMPARE(subjectRow(1), QStringList({ "20", "5", "0", "8.00" }));
@@ -509,7 +509,7 @@ private slots:
         QVERIFY(exam->findChild<QTextEdit*>("opcid")->isHidden());
         QTest::keyClick(exam, Qt::Key_D);
         QTest::mouseClick(exam->board->letters[3], Qt::LeftButton);
-        QCOMPARE(exam->AnswerList[three], QStringLiteral("0"));
+        QCOMPARE(exam->answers[three], QStringLiteral("0"));
         QCOMPARE(exam->board->markedLetter(), QChar());
         QCOMPARE(exam->board->cellPicture(three), ExamBoard::Cell::Current);
         int answered = 1;
@@ -538,9 +538,9 @@ private slots:
         gui::acceptNextNotice(&notice);
         exam->tick();
         QCOMPARE(notice, QStringLiteral("MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR"));
-        QCOMPARE(exam->TimeOver, 1);
+        QCOMPARE(exam->timeOver, 1);
         QVERIFY(!exam->isVisible());
-        QVERIFY(!exam->Timer1->isActive());
+        QVERIFY(!exam->clockTimer->isActive());
         QVERIFY(screens().examChooser->isVisible());
         QVERIFY(!screens().generalResult->isVisible());
         QVERIFY(examRow(Variables::ExamId).isNull(0, "EXA_CALIF"));
@@ -578,8 +578,8 @@ private slots:
         if (!notice.isEmpty())
             gui::whenShown(screens().noticeBox, [&] {
                 questionOverNotice = screens().confirmBox->isVisible();
-                shown = screens().noticeBox->Label1->text();
-                QTest::mouseClick(screens().noticeBox->GB1, Qt::LeftButton);
+                shown = screens().noticeBox->message->text();
+                QTest::mouseClick(screens().noticeBox->acceptButton, Qt::LeftButton);
             });
         bool questionUp = false;
         bool questionOutlivedTheClock = true;
@@ -590,16 +590,16 @@ private slots:
             questionOutlivedTheClock = screens().confirmBox->isVisible();
             // Were the question still up, the student would now answer yes.
             if (questionOutlivedTheClock)
-                QTest::mouseClick(screens().confirmBox->gb2, Qt::LeftButton);
+                QTest::mouseClick(screens().confirmBox->yesButton, Qt::LeftButton);
         });
-        QTest::mouseClick(exam->gbmenu, Qt::LeftButton);
+        QTest::mouseClick(exam->menuButton, Qt::LeftButton);
         QVERIFY(questionUp);
         QVERIFY(!questionOutlivedTheClock); // the grading took the question down first
         QVERIFY(!questionOverNotice);
         QVERIFY(!screens().confirmBox->isVisible());
-        QCOMPARE(exam->TimeOver, 1);
+        QCOMPARE(exam->timeOver, 1);
         QVERIFY(!exam->isVisible());
-        QVERIFY(!exam->Timer1->isActive());
+        QVERIFY(!exam->clockTimer->isActive());
         QVERIFY(screens().examChooser->isVisible());
         if (!notice.isEmpty()) {
             QCOMPARE(shown, notice);
@@ -613,7 +613,7 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(resultRow("Label", 4), QStringList({ "20", "10", "70", "2.00" }));
         QCOMPARE(hundredths(examRow(Variables::ExamId), "EXA_CALIF_EGS"), 200);
-        QTest::mouseClick(result->gb1, Qt::LeftButton);
+        QTest::mouseClick(result->menuButton, Qt::LeftButton);
         QVERIFY(!result->isVisible());
         QVERIFY(screens().examChooser->isVisible());
     }
@@ -690,7 +690,7 @@ private slots:
             QStringLiteral("NO HAY PREGUNTAS SUFICIENTES DE %1,\r\nNO SE PUEDE INICIAR EL EXAMEN GENERAL").arg(name));
         QTRY_VERIFY(!exam->isVisible());
         QVERIFY(!exam->windowHandle() || !exam->windowHandle()->isVisible());
-        QVERIFY(!exam->Timer1->isActive());
+        QVERIFY(!exam->clockTimer->isActive());
         QVERIFY(screens().examChooser->isVisible());
         QCOMPARE(after, before);
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);

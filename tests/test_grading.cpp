@@ -74,7 +74,7 @@ bool hasThreeOptionQuestion(const QList<int>& ids)
 // A stored grade in whole hundredths (the column is an exact decimal).
 int hundredths(const ResultSet& row, const char* column) { return qRound(row.number(0, column) * 100); }
 
-QString gradeAndReadNotice() { return gui::clickAndReadNotice(screens().subjectExam->gb2); }
+QString gradeAndReadNotice() { return gui::clickAndReadNotice(screens().subjectExam->gradeButton); }
 
 }
 
@@ -131,10 +131,10 @@ private slots:
         exam_driver::start(1251);
         const int examId = Variables::ExamId;
         answerExam(1, 9);
-        QTest::mouseClick(screens().subjectExam->gb2, Qt::LeftButton);
+        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
         QVERIFY(screens().subjectResult->isVisible());
         QVERIFY(screens().subjectExam->isVisible()); // beneath the result
-        QVERIFY(!screens().subjectExam->Timer1->isActive());
+        QVERIFY(!screens().subjectExam->clockTimer->isActive());
         const ResultSet row = examRow(examId);
         QCOMPARE(hundredths(row, "EXA_CALIF"), 40);
         QCOMPARE(hundredths(row, "EXA_CALIF_MAT"), 40);
@@ -145,22 +145,22 @@ private slots:
         QCOMPARE(row.integer(0, "EXA_MATERIA"), 1251);
         QVERIFY(!row.isNull(0, "EXA_FECHAALTA"));
         SubjectResultScreen* result = screens().subjectResult;
-        QCOMPARE(result->Label8->text(), QStringLiteral("Pensamiento Matemático"));
-        QCOMPARE(result->Label4->text(), QStringLiteral("1"));
-        QCOMPARE(result->Label5->text(), QStringLiteral("9"));
-        QCOMPARE(result->Label6->text(), QStringLiteral("15"));
-        QCOMPARE(result->Label7->text(), QStringLiteral("0.40"));
-        QVERIFY(result->gb2->isVisible());
+        QCOMPARE(result->subjectName->text(), QStringLiteral("Pensamiento Matemático"));
+        QCOMPARE(result->correctCount->text(), QStringLiteral("1"));
+        QCOMPARE(result->wrongCount->text(), QStringLiteral("9"));
+        QCOMPARE(result->unansweredCount->text(), QStringLiteral("15"));
+        QCOMPARE(result->gradeValue->text(), QStringLiteral("0.40"));
+        QVERIFY(result->reviewButton->isVisible());
         QCOMPARE(Variables::ExamGraded, 1);
         // The exam beneath its result grades once: a second press of its grade button (a desktop can
         // bring the exam forward) changes nothing.
         answerExam(10, 10);
-        QTest::mouseClick(screens().subjectExam->gb2, Qt::LeftButton);
+        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
         QCOMPARE(hundredths(examRow(examId), "EXA_CALIF"), 40);
         QCOMPARE(examRow(examId).integer(0, "EXA_ACIERTOS"), 1);
-        QCOMPARE(result->Label4->text(), QStringLiteral("1"));
+        QCOMPARE(result->correctCount->text(), QStringLiteral("1"));
         // Back: result and exam close, the chooser shows, the work tables are empty.
-        QTest::mouseClick(result->gb1, Qt::LeftButton);
+        QTest::mouseClick(result->backButton, Qt::LeftButton);
         QVERIFY(!result->isVisible());
         QVERIFY(!screens().subjectExam->isVisible());
         QVERIFY(screens().examChooser->isVisible());
@@ -185,14 +185,14 @@ private slots:
         answerExam(right, wrong);
         QCOMPARE(gradeAndReadNotice(), notice);
         QVERIFY(exam->isVisible());
-        QVERIFY(exam->Timer1->isActive());
+        QVERIFY(exam->clockTimer->isActive());
         QVERIFY(!screens().subjectResult->isVisible());
         const ResultSet row = examRow(Variables::ExamId);
         QVERIFY(row.isNull(0, "EXA_CALIF"));
         QVERIFY(row.isNull(0, "EXA_MATERIA"));
         // Grading again after more answers counts afresh.
         answerExam(10, 0);
-        QTest::mouseClick(exam->gb2, Qt::LeftButton);
+        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
         QVERIFY(screens().subjectResult->isVisible());
         QCOMPARE(examRow(Variables::ExamId).integer(0, "EXA_ACIERTOS"), 10);
     }
@@ -210,7 +210,7 @@ private slots:
                 three = i + 1;
         QVERIFY(three > 0);
         answer(three, 'D');
-        QCOMPARE(exam->AnswerList[three], QStringLiteral("0"));
+        QCOMPARE(exam->answers[three], QStringLiteral("0"));
         int answered = 0;
         for (int p = 1; answered < 10; ++p)
             if (p != three) {
@@ -218,13 +218,13 @@ private slots:
                 answer(p, correctLetter(p));
                 ++answered;
             }
-        QTest::mouseClick(exam->gb2, Qt::LeftButton);
+        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
         QVERIFY(screens().subjectResult->isVisible());
         const ResultSet rows = workRows("ADM_EXAMENESDETALLE", "DEX_ID");
         QCOMPARE(rows.count(), 25);
         for (int r = 0; r < rows.count(); ++r) {
             const int p = r + 1;
-            if (exam->AnswerList[p] == QLatin1String("0")) {
+            if (exam->answers[p] == QLatin1String("0")) {
                 QCOMPARE(rows.text(r, "DEX_RESPUESTAUSUARIO"), QStringLiteral("0"));
                 QCOMPARE(rows.integer(r, "DEX_RCU"), -1);
             } else {
@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(examRow(Variables::ExamId).integer(0, "EXA_SINCONTESTAR"), 15);
 
         // The grading itself still counts a letter without an option as no answer.
-        QStringList answers = exam->AnswerList;
+        QStringList answers = exam->answers;
         answers[three] = QStringLiteral("D");
         Connection db(Connection::mainDatabase);
         db.connect();
@@ -252,12 +252,12 @@ private slots:
     {
         exam_driver::start(1254);
         answerExam(25, 0);
-        QTest::mouseClick(screens().subjectExam->gb2, Qt::LeftButton);
-        QCOMPARE(screens().subjectResult->Label7->text(), QStringLiteral("10.00"));
+        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+        QCOMPARE(screens().subjectResult->gradeValue->text(), QStringLiteral("10.00"));
         QCOMPARE(hundredths(examRow(Variables::ExamId), "EXA_CALIF_RV"), 1000);
         // Nothing to review: no line promises the questions again.
-        QVERIFY(!screens().subjectResult->hint->isVisible());
-        QTest::mouseClick(screens().subjectResult->gb2, Qt::LeftButton);
+        QVERIFY(!screens().subjectResult->reviewHint->isVisible());
+        QTest::mouseClick(screens().subjectResult->reviewButton, Qt::LeftButton);
         QVERIFY(!screens().review->isVisible());
         QVERIFY(screens().examChooser->isVisible());
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE2"), 0);
@@ -273,11 +273,11 @@ private slots:
         }
         const QList<int> drawn = exam_driver::drawnQuestions();
         QVERIFY(screens().subjectExam->board->sheetLegend->text().contains(QStringLiteral("punto")));
-        QTest::mouseClick(screens().subjectExam->gb2, Qt::LeftButton);
-        QVERIFY(screens().subjectResult->hint->isVisible());
-        QVERIFY(screens().subjectResult->hint->text().contains(QStringLiteral("«Repaso»")));
-        QCOMPARE(screens().subjectResult->gb2->text(), QStringLiteral("Repaso"));
-        QTest::mouseClick(screens().subjectResult->gb2, Qt::LeftButton);
+        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+        QVERIFY(screens().subjectResult->reviewHint->isVisible());
+        QVERIFY(screens().subjectResult->reviewHint->text().contains(QStringLiteral("«Repaso»")));
+        QCOMPARE(screens().subjectResult->reviewButton->text(), QStringLiteral("Repaso"));
+        QTest::mouseClick(screens().subjectResult->reviewButton, Qt::LeftButton);
         ReviewScreen* review = screens().review;
         QVERIFY(review->isVisible());
         // The review's sheet is read by ✓ and ✗, and no "REPASO" caption shows.
@@ -290,7 +290,7 @@ private slots:
                 qPrintable(label->objectName() + ": " + label->text()));
         QVERIFY(!screens().subjectExam->isVisible());
         QVERIFY(!screens().subjectResult->isVisible());
-        QCOMPARE(screens().subjectResult->Label4->text(), QStringLiteral("20"));
+        QCOMPARE(screens().subjectResult->correctCount->text(), QStringLiteral("20"));
         QCOMPARE(Variables::ReviewCount, 5);
         const ResultSet copied = workRows("ADM_EXAMENESDETALLE2", "DEX_ID2");
         QCOMPARE(copied.count(), 5);
@@ -311,22 +311,22 @@ private slots:
 
         // Position 1 (question 3 of the exam, shown during the exam): a wrong answer, then no second answer.
         QTest::mouseClick(review->board->cellLabels[0], Qt::LeftButton);
-        const QChar right1 = review->CorrectLetters[1].at(0);
+        const QChar right1 = review->correctLetters[1].at(0);
         const QChar wrong1 = right1 == 'A' ? 'B' : 'A';
-        review->review_answer(wrong1);
+        review->chooseOption(wrong1);
         QCOMPARE(review->board->cellPicture(1), ExamBoard::Cell::Wrong);
         QTest::keyClick(review, static_cast<Qt::Key>(Qt::Key_A + (right1.unicode() - 'A')));
-        QCOMPARE(review->ReviewAnswers[1], QString(wrong1));
+        QCOMPARE(review->reviewAnswers[1], QString(wrong1));
         // Position 2 was never shown in the exam: prepared now, and its correct letter is known.
         QTest::mouseClick(review->board->cellLabels[1], Qt::LeftButton);
-        QVERIFY(review->CorrectLetters[2] != QLatin1String("0"));
-        QTest::keyClick(review, static_cast<Qt::Key>(Qt::Key_A + (review->CorrectLetters[2].at(0).unicode() - 'A')));
+        QVERIFY(review->correctLetters[2] != QLatin1String("0"));
+        QTest::keyClick(review, static_cast<Qt::Key>(Qt::Key_A + (review->correctLetters[2].at(0).unicode() - 'A')));
         QCOMPARE(review->board->cellPicture(2), ExamBoard::Cell::Right);
         QTest::mouseClick(review->board->cellLabels[2], Qt::LeftButton);
         QCOMPARE(review->board->cellPicture(2), ExamBoard::Cell::Right);
         QCOMPARE(review->board->cellPicture(1), ExamBoard::Cell::Wrong);
         // Leaving empties the review table and shows the chooser.
-        QTest::mouseClick(review->gbmenu, Qt::LeftButton);
+        QTest::mouseClick(review->menuButton, Qt::LeftButton);
         QVERIFY(!review->isVisible());
         QVERIFY(screens().examChooser->isVisible());
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE2"), 0);
@@ -353,7 +353,7 @@ private slots:
         fakeNow += 24 * 60 * 1000;
         exam->tick();
         QVERIFY(screens().subjectResult->isVisible());
-        QCOMPARE(screens().subjectResult->Label7->text(), QStringLiteral("4.80"));
+        QCOMPARE(screens().subjectResult->gradeValue->text(), QStringLiteral("4.80"));
     }
 
     void timeRunsOutWhileTheExitQuestionIsUp_data()
@@ -377,8 +377,8 @@ private slots:
         if (!notice.isEmpty())
             gui::whenShown(screens().noticeBox, [&] {
                 questionOverNotice = screens().confirmBox->isVisible();
-                shown = screens().noticeBox->Label1->text();
-                QTest::mouseClick(screens().noticeBox->GB1, Qt::LeftButton);
+                shown = screens().noticeBox->message->text();
+                QTest::mouseClick(screens().noticeBox->acceptButton, Qt::LeftButton);
             });
         bool questionUp = false;
         bool questionOutlivedTheClock = true;
@@ -389,15 +389,15 @@ private slots:
             questionOutlivedTheClock = screens().confirmBox->isVisible();
             // Were the question still up, the student would now answer yes.
             if (questionOutlivedTheClock)
-                QTest::mouseClick(screens().confirmBox->gb2, Qt::LeftButton);
+                QTest::mouseClick(screens().confirmBox->yesButton, Qt::LeftButton);
         });
-        QTest::mouseClick(exam->gbmenu, Qt::LeftButton);
+        QTest::mouseClick(exam->menuButton, Qt::LeftButton);
         QVERIFY(questionUp);
         QVERIFY(!questionOutlivedTheClock); // the grading took the question down first
         QVERIFY(!questionOverNotice);
         QVERIFY(!screens().confirmBox->isVisible());
-        QCOMPARE(exam->TimeOver, 1);
-        QVERIFY(!exam->Timer1->isActive());
+        QCOMPARE(exam->timeOver, 1);
+        QVERIFY(!exam->clockTimer->isActive());
         if (!notice.isEmpty()) {
             // Refused: the notice, then the chooser.
             QCOMPARE(shown, notice);
@@ -412,13 +412,13 @@ private slots:
         QVERIFY(result->isVisible());
         QVERIFY(exam->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(result->Label7->text(), QStringLiteral("4.80"));
+        QCOMPARE(result->gradeValue->text(), QStringLiteral("4.80"));
         QCOMPARE(hundredths(examRow(Variables::ExamId), "EXA_CALIF"), 480);
         // Leaving the exam beneath its result (the window system may still bring it up) does nothing.
-        QTest::mouseClick(exam->gbmenu, Qt::LeftButton);
+        QTest::mouseClick(exam->menuButton, Qt::LeftButton);
         QVERIFY(exam->isVisible());
         QVERIFY(result->isVisible());
-        QTest::mouseClick(result->gb1, Qt::LeftButton);
+        QTest::mouseClick(result->backButton, Qt::LeftButton);
         QVERIFY(!result->isVisible());
         QVERIFY(!exam->isVisible());
         QVERIFY(screens().examChooser->isVisible());
@@ -442,11 +442,11 @@ private slots:
         QVERIFY(result->isVisible());
         Variables::SubjectTitle = QStringLiteral("CCE: Comprensión Lectora");
         hand("25", "0", "0", "10.00");
-        QCOMPARE(result->Label8->text(), QStringLiteral("CCE: Comprensión Lectora"));
-        const QStringList shown { result->Label4->text(), result->Label5->text(), result->Label6->text(),
-            result->Label7->text() };
+        QCOMPARE(result->subjectName->text(), QStringLiteral("CCE: Comprensión Lectora"));
+        const QStringList shown { result->correctCount->text(), result->wrongCount->text(),
+            result->unansweredCount->text(), result->gradeValue->text() };
         QCOMPARE(shown, QStringList({ "25", "0", "0", "10.00" }));
-        QVERIFY(result->gb2->isVisible());
+        QVERIFY(result->reviewButton->isVisible());
         result->closeScreen();
     }
 

@@ -66,16 +66,16 @@ QList<QLineEdit*> keyFields()
     screens().login->showScreen();
     Variables::UserName = QStringLiteral("ANA");
     screens().registration->showScreen();
-    return { screens().login->Edit1, screens().registration->Edit2 };
+    return { screens().login->keyField, screens().registration->confirmationField };
 }
 
 void typeKeyAndEnter(const QString& typed)
 {
     LoginScreen* login = screens().login;
     login->showScreen();
-    login->Edit1->clear();
-    gui::type(login->Edit1, typed);
-    QTest::mouseClick(login->gb2, Qt::LeftButton);
+    login->keyField->clear();
+    gui::type(login->keyField, typed);
+    QTest::mouseClick(login->enterButton, Qt::LeftButton);
 }
 
 // Logs in with `typed`; if registration opens, fills it with `confirmation`, `name` and `area` and
@@ -86,11 +86,11 @@ Outcome logInOrRegister(const QString& typed, const QString& confirmation = {}, 
     RegistrationScreen* reg = screens().registration;
     gui::whenShown(reg, [&, reg] {
         outcome.registration = true;
-        gui::type(reg->Edit2, confirmation);
-        gui::type(reg->Edit3, name);
-        reg->areas->button(area)->click();
+        gui::type(reg->confirmationField, confirmation);
+        gui::type(reg->nameField, name);
+        reg->areaButtons->button(area)->click();
         leaveMenuWhenShown(outcome);
-        QTest::mouseClick(reg->gb2, Qt::LeftButton);
+        QTest::mouseClick(reg->acceptButton, Qt::LeftButton);
         if (reg->isVisible())
             reg->closeScreen(); // refused: give control back to the test
     });
@@ -120,9 +120,9 @@ private slots:
         const Outcome first = logInOrRegister("ana", "ana", "jose luis", 2);
         QVERIFY(first.registration);
         QVERIFY(first.menu);
-        QCOMPARE(screens().registration->Edit1->text(), QStringLiteral("ANA"));
-        QVERIFY(!screens().registration->Edit1->isEnabled());
-        QCOMPARE(screens().registration->Edit3->text(), QStringLiteral("JOSE LUIS"));
+        QCOMPARE(screens().registration->keyField->text(), QStringLiteral("ANA"));
+        QVERIFY(!screens().registration->keyField->isEnabled());
+        QCOMPARE(screens().registration->nameField->text(), QStringLiteral("JOSE LUIS"));
         const ResultSet rows = accounts();
         QCOMPARE(rows.count(), 1);
         QCOMPARE(rows.integer(0, "USUA_ID"), 1);
@@ -161,7 +161,7 @@ private slots:
 
         const Outcome second = logInOrRegister(" ana", " ana", "josé", 4);
         QVERIFY(second.menu);
-        QCOMPARE(screens().registration->Edit3->text(), QStringLiteral("JOS"));
+        QCOMPARE(screens().registration->nameField->text(), QStringLiteral("JOS"));
         const ResultSet rows = accounts();
         QCOMPARE(rows.count(), 2);
         QCOMPARE(rows.integer(1, "USUA_ID"), 2);
@@ -189,9 +189,9 @@ private slots:
     {
         LoginScreen* login = screens().login;
         login->showScreen();
-        login->Edit1->clear();
-        gui::type(login->Edit1, "abcdefghi");
-        QCOMPARE(login->Edit1->text(), QStringLiteral("ABCDEFGH"));
+        login->keyField->clear();
+        gui::type(login->keyField, "abcdefghi");
+        QCOMPARE(login->keyField->text(), QStringLiteral("ABCDEFGH"));
     }
 
     // Both key fields: the login's and the registration's confirmation.
@@ -289,7 +289,7 @@ private slots:
         QVERIFY(other.registration);
         QVERIFY(!other.menu);
         QCOMPARE(refused, QStringLiteral("Tu clave de usuario no coincide. Intenta de nuevo"));
-        QCOMPARE(screens().registration->Edit1->text(), QStringLiteral("1"));
+        QCOMPARE(screens().registration->keyField->text(), QStringLiteral("1"));
 
         const Outcome accented = logInOrRegister(QString::fromUtf8("€ÿß"), QString::fromUtf8("漢€ÿß"), "luis", 1);
         QVERIFY(accented.menu);
@@ -306,7 +306,7 @@ private slots:
 
     void nameFilterDropsWhatIsNotALetter()
     {
-        QLineEdit* name = screens().registration->Edit3;
+        QLineEdit* name = screens().registration->nameField;
         name->clear();
         gui::type(name, QString::fromUtf8("Ñandú 2 Peña-Díaz ok"));
         QCOMPARE(name->text(), QStringLiteral("AND  PEADAZ OK"));
@@ -338,12 +338,12 @@ private slots:
         Variables::UserName = QStringLiteral("ANA");
         RegistrationScreen* reg = screens().registration;
         reg->showScreen();
-        gui::type(reg->Edit2, "ana");
-        gui::type(reg->Edit3, "ana");
+        gui::type(reg->confirmationField, "ana");
+        gui::type(reg->nameField, "ana");
         Outcome outcome;
         leaveMenuWhenShown(outcome);
         gui::acceptNextNotice(&text);
-        QTest::mouseClick(reg->gb2, Qt::LeftButton);
+        QTest::mouseClick(reg->acceptButton, Qt::LeftButton);
         QCOMPARE(text, guidance::missingDatabaseNotice());
         QVERIFY(!outcome.menu);
         reg->closeScreen();
@@ -353,8 +353,8 @@ private slots:
     {
         const int before = gui::terminateCount();
         screens().login->showScreen();
-        QTest::mouseClick(screens().login->gb1, Qt::LeftButton);
-        QTest::mouseClick(screens().registration->gb1, Qt::LeftButton);
+        QTest::mouseClick(screens().login->exitButton, Qt::LeftButton);
+        QTest::mouseClick(screens().registration->exitButton, Qt::LeftButton);
         QCOMPARE(gui::terminateCount(), before + 2);
     }
 };

@@ -31,8 +31,8 @@ struct View {
 
 View viewOf(const HelpViewer* v)
 {
-    return { v->visiblePage(), v->Label1->isHidden() ? QString() : v->Label1->text(), !v->jvg20->isHidden(),
-        !v->jvg21->isHidden() };
+    return { v->visiblePage(), v->titleLabel->isHidden() ? QString() : v->titleLabel->text(),
+        !v->previousButton->isHidden(), !v->nextButton->isHidden() };
 }
 
 void expect(const HelpViewer* v, const View& wanted)
@@ -65,7 +65,7 @@ private slots:
     void opensOnTheGeneralInstructions()
     {
         expect(viewer, { 1, "Instrucciones generales", false, true });
-        QCOMPARE(menu->focusWidget(), static_cast<QWidget*>(viewer->auxiliar));
+        QCOMPARE(menu->focusWidget(), static_cast<QWidget*>(viewer->focusField));
     }
 
     void generalInstructionsNextAndPrevious()
@@ -122,7 +122,7 @@ private slots:
 
     void pagesSayTheRules()
     {
-        auto plain = [this](int memo) { return viewer->memos[memo - 1]->toPlainText(); };
+        auto plain = [this](int memo) { return viewer->pages[memo - 1]->toPlainText(); };
         QVERIFY(plain(10).split('\n').contains("calificación debes contestar al menos 10 preguntas."));
         QVERIFY(plain(11).split('\n').contains("calificación debes contestar al menos 25 preguntas."));
         QVERIFY(plain(6).split('\n').contains("cuando te hayas evaluado al menos dos veces."));
@@ -165,7 +165,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, screenName);
         QFETCH(QString, button);
-        const QString page = viewer->memos[memo - 1]->toPlainText();
+        const QString page = viewer->pages[memo - 1]->toPlainText();
         QVERIFY2(page.contains(caption), qPrintable(page));
         QWidget* screen = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -180,8 +180,8 @@ private slots:
     // Salir is on the menu and the section screens, and the help says no more than that.
     void exitButtonWhereTheHelpSays()
     {
-        QVERIFY(viewer->memos[0]->toPlainText().contains(QStringLiteral("En el menú principal y en cada sección")));
-        QVERIFY(!viewer->memos[0]->toPlainText().contains(QStringLiteral("cualquier pantalla")));
+        QVERIFY(viewer->pages[0]->toPlainText().contains(QStringLiteral("En el menú principal y en cada sección")));
+        QVERIFY(!viewer->pages[0]->toPlainText().contains(QStringLiteral("cualquier pantalla")));
         for (const char* name : { "TfrmMenu", "TfrmInstruc", "TfrmCarreras", "TForm4", "TfrmMatCalif" }) {
             QWidget* screen = nullptr;
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -196,8 +196,8 @@ private slots:
     void clickOnAPageKeepsTheFocusInTheSink()
     {
         gui::click(menu, "gb7");
-        QTest::mouseClick(viewer->memos[0]->viewport(), Qt::LeftButton);
-        QCOMPARE(menu->focusWidget(), static_cast<QWidget*>(viewer->auxiliar));
+        QTest::mouseClick(viewer->pages[0]->viewport(), Qt::LeftButton);
+        QCOMPARE(menu->focusWidget(), static_cast<QWidget*>(viewer->focusField));
     }
 
     void creditsOverTheMenuKeepThePage()

@@ -246,8 +246,8 @@ private slots:
     {
         LoginScreen* login = screens().login;
         MainMenuScreen* menu = screens().mainMenu;
-        login->Edit1->clear();
-        QSignalSpy loginPressed(login->gb2, &QAbstractButton::pressed);
+        login->keyField->clear();
+        QSignalSpy loginPressed(login->enterButton, &QAbstractButton::pressed);
         auto* menuButton = menu->findChildren<QAbstractButton*>().value(0);
         QVERIFY(menuButton);
         QSignalSpy menuPressed(menuButton, &QAbstractButton::pressed);
@@ -263,11 +263,11 @@ private slots:
             screens().startupHost->bringToFront();
             QCOMPARE(Screen::topmost(), static_cast<Screen*>(menu));
             QCOMPARE(menu->windowHandle()->transientParent(), login->windowHandle());
-            clickThroughWindowSystem(login->gb2);
-            login->Edit1->setFocus();
+            clickThroughWindowSystem(login->enterButton);
+            login->keyField->setFocus();
             QTest::keyClick(login->windowHandle(), Qt::Key_A);
             QCOMPARE(loginPressed.count(), 0);
-            QCOMPARE(login->Edit1->text(), QString());
+            QCOMPARE(login->keyField->text(), QString());
             menuChecked = true;
 
             gui::whenShown(screens().noticeBox, [&] {
@@ -325,7 +325,7 @@ private slots:
         auto* b = screen->findChild<GraphicButton*>(button);
         QVERIFY(b);
         auto restore = qScopeGuard([&] {
-            screen->CloseAllowed = true;
+            screen->closeAllowed = true;
             screen->closeScreen();
             Variables::ResultCorrect.clear();
         });

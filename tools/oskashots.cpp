@@ -37,13 +37,13 @@ void saveExamSamples(SubjectExamScreen* exam, const QDir& out)
         exam->showScreen();
         bool notation = false, passage = false, table = false;
         for (int p = 1; p <= 25 && !(notation && passage && table); ++p) {
-            exam->load_question(p);
+            exam->loadQuestion(p);
             QCoreApplication::processEvents();
-            const bool hasCase = exam->board->visor->isVisible();
+            const bool hasCase = exam->board->caseViewer->isVisible();
             const QString html = exam->board->question->toHtml();
             const bool rich = html.contains(QLatin1String("vertical-align")) || html.contains(QLatin1String("&#"));
             const bool tabled = html.contains(QLatin1String("<table"))
-                || (hasCase && exam->board->visor->toHtml().contains(QLatin1String("<table")));
+                || (hasCase && exam->board->caseViewer->toHtml().contains(QLatin1String("<table")));
             if (tabled && !table) {
                 table = true;
                 exam->grab().save(out.filePath(QStringLiteral("TForm5-%1-table.png").arg(code)));

@@ -215,7 +215,7 @@ void Screen::closeScreen() { close(); }
 bool Screen::previewKey(QKeyEvent* event)
 {
     if (guarded && event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier)) {
-        CloseAllowed = false;
+        closeAllowed = false;
         return true;
     }
     return false;
@@ -248,8 +248,8 @@ void Screen::closeEvent(QCloseEvent* event)
     }
     if (guarded) {
         // A close the window system raises (Alt+F4) is refused; the program's own closes pass.
-        const bool allowed = CloseAllowed && !event->spontaneous();
-        CloseAllowed = true;
+        const bool allowed = closeAllowed && !event->spontaneous();
+        closeAllowed = true;
         if (!allowed) {
             event->ignore();
             return;

@@ -28,7 +28,7 @@ public:
     // Screens with a close guard refuse a close raised by Alt+F4 (or by the window system) every time.
     void setCloseGuard(bool on) { guarded = on; }
     bool hasCloseGuard() const { return guarded; }
-    bool CloseAllowed = true;
+    bool closeAllowed = true;
 
     // Keys reach the screen before its controls (key preview). Return true to consume the key.
     virtual bool previewKey(QKeyEvent* event);

@@ -13,15 +13,15 @@ SectionBar::SectionBar(Screen* screen, Section current)
         b->setGeometry(x, 58, w, 30);
         return b;
     };
-    gb4 = make("gb4", "Instrucciones", 20, 120);
-    gb2 = make("gb2", "Carreras", 146, 100);
-    gb5 = make("gb5", "Exámenes", 252, 104);
-    gb6 = make("gb6", "Calificaciones", 362, 124);
-    gbcreditos = make("gbcreditos", "Créditos", 592, 96);
-    gbsalir = make("gbsalir", "Salir", 694, 86);
-    gbsalir->setToolTip(QStringLiteral("Salir"));
-    gb4->setCurrent(current == Section::Instructions);
-    gb2->setCurrent(current == Section::Careers);
-    gb5->setCurrent(current == Section::Exams);
-    gb6->setCurrent(current == Section::Grades);
+    instructionsButton = make("gb4", "Instrucciones", 20, 120);
+    careersButton = make("gb2", "Carreras", 146, 100);
+    examsButton = make("gb5", "Exámenes", 252, 104);
+    gradesButton = make("gb6", "Calificaciones", 362, 124);
+    creditsButton = make("gbcreditos", "Créditos", 592, 96);
+    exitButton = make("gbsalir", "Salir", 694, 86);
+    exitButton->setToolTip(QStringLiteral("Salir"));
+    instructionsButton->setCurrent(current == Section::Instructions);
+    careersButton->setCurrent(current == Section::Careers);
+    examsButton->setCurrent(current == Section::Exams);
+    gradesButton->setCurrent(current == Section::Grades);
 }

@@ -14,10 +14,10 @@ public:
 
     SectionBar(Screen* screen, Section current);
 
-    GraphicButton* gb4;
-    GraphicButton* gb2;
-    GraphicButton* gb5;
-    GraphicButton* gb6;
-    GraphicButton* gbcreditos;
-    GraphicButton* gbsalir;
+    GraphicButton* instructionsButton; // gb4
+    GraphicButton* careersButton; // gb2
+    GraphicButton* examsButton; // gb5
+    GraphicButton* gradesButton; // gb6
+    GraphicButton* creditsButton; // gbcreditos
+    GraphicButton* exitButton; // gbsalir
 };

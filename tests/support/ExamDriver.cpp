@@ -32,10 +32,10 @@ SubjectExamScreen* start(int subjectCode)
 {
     ExamChooserScreen* chooser = screens().examChooser;
     chooser->showScreen();
-    GraphicButton* button = subjectCode == 1251 ? chooser->gbMAT2
-        : subjectCode == 1252                   ? chooser->gbRLM2
-        : subjectCode == 1253                   ? chooser->gbESP2
-                                                : chooser->gbRV2;
+    GraphicButton* button = subjectCode == 1251 ? chooser->mathematicsButton
+        : subjectCode == 1252                   ? chooser->analyticalButton
+        : subjectCode == 1253                   ? chooser->languageButton
+                                                : chooser->readingButton;
     QTest::mouseClick(button, Qt::LeftButton);
     return screens().subjectExam;
 }
@@ -53,7 +53,7 @@ SubjectExamScreen* startWith(int subjectCode, const std::function<bool(const QLi
 void show(int position)
 {
     ClickLabel* number = screens().subjectExam->board->cellLabels[static_cast<std::size_t>(position - 1)];
-    if (!screens().subjectExam->board->Panel23->isVisible())
+    if (!screens().subjectExam->board->sheetPanel->isVisible())
         screens().subjectExam->board->closeCase();
     QTest::mouseClick(number, Qt::LeftButton);
     if (screens().subjectExam->loadedPosition != position)
@@ -118,7 +118,7 @@ int rowCount(const QString& table)
 void leave()
 {
     gui::answerNextConfirm(true);
-    QTest::mouseClick(screens().subjectExam->gbmenu, Qt::LeftButton);
+    QTest::mouseClick(screens().subjectExam->menuButton, Qt::LeftButton);
 }
 
 }

@@ -18,14 +18,14 @@ namespace general_driver {
 GeneralExamScreen* start()
 {
     screens().examChooser->showScreen();
-    QTest::mouseClick(screens().examChooser->gbEGS2, Qt::LeftButton);
+    QTest::mouseClick(screens().examChooser->generalButton, Qt::LeftButton);
     return screens().generalExam;
 }
 
 void show(int question)
 {
     ExamBoard* board = screens().generalExam->board;
-    if (!board->Panel23->isVisible())
+    if (!board->sheetPanel->isVisible())
         board->closeCase();
     QTest::mouseClick(board->cellLabels[static_cast<std::size_t>(question - 1)], Qt::LeftButton);
 }
@@ -76,7 +76,7 @@ void answerRange(int first, int last, int right)
 void leave()
 {
     gui::answerNextConfirm(true);
-    QTest::mouseClick(screens().generalExam->gbmenu, Qt::LeftButton);
+    QTest::mouseClick(screens().generalExam->menuButton, Qt::LeftButton);
 }
 
 }

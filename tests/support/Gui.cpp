@@ -70,10 +70,10 @@ namespace {
                 return false;
             if (auto* box = qobject_cast<NoticeBox*>(watched))
                 meet(box, QStringLiteral("notice"), Variables::NoticeText,
-                    [box] { QTest::mouseClick(box->GB1, Qt::LeftButton); });
+                    [box] { QTest::mouseClick(box->acceptButton, Qt::LeftButton); });
             else if (auto* box3 = qobject_cast<ConfirmBox*>(watched))
                 meet(box3, QStringLiteral("question"), Variables::ConfirmText,
-                    [box3] { QTest::mouseClick(box3->gb1, Qt::LeftButton); });
+                    [box3] { QTest::mouseClick(box3->noButton, Qt::LeftButton); });
             return false;
         }
 
@@ -141,8 +141,8 @@ void acceptNextNotice(QString* text)
     NoticeBox* box = screens().noticeBox;
     whenShown(box, [box, text] {
         if (text)
-            *text = box->Label1->text();
-        QTest::mouseClick(box->GB1, Qt::LeftButton);
+            *text = box->message->text();
+        QTest::mouseClick(box->acceptButton, Qt::LeftButton);
     });
 }
 
@@ -160,8 +160,8 @@ void answerNextConfirm(bool yes, QString* question)
     ConfirmBox* box = screens().confirmBox;
     whenShown(box, [box, yes, question] {
         if (question)
-            *question = box->Label1->text();
-        QTest::mouseClick(yes ? box->gb2 : box->gb1, Qt::LeftButton);
+            *question = box->question->text();
+        QTest::mouseClick(yes ? box->yesButton : box->noButton, Qt::LeftButton);
     });
 }
 
