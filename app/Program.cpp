@@ -9,6 +9,7 @@
 #include "Variables.h"
 #include "core/data/Engine.h"
 #include "core/settings/Settings.h"
+#include "widgets/Guard.h"
 #include "widgets/Look.h"
 
 #include <QTimer>
@@ -34,9 +35,9 @@ int run(OskaApplication& application, const QString& appFolder, const std::funct
     createScreens();
     screens().startupHost->listenForSecondStart();
     screens().startupHost->startupProblem = problem;
-    QTimer::singleShot(0, screens().startupHost, &StartupHost::start);
+    QTimer::singleShot(0, screens().startupHost, guard::slot(screens().startupHost, &StartupHost::start));
     if (started)
-        QTimer::singleShot(0, screens().startupHost, started);
+        QTimer::singleShot(0, screens().startupHost, guard::slot(started));
     const int code = application.exec();
     destroyScreens();
     return code;

@@ -4,6 +4,7 @@
 #include "SingleInstance.h"
 #include "core/data/Connection.h"
 #include "shell/LoginScreen.h"
+#include "widgets/Guard.h"
 #include "widgets/Notices.h"
 
 #include <QApplication>
@@ -12,7 +13,7 @@ StartupHost::StartupHost()
     : Screen(QStringLiteral("TfrmInicio"))
     , instance(new InstanceServer(this))
 {
-    connect(instance, &InstanceServer::frontRequested, this, &StartupHost::bringToFront);
+    connectGuarded(instance, &InstanceServer::frontRequested, this, &StartupHost::bringToFront);
 }
 
 bool StartupHost::listenForSecondStart() { return instance->listen(); }

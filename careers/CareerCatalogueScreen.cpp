@@ -9,6 +9,7 @@
 #include "guidance/InstructionsScreen.h"
 #include "history/GradeChooserScreen.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
 #include "widgets/Look.h"
 #include "widgets/Notices.h"
 #include "widgets/SectionBar.h"
@@ -53,23 +54,23 @@ CareerCatalogueScreen::CareerCatalogueScreen()
         QStringLiteral("jvg21"), QStringLiteral("Diez siguientes"), this, GraphicButton::Style::Picture);
     nextButton->setPicture(QStringLiteral("arrow-next.svg"));
     nextButton->setGeometry(678, 536, 32, 32);
-    connect(previousButton, &GraphicButton::clicked, this, [this] { showPage(currentPage - 1); });
-    connect(nextButton, &GraphicButton::clicked, this, [this] { showPage(currentPage + 1); });
+    connectGuarded(previousButton, &GraphicButton::clicked, this, [this] { showPage(currentPage - 1); });
+    connectGuarded(nextButton, &GraphicButton::clicked, this, [this] { showPage(currentPage + 1); });
 
-    connect(bar->instructionsButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(bar->instructionsButton, &GraphicButton::clicked, this, [this] {
         screens().instructions->showScreen();
         closeScreen();
     });
-    connect(bar->examsButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(bar->examsButton, &GraphicButton::clicked, this, [this] {
         closeScreen();
         screens().examChooser->showScreen();
     });
-    connect(bar->gradesButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(bar->gradesButton, &GraphicButton::clicked, this, [this] {
         screens().gradeChooser->showScreen();
         closeScreen();
     });
-    connect(bar->creditsButton, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
-    connect(bar->exitButton, &GraphicButton::clicked, this, [] { app::terminate(); });
+    connectGuarded(bar->creditsButton, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
+    connectGuarded(bar->exitButton, &GraphicButton::clicked, this, [] { app::terminate(); });
 
     clearList();
 }

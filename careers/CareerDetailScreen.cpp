@@ -4,6 +4,7 @@
 #include "app/Screens.h"
 #include "core/careers/Acceptance.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
 #include "widgets/Look.h"
 
 #include <QFontMetrics>
@@ -68,7 +69,7 @@ CareerDetailScreen::CareerDetailScreen()
 
     backButton = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Regresar"), this);
     backButton->setGeometry(640, 544, 140, 40);
-    connect(backButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(backButton, &GraphicButton::clicked, this, [this] {
         screens().careerCatalogue->showScreen();
         hide();
     });

@@ -1,5 +1,6 @@
 #include "CareerRow.h"
 
+#include "widgets/Guard.h"
 #include "widgets/Look.h"
 
 #include <QMouseEvent>
@@ -46,7 +47,7 @@ void CareerRow::mouseReleaseEvent(QMouseEvent* e)
 {
     QLabel::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
-        onClick();
+        guard::run(onClick);
 }
 
 void CareerRow::paintEvent(QPaintEvent*)

@@ -8,6 +8,7 @@
 #include "core/exam/ExamRandom.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
 #include "widgets/Look.h"
 #include "widgets/Notices.h"
 
@@ -84,15 +85,15 @@ AnsweringScreen::AnsweringScreen(const QString& className, const QString& title,
     // the first second would last almost two. A precise one never fires before its second is over.
     clockTimer->setTimerType(Qt::PreciseTimer);
 
-    connect(board, &ExamBoard::numberClicked, this, [this](int p) {
+    connectGuarded(board, &ExamBoard::numberClicked, this, [this](int p) {
         currentPosition = p;
         loadQuestion(p);
     });
-    connect(board, &ExamBoard::letterClicked, this, &AnsweringScreen::chooseOption);
-    connect(board, &ExamBoard::caseClosed, this, [] { Variables::SheetMode = 1; });
-    connect(gradeButton, &GraphicButton::clicked, this, &AnsweringScreen::grade);
-    connect(menuButton, &GraphicButton::clicked, this, &AnsweringScreen::leaveExam);
-    connect(clockTimer, &QTimer::timeout, this, &AnsweringScreen::tick);
+    connectGuarded(board, &ExamBoard::letterClicked, this, &AnsweringScreen::chooseOption);
+    connectGuarded(board, &ExamBoard::caseClosed, this, [] { Variables::SheetMode = 1; });
+    connectGuarded(gradeButton, &GraphicButton::clicked, this, &AnsweringScreen::grade);
+    connectGuarded(menuButton, &GraphicButton::clicked, this, &AnsweringScreen::leaveExam);
+    connectGuarded(clockTimer, &QTimer::timeout, this, &AnsweringScreen::tick);
 }
 
 void AnsweringScreen::setClockColour(const QColor& c)
@@ -217,10 +218,10 @@ void AnsweringScreen::abandonShowing(const QString& notice)
     clockTimer->stop();
     if (!notice.isEmpty())
         guidance::notice(notice);
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, guard::slot([this] {
         if (isVisible())
             backToChooser();
-    });
+    }));
 }
 
 void AnsweringScreen::buildExam(const std::function<void()>& work)

@@ -3,6 +3,7 @@
 #include "app/Variables.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
 #include "widgets/Look.h"
 #include "widgets/Screen.h"
 
@@ -115,7 +116,7 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
         options[i]->viewport()->setCursor(Qt::PointingHandCursor);
         options[i]->installEventFilter(this);
         options[i]->viewport()->installEventFilter(this);
-        connect(letters[i], &ClickLabel::clicked, this, [this, i] { emit letterClicked(exam::slotLetter(i)); });
+        connectGuarded(letters[i], &ClickLabel::clicked, this, [this, i] { emit letterClicked(exam::slotLetter(i)); });
     }
     // The fifth option is stored and decoded but never shown.
     badges[4]->hide();
@@ -148,7 +149,7 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
         number->setAlignment(Qt::AlignCenter);
         number->setFont(look::font(l.cells > 25 ? 10 : 11, true));
         number->setStyleSheet(QStringLiteral("color: rgb(64,64,70); border: none; background: transparent;"));
-        connect(number, &ClickLabel::clicked, this, [this, i] { emit numberClicked(i + 1); });
+        connectGuarded(number, &ClickLabel::clicked, this, [this, i] { emit numberClicked(i + 1); });
         cellImages.push_back(image);
         cellLabels.push_back(number);
     }
@@ -174,7 +175,7 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
     sheetButton->setCaptionPixelSize(13);
     sheetButton->setToolTip(QStringLiteral("Ver preguntas"));
     sheetButton->hide();
-    connect(sheetButton, &GraphicButton::clicked, this, &ExamBoard::closeCase);
+    connectGuarded(sheetButton, &GraphicButton::clicked, this, &ExamBoard::closeCase);
 
     cellState.assign(static_cast<std::size_t>(l.cells), Cell::Unanswered);
     markLetter(QChar());

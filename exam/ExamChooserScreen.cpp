@@ -9,6 +9,7 @@
 #include "guidance/InstructionsScreen.h"
 #include "history/GradeChooserScreen.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
 #include "widgets/Look.h"
 #include "widgets/SectionBar.h"
 
@@ -48,38 +49,38 @@ ExamChooserScreen::ExamChooserScreen()
     generatingLabel->hide();
     blinkTimer = new QTimer(this);
     blinkTimer->setInterval(450);
-    connect(blinkTimer, &QTimer::timeout, this, [this] {
+    connectGuarded(blinkTimer, &QTimer::timeout, this, [this] {
         const bool on = generatingLabel->styleSheet().isEmpty();
         generatingLabel->setStyleSheet(on ? QStringLiteral("color: transparent;") : QString());
     });
 
-    connect(analyticalButton, &GraphicButton::clicked, this,
+    connectGuarded(analyticalButton, &GraphicButton::clicked, this,
         [this] { startSubjectExam(1252, QStringLiteral("Pensamiento Analítico")); });
-    connect(mathematicsButton, &GraphicButton::clicked, this,
+    connectGuarded(mathematicsButton, &GraphicButton::clicked, this,
         [this] { startSubjectExam(1251, QStringLiteral("Pensamiento Matemático")); });
-    connect(readingButton, &GraphicButton::clicked, this,
+    connectGuarded(readingButton, &GraphicButton::clicked, this,
         [this] { startSubjectExam(1254, QStringLiteral("CCE: Comprensión Lectora")); });
-    connect(languageButton, &GraphicButton::clicked, this,
+    connectGuarded(languageButton, &GraphicButton::clicked, this,
         [this] { startSubjectExam(1253, QStringLiteral("CCE: Estructura de la Lengua")); });
-    connect(generalButton, &GraphicButton::clicked, this, &ExamChooserScreen::startGeneralExam);
+    connectGuarded(generalButton, &GraphicButton::clicked, this, &ExamChooserScreen::startGeneralExam);
 
-    connect(bar->instructionsButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(bar->instructionsButton, &GraphicButton::clicked, this, [this] {
         screens().instructions->showScreen();
         closeAllowed = true;
         closeScreen();
     });
-    connect(bar->careersButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(bar->careersButton, &GraphicButton::clicked, this, [this] {
         screens().careerCatalogue->showScreen();
         closeAllowed = true;
         closeScreen();
     });
-    connect(bar->gradesButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(bar->gradesButton, &GraphicButton::clicked, this, [this] {
         screens().gradeChooser->showScreen();
         closeAllowed = true;
         closeScreen();
     });
-    connect(bar->creditsButton, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
-    connect(bar->exitButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(bar->creditsButton, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
+    connectGuarded(bar->exitButton, &GraphicButton::clicked, this, [this] {
         closeAllowed = true;
         app::terminate();
     });

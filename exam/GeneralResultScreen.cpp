@@ -6,6 +6,7 @@
 #include "core/exam/GeneralDraw.h"
 #include "shell/MainMenuScreen.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
 #include "widgets/Look.h"
 
 #include <QFrame>
@@ -84,7 +85,7 @@ GeneralResultScreen::GeneralResultScreen()
     menuButton = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("MENÚ"), this);
     menuButton->setGeometry(320, 512, 160, 44);
     menuButton->setToolTip(QStringLiteral("Volver a los exámenes"));
-    connect(menuButton, &GraphicButton::clicked, this, &GeneralResultScreen::back);
+    connectGuarded(menuButton, &GraphicButton::clicked, this, &GeneralResultScreen::back);
 }
 
 std::array<QLabel*, 4> GeneralResultScreen::subjectRow(int row) const

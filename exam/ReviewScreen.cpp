@@ -8,6 +8,7 @@
 #include "core/exam/Review.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
 #include "widgets/Look.h"
 
 #include <QFrame>
@@ -34,13 +35,13 @@ ReviewScreen::ReviewScreen()
                                                "un marco verde azulado."));
     menuButton = new GraphicButton(QStringLiteral("gbmenu"), QStringLiteral("Menú"), this);
     menuButton->setGeometry(616, 548, 160, 40);
-    connect(board, &ExamBoard::numberClicked, this, [this](int p) {
+    connectGuarded(board, &ExamBoard::numberClicked, this, [this](int p) {
         currentPosition = p;
         loadQuestion(p);
     });
-    connect(board, &ExamBoard::letterClicked, this, &ReviewScreen::chooseOption);
-    connect(board, &ExamBoard::caseClosed, this, [] { Variables::SheetMode = 1; });
-    connect(menuButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(board, &ExamBoard::letterClicked, this, &ReviewScreen::chooseOption);
+    connectGuarded(board, &ExamBoard::caseClosed, this, [] { Variables::SheetMode = 1; });
+    connectGuarded(menuButton, &GraphicButton::clicked, this, [this] {
         closeScreen();
         screens().examChooser->showScreen();
     });

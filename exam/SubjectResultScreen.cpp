@@ -7,6 +7,7 @@
 #include "app/Variables.h"
 #include "core/exam/Review.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
 #include "widgets/Look.h"
 
 #include <QFrame>
@@ -50,8 +51,8 @@ SubjectResultScreen::SubjectResultScreen()
     reviewButton->setGeometry(230, 440, 160, 44);
     backButton = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Regresar"), this);
     backButton->setGeometry(410, 440, 160, 44);
-    connect(backButton, &GraphicButton::clicked, this, &SubjectResultScreen::back);
-    connect(reviewButton, &GraphicButton::clicked, this, &SubjectResultScreen::review);
+    connectGuarded(backButton, &GraphicButton::clicked, this, &SubjectResultScreen::back);
+    connectGuarded(reviewButton, &GraphicButton::clicked, this, &SubjectResultScreen::review);
 }
 
 void SubjectResultScreen::onShow() { fill(); }

@@ -2,6 +2,7 @@
 
 #include "app/Variables.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
 #include "widgets/Look.h"
 
 #include <QLabel>
@@ -17,11 +18,11 @@ ConfirmBox::ConfirmBox()
     yesButton->setGeometry(40, 180, 140, 40);
     noButton = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("No"), this);
     noButton->setGeometry(203, 180, 140, 40);
-    connect(yesButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(yesButton, &GraphicButton::clicked, this, [this] {
         Variables::ConfirmAnswer = 1;
         closeScreen();
     });
-    connect(noButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(noButton, &GraphicButton::clicked, this, [this] {
         Variables::ConfirmAnswer = 0;
         closeScreen();
     });

@@ -1,6 +1,7 @@
 #include "HelpViewer.h"
 
 #include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
 #include "widgets/Look.h"
 #include "widgets/Screen.h"
 
@@ -55,7 +56,7 @@ HelpViewer::HelpViewer(Screen* screen)
         auto* link = new GraphicButton(
             QStringLiteral("gb%1").arg(7 + i), QString::fromUtf8(topics[i].title), screen, GraphicButton::Style::Link);
         link->setGeometry(36, 150 + i * 44, 230, 34);
-        connect(link, &GraphicButton::clicked, this, [this, i] { openTopic(7 + i); });
+        connectGuarded(link, &GraphicButton::clicked, this, [this, i] { openTopic(7 + i); });
         links[i] = link;
     }
 
@@ -91,8 +92,8 @@ HelpViewer::HelpViewer(Screen* screen)
         QStringLiteral("jvg21"), QStringLiteral("Página siguiente"), screen, GraphicButton::Style::Picture);
     nextButton->setPicture(QStringLiteral("arrow-next.svg"));
     nextButton->setGeometry(724, 500, 32, 32);
-    connect(previousButton, &GraphicButton::clicked, this, &HelpViewer::previousPage);
-    connect(nextButton, &GraphicButton::clicked, this, &HelpViewer::nextPage);
+    connectGuarded(previousButton, &GraphicButton::clicked, this, &HelpViewer::previousPage);
+    connectGuarded(nextButton, &GraphicButton::clicked, this, &HelpViewer::nextPage);
 
     reset();
 }

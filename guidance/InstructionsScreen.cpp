@@ -7,6 +7,7 @@
 #include "exam/ExamChooserScreen.h"
 #include "history/GradeChooserScreen.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
 #include "widgets/SectionBar.h"
 
 InstructionsScreen::InstructionsScreen()
@@ -15,23 +16,23 @@ InstructionsScreen::InstructionsScreen()
     setBandTitle(QStringLiteral("Instrucciones"));
     bar = new SectionBar(this, SectionBar::Section::Instructions);
     viewer = new HelpViewer(this);
-    connect(bar->careersButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(bar->careersButton, &GraphicButton::clicked, this, [this] {
         screens().careerCatalogue->showScreen();
         closeScreen();
         viewer->hidePages();
     });
-    connect(bar->examsButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(bar->examsButton, &GraphicButton::clicked, this, [this] {
         viewer->hidePages();
         screens().examChooser->showScreen();
         closeScreen();
     });
-    connect(bar->gradesButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(bar->gradesButton, &GraphicButton::clicked, this, [this] {
         viewer->hidePages();
         screens().gradeChooser->showScreen();
         closeScreen();
     });
-    connect(bar->creditsButton, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
-    connect(bar->exitButton, &GraphicButton::clicked, this, [] { app::terminate(); });
+    connectGuarded(bar->creditsButton, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
+    connectGuarded(bar->exitButton, &GraphicButton::clicked, this, [] { app::terminate(); });
 }
 
 void InstructionsScreen::onShow() { viewer->reset(); }

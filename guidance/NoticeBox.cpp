@@ -2,6 +2,7 @@
 
 #include "app/Variables.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
 #include "widgets/Look.h"
 
 #include <QKeyEvent>
@@ -16,7 +17,7 @@ NoticeBox::NoticeBox()
     message->setWordWrap(true);
     acceptButton = new GraphicButton(QStringLiteral("GB1"), QStringLiteral("Aceptar"), this);
     acceptButton->setGeometry(110, 180, 160, 40);
-    connect(acceptButton, &GraphicButton::clicked, this, [this] { closeScreen(); });
+    connectGuarded(acceptButton, &GraphicButton::clicked, this, [this] { closeScreen(); });
 }
 
 void NoticeBox::onShow() { message->setText(Variables::NoticeText); }

@@ -5,6 +5,7 @@
 #include "app/Variables.h"
 #include "core/data/Connection.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
 #include "widgets/Look.h"
 
 #include <QAbstractItemView>
@@ -163,8 +164,8 @@ GradeChartScreen::GradeChartScreen()
     regionBox = makeBox(this, QStringLiteral("JvDBLookupCombo1"), QRect(592, 214, 180, 30), 180);
     careerCaption = makeLabel(QStringLiteral("Label4"), QStringLiteral("Carrera:"), QRect(592, 254, 184, 18), 13, true);
     careerBox = makeBox(this, QStringLiteral("JvDBLookupCombo2"), QRect(592, 274, 180, 30), 420);
-    connect(regionBox, &QComboBox::currentIndexChanged, this, &GradeChartScreen::chooseRegion);
-    connect(careerBox, &QComboBox::currentIndexChanged, this, &GradeChartScreen::chooseCareer);
+    connectGuarded(regionBox, &QComboBox::currentIndexChanged, this, &GradeChartScreen::chooseRegion);
+    connectGuarded(careerBox, &QComboBox::currentIndexChanged, this, &GradeChartScreen::chooseCareer);
 
     chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
@@ -203,7 +204,7 @@ GradeChartScreen::GradeChartScreen()
     gradeSeriesRim->attachAxis(leftAxis);
     gradeSeries->attachAxis(leftAxis);
     averageSeries->attachAxis(leftAxis);
-    connect(chart, &QChart::plotAreaChanged, this, &GradeChartScreen::updateMarkers);
+    connectGuarded(chart, &QChart::plotAreaChanged, this, &GradeChartScreen::updateMarkers);
     chartView = new QChartView(chart, this);
     chartView->setObjectName(QStringLiteral("Chart1"));
     chartView->setGeometry(16, 136, 552, 306);
@@ -248,14 +249,14 @@ GradeChartScreen::GradeChartScreen()
         QStringLiteral("jvg3"), QStringLiteral("Diez siguientes"), this, GraphicButton::Style::Picture);
     nextButton->setPicture(QStringLiteral("arrow-next.svg"));
     nextButton->setGeometry(740, 473, 32, 32);
-    connect(previousButton, &GraphicButton::clicked, this, &GradeChartScreen::previousTen);
-    connect(nextButton, &GraphicButton::clicked, this, &GradeChartScreen::nextTen);
+    connectGuarded(previousButton, &GraphicButton::clicked, this, &GradeChartScreen::previousTen);
+    connectGuarded(nextButton, &GraphicButton::clicked, this, &GradeChartScreen::nextTen);
     previousButton->hide();
     nextButton->hide();
 
     backButton = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Regresar"), this);
     backButton->setGeometry(640, 544, 140, 40);
-    connect(backButton, &GraphicButton::clicked, this, [this] { closeScreen(); });
+    connectGuarded(backButton, &GraphicButton::clicked, this, [this] { closeScreen(); });
 }
 
 GradeChartScreen::~GradeChartScreen() = default;

@@ -10,6 +10,7 @@
 #include "guidance/CreditsScreen.h"
 #include "guidance/InstructionsScreen.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
 #include "widgets/Look.h"
 #include "widgets/Notices.h"
 #include "widgets/SectionBar.h"
@@ -35,24 +36,24 @@ GradeChooserScreen::GradeChooserScreen()
         auto* b = new GraphicButton(choice.button, choice.title, this);
         b->setGeometry(250, 194 + static_cast<int>(i) * 64, 300, 46);
         b->setCaptionPixelSize(15);
-        connect(b, &GraphicButton::clicked, this, [this, &choice] { chooseHistory(choice); });
+        connectGuarded(b, &GraphicButton::clicked, this, [this, &choice] { chooseHistory(choice); });
         *buttons[i] = b;
     }
 
-    connect(bar->instructionsButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(bar->instructionsButton, &GraphicButton::clicked, this, [this] {
         screens().instructions->showScreen();
         closeScreen();
     });
-    connect(bar->careersButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(bar->careersButton, &GraphicButton::clicked, this, [this] {
         screens().careerCatalogue->showScreen();
         closeScreen();
     });
-    connect(bar->examsButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(bar->examsButton, &GraphicButton::clicked, this, [this] {
         screens().examChooser->showScreen();
         closeScreen();
     });
-    connect(bar->creditsButton, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
-    connect(bar->exitButton, &GraphicButton::clicked, this, [] { app::terminate(); });
+    connectGuarded(bar->creditsButton, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
+    connectGuarded(bar->exitButton, &GraphicButton::clicked, this, [] { app::terminate(); });
 }
 
 GradeChooserScreen::~GradeChooserScreen() = default;

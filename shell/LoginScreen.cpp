@@ -6,6 +6,7 @@
 #include "app/Variables.h"
 #include "core/accounts/Accounts.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
 #include "widgets/Look.h"
 #include "widgets/Notices.h"
 #include "widgets/TextFilters.h"
@@ -51,8 +52,8 @@ LoginScreen::LoginScreen()
     enterButton->setGeometry(320, 400, 160, 42);
     exitButton = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Salir"), this);
     exitButton->setGeometry(640, 540, 140, 40);
-    connect(enterButton, &GraphicButton::clicked, this, &LoginScreen::login);
-    connect(exitButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(enterButton, &GraphicButton::clicked, this, &LoginScreen::login);
+    connectGuarded(exitButton, &GraphicButton::clicked, this, [this] {
         closeAllowed = true;
         app::terminate();
     });

@@ -8,6 +8,7 @@
 #include "guidance/InstructionsScreen.h"
 #include "history/GradeChooserScreen.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
 #include "widgets/SectionBar.h"
 
 MainMenuScreen::MainMenuScreen()
@@ -17,21 +18,22 @@ MainMenuScreen::MainMenuScreen()
     setBandTitle(QStringLiteral("Menú principal"));
     bar = new SectionBar(this, SectionBar::Section::None);
     viewer = new HelpViewer(this);
-    connect(bar->instructionsButton, &GraphicButton::clicked, this, [] { screens().instructions->showScreen(); });
-    connect(bar->careersButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(
+        bar->instructionsButton, &GraphicButton::clicked, this, [] { screens().instructions->showScreen(); });
+    connectGuarded(bar->careersButton, &GraphicButton::clicked, this, [this] {
         screens().careerCatalogue->showScreen();
         viewer->hidePages();
     });
-    connect(bar->examsButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(bar->examsButton, &GraphicButton::clicked, this, [this] {
         viewer->hidePages();
         screens().examChooser->showScreen();
     });
-    connect(bar->gradesButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(bar->gradesButton, &GraphicButton::clicked, this, [this] {
         screens().gradeChooser->showScreen();
         viewer->hidePages();
     });
-    connect(bar->creditsButton, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
-    connect(bar->exitButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(bar->creditsButton, &GraphicButton::clicked, this, [] { screens().credits->showScreen(); });
+    connectGuarded(bar->exitButton, &GraphicButton::clicked, this, [this] {
         closeAllowed = true;
         app::terminate();
     });

@@ -6,6 +6,7 @@
 #include "app/Variables.h"
 #include "core/accounts/Accounts.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
 #include "widgets/Look.h"
 #include "widgets/Notices.h"
 #include "widgets/TextFilters.h"
@@ -88,8 +89,8 @@ RegistrationScreen::RegistrationScreen()
     acceptButton->setGeometry(320, 470, 160, 42);
     exitButton = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Salir"), this);
     exitButton->setGeometry(640, 540, 140, 40);
-    connect(acceptButton, &GraphicButton::clicked, this, &RegistrationScreen::registerStudent);
-    connect(exitButton, &GraphicButton::clicked, this, [this] {
+    connectGuarded(acceptButton, &GraphicButton::clicked, this, &RegistrationScreen::registerStudent);
+    connectGuarded(exitButton, &GraphicButton::clicked, this, [this] {
         closeAllowed = true;
         app::terminate();
     });

@@ -19,6 +19,7 @@
 #include "shell/MainMenuScreen.h"
 #include "shell/RegistrationScreen.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
 #include "widgets/Notices.h"
 
 #include <QApplication>
@@ -44,6 +45,34 @@ public:
 
 protected:
     void onShow() override { ++shows; }
+};
+
+// A screen whose show handler, close handler or key preview fails, as a database error would.
+class FailingScreen : public Screen {
+public:
+    FailingScreen()
+        : Screen(QStringLiteral("FailingScreen"))
+    {
+    }
+    QString failIn; // "show", "close" or "key"
+    int after = 0; // the statements after the failure that ran
+
+    void fail(const QString& handler)
+    {
+        if (failIn == handler)
+            throw DbError(QStringLiteral("No se pudo guardar."), QStringLiteral("detalle de %1").arg(handler));
+        ++after;
+    }
+
+protected:
+    void onShow() override { fail(QStringLiteral("show")); }
+    void onClose() override { fail(QStringLiteral("close")); }
+    bool previewKey(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_F2)
+            fail(QStringLiteral("key"));
+        return Screen::previewKey(event);
+    }
 };
 
 }
@@ -211,6 +240,53 @@ private slots:
         gui::acceptNextNotice(&shown);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(shown, QStringLiteral("No se pudo guardar."));
+    }
+
+    // Each kind of handler runs inside the guard: its error is reported there and then, the rest of
+    // the handler is skipped, and the code that set the handler off goes on, even where no event of
+    // the application carries it (a button clicked by the program itself).
+    void everyKindOfHandlerIsGuarded_data()
+    {
+        QTest::addColumn<QString>("handler");
+        QTest::newRow("button") << "button";
+        QTest::newRow("show") << "show";
+        QTest::newRow("close") << "close";
+        QTest::newRow("key") << "key";
+    }
+    void everyKindOfHandlerIsGuarded()
+    {
+        QFETCH(QString, handler);
+        FailingScreen s;
+        int afterButton = 0;
+        auto* button = new GraphicButton(QStringLiteral("falla"), QStringLiteral("Falla"), &s);
+        connectGuarded(button, &GraphicButton::clicked, &s, [&] {
+            s.fail(QStringLiteral("button"));
+            ++afterButton;
+        });
+        if (handler != QLatin1String("show"))
+            s.showScreen();
+        const int before = s.after;
+        s.failIn = handler;
+        QString shown;
+        gui::acceptNextNotice(&shown);
+        if (handler == QLatin1String("button"))
+            button->click();
+        else if (handler == QLatin1String("show"))
+            s.showScreen();
+        else if (handler == QLatin1String("close"))
+            s.closeScreen();
+        else
+            QTest::keyClick(&s, Qt::Key_F2);
+        gui::cancelPending(); // here the code that set the handler off goes on
+        QCOMPARE(shown, QStringLiteral("No se pudo guardar."));
+        QCOMPARE(s.after, before);
+        QCOMPARE(afterButton, 0);
+        QCOMPARE(s.isVisible(), handler != QLatin1String("close"));
+        QFile log(error_report::logFile());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains(QStringLiteral("detalle de %1").arg(handler).toUtf8()));
+        s.failIn.clear();
+        s.closeScreen();
     }
 
     // A scale at which the 800 x 600 screens would not fit the screen's free area is lowered until

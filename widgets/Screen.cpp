@@ -1,5 +1,6 @@
 #include "Screen.h"
 
+#include "Guard.h"
 #include "Look.h"
 
 #include <QApplication>
@@ -29,7 +30,10 @@ public:
         auto* screen = qobject_cast<Screen*>(w->window());
         if (!screen)
             return false;
-        return screen->previewKey(static_cast<QKeyEvent*>(event));
+        // A key whose handling failed is used up: it does not go on to the control.
+        bool used = true;
+        guard::run([&] { used = screen->previewKey(static_cast<QKeyEvent*>(event)); });
+        return used;
     }
 };
 
@@ -225,7 +229,7 @@ void Screen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        onShow();
+        guard::run([this] { onShow(); });
 }
 
 void Screen::hideEvent(QHideEvent* event)
@@ -255,7 +259,7 @@ void Screen::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    onClose();
+    guard::run([this] { onClose(); });
     event->accept();
 }
 
