@@ -3,6 +3,7 @@
 #include "CareerDetailScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
+#include "core/Paging.h"
 #include "core/data/Connection.h"
 #include "exam/ExamChooserScreen.h"
 #include "guidance/CreditsScreen.h"
@@ -37,7 +38,7 @@ CareerCatalogueScreen::CareerCatalogueScreen()
     listPanel->setGeometry(90, 152, 620, 372);
     listPanel->setStyleSheet(
         QStringLiteral("QFrame#Panel3 { background: white; border: 1px solid rgb(220,222,228); border-radius: 8px; }"));
-    for (int k = 0; k < careers::rowsPerPage; ++k) {
+    for (int k = 0; k < Paging::perPage; ++k) {
         auto* row = new CareerRow(QStringLiteral("JvLabel%1").arg(k + 1), listPanel);
         row->setGeometry(1, 6 + k * 36, 618, 36);
         row->onClick = [this, k] { chooseRow(k + 1); };
@@ -133,7 +134,7 @@ void CareerCatalogueScreen::loadCareers()
 {
     clearList();
     catalogue = careers::loadCareers(*db);
-    const bool arrows = careerCount() > careers::rowsPerPage;
+    const bool arrows = Paging(careerCount()).pageCount() > 1;
     previousButton->setVisible(arrows);
     nextButton->setVisible(arrows);
 }
@@ -141,16 +142,16 @@ void CareerCatalogueScreen::loadCareers()
 void CareerCatalogueScreen::showPage(int page)
 {
     fillRows(page);
-    const careers::ListPage p = careers::listPage(currentPage, careerCount());
+    const Paging::Page p = Paging(careerCount()).page(currentPage);
     previousButton->setVisible(p.previous);
     nextButton->setVisible(p.next);
 }
 
 void CareerCatalogueScreen::fillRows(int page)
 {
-    currentPage = static_cast<qint16>(std::clamp(page, 0, careers::lastPage(careerCount())));
-    const careers::ListPage p = careers::listPage(currentPage, careerCount());
-    for (int k = 0; k < careers::rowsPerPage; ++k) {
+    const Paging::Page p = Paging(careerCount()).page(page);
+    currentPage = static_cast<qint16>(p.number);
+    for (int k = 0; k < Paging::perPage; ++k) {
         CareerRow* row = rows[k];
         if (k < p.count) {
             const careers::Career& career = catalogue[static_cast<std::size_t>(p.first + k)];
@@ -168,8 +169,8 @@ void CareerCatalogueScreen::fillRows(int page)
 
 void CareerCatalogueScreen::chooseRow(int k)
 {
-    const int index = currentPage * careers::rowsPerPage + k - 1;
-    if (k < 1 || k > careers::rowsPerPage || index >= careerCount())
+    const int index = currentPage * Paging::perPage + k - 1;
+    if (k < 1 || k > Paging::perPage || index >= careerCount())
         return;
     hide();
     openCareer(index);

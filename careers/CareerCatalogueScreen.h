@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CareerRow.h"
+#include "core/Paging.h"
 #include "core/careers/CareerList.h"
 #include "widgets/Screen.h"
 
@@ -28,7 +29,7 @@ public:
 
     QLabel* heading; // Label1
     QFrame* listPanel; // Panel3
-    std::array<CareerRow*, careers::rowsPerPage> rows {}; // JvLabel1..JvLabel10
+    std::array<CareerRow*, Paging::perPage> rows {}; // JvLabel1..JvLabel10
     GraphicButton* previousButton; // jvg20
     GraphicButton* nextButton; // jvg21
     SectionBar* bar;

@@ -3,6 +3,7 @@
 #include "GradeChooserScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
+#include "core/Paging.h"
 #include "core/data/Connection.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
@@ -227,7 +228,7 @@ GradeChartScreen::GradeChartScreen()
     auto* rule = new QFrame(table);
     rule->setGeometry(61, 36, 600, 1);
     rule->setStyleSheet(QStringLiteral("background: rgb(225,227,232);"));
-    for (int k = 0; k < history::columnsPerPage; ++k) {
+    for (int k = 0; k < Paging::perPage; ++k) {
         dateCells[k] = makeCell(table, 2 + k, QRect(61 + k * 60, 1, 60, 35));
         gradeCells[k] = makeCell(table, 12 + k, QRect(61 + k * 60, 37, 60, 36));
         gradeCells[k]->setFont(look::font(14, true));
@@ -392,10 +393,9 @@ void GradeChartScreen::updateMarkers()
 
 void GradeChartScreen::fillTable()
 {
-    const int n = static_cast<int>(grades.size());
-    setPage(std::clamp(page(), 0, history::lastPage(n)));
-    const history::TablePage p = history::tablePage(page(), n);
-    for (int k = 0; k < history::columnsPerPage; ++k) {
+    const Paging::Page p = Paging(static_cast<int>(grades.size())).page(page());
+    setPage(p.number);
+    for (int k = 0; k < Paging::perPage; ++k) {
         const QString time = k < p.count ? times.value(p.first + k) : QString();
         if (k < p.count) {
             const history::GradedExam& exam = grades[static_cast<std::size_t>(p.first + k)];
@@ -417,7 +417,7 @@ void GradeChartScreen::fillTable()
 
 void GradeChartScreen::nextTen()
 {
-    if (!history::tablePage(page(), static_cast<int>(grades.size())).next)
+    if (!Paging(static_cast<int>(grades.size())).page(page()).next)
         return;
     setPage(page() + 1);
     fillTable();
@@ -425,7 +425,7 @@ void GradeChartScreen::nextTen()
 
 void GradeChartScreen::previousTen()
 {
-    if (page() <= 0)
+    if (!Paging(static_cast<int>(grades.size())).page(page()).previous)
         return;
     setPage(page() - 1);
     fillTable();

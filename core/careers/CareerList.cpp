@@ -49,18 +49,4 @@ QStringList loadZoneNames(Connection& db)
     return names;
 }
 
-int lastPage(int careers) { return careers > 0 ? (careers - 1) / rowsPerPage : 0; }
-
-ListPage listPage(int page, int careers)
-{
-    ListPage p;
-    careers = std::max(careers, 0);
-    page = std::clamp(page, 0, lastPage(careers));
-    p.first = page * rowsPerPage;
-    p.count = std::clamp(careers - p.first, 0, rowsPerPage);
-    p.previous = page > 0;
-    p.next = p.first + rowsPerPage < careers;
-    return p;
-}
-
 }

@@ -12,7 +12,6 @@ class Connection;
 namespace careers {
 
 inline constexpr int zoneCount = 5;
-inline constexpr int rowsPerPage = 10;
 
 struct Career {
     QString name;
@@ -25,14 +24,5 @@ std::vector<Career> loadCareers(Connection& careersDb);
 // The short names of the five zones in zone order; a zone the database lacks is called "Zona n".
 QStringList loadZoneNames(Connection& careersDb);
 QStringList defaultZoneNames();
-
-struct ListPage {
-    int first = 0; // 0-based position of the career in row 1
-    int count = 0; // rows shown, 0 to 10
-    bool previous = false;
-    bool next = false;
-};
-ListPage listPage(int page, int careers);
-int lastPage(int careers);
 
 }

@@ -120,18 +120,4 @@ std::vector<ListEntry> comparisonCareers(Connection& db, int region, int area)
     return list;
 }
 
-int lastPage(int records) { return records > 0 ? (records - 1) / columnsPerPage : 0; }
-
-TablePage tablePage(int page, int records)
-{
-    TablePage p;
-    records = std::max(records, 0);
-    page = std::clamp(page, 0, lastPage(records));
-    p.first = page * columnsPerPage;
-    p.count = std::clamp(records - p.first, 0, columnsPerPage);
-    p.previous = page > 0;
-    p.next = p.first + columnsPerPage < records;
-    return p;
-}
-
 }

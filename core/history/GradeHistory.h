@@ -9,8 +9,8 @@
 class Connection;
 
 // The grade history without its windows: the five histories a student can open, how grades and dates
-// are written, the student's graded exams, the regions and careers to compare with, the comparison
-// value of a career and the paging of the table of ten.
+// are written, the student's graded exams, the regions and careers to compare with and the comparison
+// value of a career. The table shows the exams ten at a time (core/Paging.h).
 namespace history {
 
 // One choice of the grade history chooser: its button, the chart heading, the subject code under
@@ -66,17 +66,5 @@ std::vector<ListEntry> regions(Connection& db);
 // The careers with averages of `region` and of the student's `area`, by name (Unicode collation),
 // then by id (connected).
 std::vector<ListEntry> comparisonCareers(Connection& db, int region, int area);
-
-// Which records one page of the table shows and which arrows are offered there.
-struct TablePage {
-    int first = 0; // 0-based position of the record in column 1
-    int count = 0; // columns filled, 0 to 10
-    bool previous = false;
-    bool next = false;
-};
-inline constexpr int columnsPerPage = 10;
-TablePage tablePage(int page, int records);
-// The last page that shows any record (0 for up to ten).
-int lastPage(int records);
 
 }
