@@ -5,6 +5,7 @@
 #include "support/Fixture.h"
 
 #include "core/data/Connection.h"
+#include "core/exam/ExamGrading.h"
 #include "core/exam/ExamRandom.h"
 #include "core/exam/GeneralDraw.h"
 #include "core/exam/QuestionLoader.h"
@@ -44,11 +45,10 @@ void BM_GradeGeneralExam(benchmark::State& state)
     }
     for (auto _ : state) {
         db.connect();
-        const exam::GeneralScore score = exam::scoreGeneralExam(db, answers);
-        if (exam::decide(score.overall.answered, score.overall.correct, exam::generalThreshold) == exam::Refusal::None)
-            exam::storeGeneralGrade(db, draw.examId, score);
-        for (const exam::Totals& t : score.subjects)
-            benchmark::DoNotOptimize(exam::subjectResultTexts(t));
+        const exam::Grading grading = exam::gradeExam(db, draw.examId, answers, exam::generalExamRules());
+        if (!grading.graded())
+            state.SkipWithError("the exam was not graded");
+        benchmark::DoNotOptimize(grading.subjectTexts);
         db.disconnect();
     }
 }

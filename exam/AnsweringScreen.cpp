@@ -238,6 +238,45 @@ void AnsweringScreen::buildExam(const std::function<void()>& work)
     }
 }
 
+void AnsweringScreen::grade()
+{
+    if (!isVisible() || answers.isEmpty())
+        return; // closed while a notice was up
+    if (Variables::ExamGraded == 1)
+        return; // graded once: its grade is stored and its result is up
+    const exam::GradingRules rules = gradingRules();
+    Variables::AnsweredCount = 0;
+    Variables::CorrectCount = 0;
+    Variables::ResultCorrect.clear();
+    Variables::ResultWrong.clear();
+    Variables::ResultUnanswered.clear();
+    Variables::ResultGrade.clear();
+    db->connect();
+    const exam::Grading grading = exam::gradeExam(*db, Variables::ExamId, answers, rules);
+    Variables::AnsweredCount = grading.overall.answered;
+    Variables::CorrectCount = grading.overall.correct;
+    if (!grading.graded()) {
+        db->disconnect();
+        guidance::notice(exam::refusalText(grading.refusal));
+        if (timeOver == 1 && isVisible())
+            backToChooser();
+        return; // with time left the exam goes on as it was
+    }
+    Variables::ResultCorrect = grading.resultTexts.value(0);
+    Variables::ResultWrong = grading.resultTexts.value(1);
+    Variables::ResultUnanswered = grading.resultTexts.value(2);
+    Variables::ResultGrade = grading.resultTexts.value(3);
+    if (rules.perSubject)
+        Variables::SubjectResult = grading.subjectTexts;
+    clockTimer->stop();
+    db->disconnect();
+    Variables::ExamGraded = 1;
+    // An exam that is not reviewed takes its work rows with it before the result shows.
+    if (!rules.keptForReview)
+        closeScreen();
+    resultScreen()->showScreen();
+}
+
 bool AnsweringScreen::gradingTookOver() const { return timeOver == 1 || Variables::ExamGraded == 1; }
 
 void AnsweringScreen::leaveExam()

@@ -2,6 +2,7 @@
 
 #include "ExamBoard.h"
 #include "core/data/Connection.h"
+#include "core/exam/ExamGrading.h"
 #include "widgets/Screen.h"
 
 #include <QStringList>
@@ -46,7 +47,9 @@ public:
     void loadQuestion(int position);
     void chooseOption(QChar letter);
     void tick(); // one tick of the clock
-    virtual void grade() = 0; // the grade button, or the clock at zero
+    // The grade button, or the clock at zero: the one grading of both exams. It grades once; a refusal
+    // is a notice (and the way back to the chooser when the time is over), a grade goes to the result.
+    void grade();
     void leaveExam(); // the menu button; does nothing once the grading has taken over
 
     bool previewKey(QKeyEvent* event) override;
@@ -54,6 +57,9 @@ public:
 protected:
     virtual int positionCount() const = 0;
     virtual int limitSeconds() const = 0;
+    // What the exam's grading differs in, and the screen its result is shown on.
+    virtual exam::GradingRules gradingRules() const = 0;
+    virtual Screen* resultScreen() const = 0;
     virtual void beforeLoad(int) { }
 
     // The start of every showing: controls back to the answer sheet, clock at rest and started.

@@ -9,7 +9,6 @@ class GeneralExamScreen : public AnsweringScreen {
     Q_OBJECT
 public:
     GeneralExamScreen();
-    void grade() override;
 
 protected:
     void onShow() override;
@@ -17,4 +16,6 @@ protected:
     int positionCount() const override;
     int limitSeconds() const override;
     void beforeLoad(int position) override;
+    exam::GradingRules gradingRules() const override;
+    Screen* resultScreen() const override;
 };

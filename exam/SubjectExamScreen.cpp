@@ -5,11 +5,8 @@
 #include "app/Variables.h"
 #include "core/exam/ExamDraw.h"
 #include "core/exam/ExamRandom.h"
-#include "core/exam/Grading.h"
-#include "widgets/Notices.h"
 
 #include <QLabel>
-#include <QTimer>
 
 namespace {
 const ExamBoard::Layout subjectLayout { QStringLiteral("mipregunta2"), 81, 81, 25, 5, 56, QRect(450, 112, 326, 392),
@@ -37,38 +34,9 @@ void SubjectExamScreen::onShow()
     });
 }
 
-void SubjectExamScreen::grade()
+exam::GradingRules SubjectExamScreen::gradingRules() const
 {
-    if (!isVisible())
-        return; // closed while a notice was up
-    if (Variables::ExamGraded == 1)
-        return; // graded once: its grade is stored and its result is up
-    db->connect();
-    const auto rows = exam::scoreWorkRows(*db, answers);
-    const exam::Totals t = exam::totals(rows);
-    Variables::AnsweredCount = t.answered;
-    Variables::CorrectCount = t.correct;
-    Variables::ResultCorrect.clear();
-    Variables::ResultWrong.clear();
-    Variables::ResultUnanswered.clear();
-    Variables::ResultGrade.clear();
-    const exam::Refusal refusal = exam::decide(t.answered, t.correct, 10);
-    if (refusal != exam::Refusal::None) {
-        db->disconnect();
-        guidance::notice(exam::refusalText(refusal));
-        if (timeOver == 1 && isVisible())
-            backToChooser();
-        return; // with time left the exam goes on as it was
-    }
-    const int count = Variables::QuestionCount;
-    exam::storeGrade(
-        *db, Variables::ExamId, Variables::SubjectCode, t, count, { exam::gradeColumn(Variables::SubjectCode) });
-    Variables::ResultCorrect = QString::number(t.correct);
-    Variables::ResultWrong = QString::number(t.answered - t.correct);
-    Variables::ResultUnanswered = QString::number(count - t.answered);
-    Variables::ResultGrade = exam::gradeText(t.correct, count);
-    clockTimer->stop();
-    db->disconnect();
-    Variables::ExamGraded = 1;
-    screens().subjectResult->showScreen();
+    return exam::subjectExamRules(Variables::SubjectCode, positionCount());
 }
+
+Screen* SubjectExamScreen::resultScreen() const { return screens().subjectResult; }

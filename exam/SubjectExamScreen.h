@@ -8,10 +8,11 @@ class SubjectExamScreen : public AnsweringScreen {
     Q_OBJECT
 public:
     SubjectExamScreen();
-    void grade() override;
 
 protected:
     void onShow() override;
     int positionCount() const override;
     int limitSeconds() const override;
+    exam::GradingRules gradingRules() const override;
+    Screen* resultScreen() const override;
 };

@@ -95,15 +95,4 @@ QStringList subjectResultTexts(const Totals& t)
         QString::number(generalBlockSize - t.answered), gradeText(t.correct, generalBlockSize) };
 }
 
-GeneralScore scoreGeneralExam(Connection& db, const QStringList& answers)
-{
-    return generalScore(scoreWorkRows(db, answers));
-}
-
-void storeGeneralGrade(Connection& db, int examId, const GeneralScore& score)
-{
-    storeGrade(db, examId, generalExamCode, score.overall, generalExamQuestions,
-        { QStringLiteral("EXA_CALIF_GLOBAL"), QStringLiteral("EXA_CALIF_EGS") });
-}
-
 }

@@ -59,10 +59,5 @@ struct GeneralScore {
 GeneralScore generalScore(const std::vector<RowScore>& rows);
 // The four texts of a block for the result screen: correct, wrong, unanswered, grade.
 QStringList subjectResultTexts(const Totals& block);
-// Writes the answers into the work rows (commits) and counts them (connected).
-GeneralScore scoreGeneralExam(Connection& db, const QStringList& answers);
-// Stores the grade of a general exam: EXA_CALIF, EXA_CALIF_GLOBAL and EXA_CALIF_EGS alike; no
-// per-subject column (connected; commits).
-void storeGeneralGrade(Connection& db, int examId, const GeneralScore& score);
 
 }
