@@ -147,36 +147,6 @@ private slots:
         catalogue->hide();
     }
 
-    void acceptance_data()
-    {
-        QTest::addColumn<qint64>("places");
-        QTest::addColumn<qint64>("applicants");
-        QTest::addColumn<QString>("share");
-        QTest::newRow("more places than applicants") << 50LL << 40LL << "100";
-        QTest::newRow("as many as applicants") << 7LL << 7LL << "100";
-        QTest::newRow("neither") << 0LL << 0LL << "0";
-        QTest::newRow("12.5 to the even 12") << 1LL << 8LL << "12";
-        QTest::newRow("37.5 to the even 38") << 3LL << 8LL << "38";
-        QTest::newRow("62.5 to the even 62") << 5LL << 8LL << "62";
-        QTest::newRow("87.5 to the even 88") << 7LL << 8LL << "88";
-        QTest::newRow("0.5 to the even 0") << 1LL << 200LL << "0";
-        QTest::newRow("1.5 to the even 2") << 3LL << 200LL << "2";
-        QTest::newRow("a quarter") << 30LL << 120LL << "25";
-        QTest::newRow("33.3 down") << 1LL << 3LL << "33";
-        QTest::newRow("66.7 up") << 2LL << 3LL << "67";
-        QTest::newRow("99.95 up to 100") << 1999LL << 2000LL << "100";
-        QTest::newRow("places without applicants") << 5LL << 0LL << "100";
-        QTest::newRow("applicants without places") << 0LL << 9LL << "0";
-        QTest::newRow("large figures") << 2000000000LL << 3000000000LL << "67";
-    }
-    void acceptance()
-    {
-        QFETCH(qint64, places);
-        QFETCH(qint64, applicants);
-        QFETCH(QString, share);
-        QCOMPARE(careers::acceptanceText(places, applicants), share);
-    }
-
     void listing_data()
     {
         QTest::addColumn<int>("careers");

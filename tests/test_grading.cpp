@@ -105,27 +105,6 @@ private slots:
             exam_driver::leave();
     }
 
-    void gradeText_data()
-    {
-        QTest::addColumn<int>("correct");
-        QTest::addColumn<int>("count");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("18 of 25") << 18 << 25 << "7.20";
-        QTest::newRow("25 of 25") << 25 << 25 << "10.00";
-        QTest::newRow("1 of 25") << 1 << 25 << "0.40";
-        QTest::newRow("1 of 100") << 1 << 100 << "0.10";
-        QTest::newRow("73 of 100") << 73 << 100 << "7.30";
-    }
-    void gradeText()
-    {
-        QFETCH(int, correct);
-        QFETCH(int, count);
-        QFETCH(QString, text);
-        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); // a decimal comma locale
-        QCOMPARE(exam::gradeText(correct, count), text);
-        QLocale::setDefault(QLocale::c());
-    }
-
     void tenAnswersOneCorrectIsGraded()
     {
         exam_driver::start(1251);

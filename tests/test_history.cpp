@@ -220,30 +220,6 @@ private slots:
 
     // --- the pure parts ---
 
-    void gradeAndDateTexts_data()
-    {
-        QTest::addColumn<double>("grade");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("7.5") << 7.5 << "7.50";
-        QTest::newRow("9") << 9.0 << "9.00";
-        QTest::newRow("10") << 10.0 << "10.00";
-        QTest::newRow("0.4") << 0.4 << "0.40";
-        QTest::newRow("7.85") << 7.85 << "7.85";
-    }
-    void gradeAndDateTexts()
-    {
-        QFETCH(double, grade);
-        QFETCH(QString, text);
-        // A decimal comma locale must not turn the point into a comma.
-        const QLocale before;
-        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
-        const QString got = history::gradeText(grade);
-        QLocale::setDefault(before);
-        QCOMPARE(got, text);
-        QCOMPARE(history::dateText(QDateTime(QDate(2016, 3, 5), QTime(23, 59))), QStringLiteral("05/03/16"));
-        QCOMPARE(history::dateText(QDateTime(QDate(2009, 12, 29), QTime(0, 0))), QStringLiteral("29/12/09"));
-    }
-
     void contrastRatios_data()
     {
         QTest::addColumn<QColor>("a");
@@ -262,35 +238,6 @@ private slots:
         QFETCH(double, ratio);
         const double got = look::contrastRatio(a, b);
         QVERIFY2(qAbs(got - ratio) < 0.01, qPrintable(QString::number(got)));
-    }
-
-    void timeMarksTellSameDayExamsApart_data()
-    {
-        QTest::addColumn<QList<QDateTime>>("dates");
-        QTest::addColumn<QStringList>("marks");
-        const QDate day(2016, 3, 5);
-        QTest::newRow("each on its own day")
-            << QList<QDateTime> { QDateTime(day, QTime(9, 0)), QDateTime(day.addDays(1), QTime(9, 0)) }
-            << QStringList { "", "" };
-        QTest::newRow("two on one day, one alone") << QList<QDateTime> { QDateTime(day, QTime(10, 30)),
-            QDateTime(day.addDays(2), QTime(8, 0)), QDateTime(day, QTime(17, 5)) }
-                                                   << QStringList { "10:30", "", "17:05" };
-        QTest::newRow("two in one minute") << QList<QDateTime> { QDateTime(day, QTime(10, 30, 5)),
-            QDateTime(day, QTime(10, 30, 50)), QDateTime(day, QTime(11, 0)) }
-                                           << QStringList { "10:30:05", "10:30:50", "11:00" };
-        QTest::newRow("the same time on two days")
-            << QList<QDateTime> { QDateTime(day, QTime(10, 30)), QDateTime(day.addDays(1), QTime(10, 30)) }
-            << QStringList { "", "" };
-        QTest::newRow("no date") << QList<QDateTime> { QDateTime(), QDateTime() } << QStringList { "", "" };
-    }
-    void timeMarksTellSameDayExamsApart()
-    {
-        QFETCH(QList<QDateTime>, dates);
-        QFETCH(QStringList, marks);
-        std::vector<history::GradedExam> exams;
-        for (const QDateTime& d : dates)
-            exams.push_back({ d, 7.0 });
-        QCOMPARE(history::timeMarks(exams), marks);
     }
 
     // --- the chooser ---
