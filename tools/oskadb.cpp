@@ -1,6 +1,8 @@
 // oskadb: builds the program's databases from the content sources and runs the text ciphers.
 //
 //   oskadb build  [--content DIR] [--out DIR]     make or refresh FBEMB.DLL and SYSCA.DLL
+//   oskadb upgrade [--content DIR] [--out DIR]    back up the folder's databases and settings, then
+//                                                 bring them forward and refresh them as build does
 //   oskadb check  [--content DIR]                 check the sources and print the bank's counts
 //   oskadb encode --cipher des|twofish --passphrase-file F   raw bytes on stdin -> Base64
 //   oskadb decode --cipher des|twofish --passphrase-file F   Base64 on stdin -> raw bytes
@@ -18,6 +20,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +39,7 @@ QTextStream& err()
 int usage()
 {
     err() << "uso: oskadb build [--content DIR] [--out DIR]\n"
+             "     oskadb upgrade [--content DIR] [--out DIR]\n"
              "     oskadb check [--content DIR]\n"
              "     oskadb encode|decode --cipher des|twofish --passphrase-file ARCHIVO\n"
              "     oskadb random N\n";
@@ -101,6 +105,44 @@ int runRandom(const QString& programFolder, int count)
     return 0;
 }
 
+// Copies FBEMB.DLL, SYSCA.DLL and oska07.ini of `folder` into a new folder "respaldo-AAAAMMDD-HHMMSS"
+// beside them. The main database must be closed: a copy of a file that another process writes would
+// not be whole.
+bool backUpFolder(const QString& folder, QString* backup, QString* error)
+{
+    const QDir dir(folder);
+    if (!QFileInfo::exists(dir.filePath(Connection::mainDatabase))
+        || !QFileInfo::exists(dir.filePath(Settings::fileName))) {
+        *error = QStringLiteral("%1 no tiene %2 y %3 que actualizar")
+                     .arg(folder, QLatin1String(Connection::mainDatabase), QLatin1String(Settings::fileName));
+        return false;
+    }
+    try {
+        for (const char* name : { Connection::mainDatabase, Connection::careersDatabase })
+            if (QFileInfo::exists(dir.filePath(name)))
+                DatabaseBuilder::release(dir.filePath(name));
+    } catch (const std::exception& e) {
+        *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    *backup = dir.filePath(
+        QStringLiteral("respaldo-%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    if (!QDir().mkpath(*backup)) {
+        *error = QStringLiteral("no se pudo crear %1").arg(*backup);
+        return false;
+    }
+    for (const char* name : { Connection::mainDatabase, Connection::careersDatabase, Settings::fileName }) {
+        const QString from = dir.filePath(QLatin1String(name));
+        if (!QFileInfo::exists(from))
+            continue;
+        if (!QFile::copy(from, QDir(*backup).filePath(QLatin1String(name)))) {
+            *error = QStringLiteral("no se pudo copiar %1 a %2").arg(from, *backup);
+            return false;
+        }
+    }
+    return true;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -153,7 +195,8 @@ int main(int argc, char** argv)
     out.flush();
     if (command == QLatin1String("check"))
         return 0;
-    if (command != QLatin1String("build"))
+    const bool upgrade = command == QLatin1String("upgrade");
+    if (command != QLatin1String("build") && !upgrade)
         return usage();
 
     const QString target = QDir(parser.isSet(outOpt) ? parser.value(outOpt) : programFolder).absolutePath();
@@ -179,6 +222,18 @@ int main(int argc, char** argv)
         return fail(error);
     if (!engine::prepare(target + QLatin1Char('/'), &error))
         return fail(error);
+    if (upgrade) {
+        // The folder's own files, exactly as they were, before anything is changed.
+        QString backup;
+        if (!backUpFolder(target, &backup, &error)) {
+            err() << "oskadb: " << error << '\n';
+            return 1;
+        }
+        out << "Copia de respaldo en " << backup << '\n';
+        out << "Para volver atrás: cierra OSKA y copia FBEMB.DLL, SYSCA.DLL y oska07.ini de esa carpeta a " << target
+            << " (con el programa anterior).\n";
+        out.flush();
+    }
     try {
         DatabaseBuilder builder(target, [&out](const QString& line) {
             out << line << '\n';
