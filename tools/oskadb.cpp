@@ -7,6 +7,7 @@
 //   oskadb random N                               N values of NALEAT2(1000) through the engine, as the
 //                                                 program folder's configuration loads it
 
+#include "BankChecks.h"
 #include "Content.h"
 #include "DatabaseBuilder.h"
 #include "EngineFolder.h"
@@ -146,7 +147,19 @@ int main(int argc, char** argv)
         return 1;
     }
     out << c.summary() << '\n';
+    const content::checks::Report report = content::checks::run(c, contentFolder, false);
+    for (const QString& line : report.lines)
+        out << line << '\n';
     out.flush();
+    for (const QString& w : report.warnings)
+        err() << "aviso: " << w << '\n';
+    for (const QString& p : report.problems)
+        err() << p << '\n';
+    err().flush();
+    if (!report.problems.isEmpty()) {
+        err() << "oskadb: " << report.problems.size() << " problema(s) en el banco; no se construyó nada\n";
+        return 1;
+    }
     if (command == QLatin1String("check"))
         return 0;
     if (command != QLatin1String("build"))

@@ -1,0 +1,147 @@
+// The editorial checks of the bank, directly and through `oskadb check`.
+
+#include "support/Fixture.h"
+
+#include "tools/BankChecks.h"
+#include "tools/Content.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using namespace content;
+
+void replaceInFile(const QString& path, const QString& from, const QString& to)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    QVERIFY2(text.contains(from), qPrintable(from));
+    text.replace(text.indexOf(from), from.size(), to);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+}
+
+struct Run {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Run oskadb(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(fixture::builtProgramFolder() + QStringLiteral("/oskadb"), arguments);
+    Run r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+}
+
+class TestBankChecks : public QObject {
+    Q_OBJECT
+private slots:
+    void placeReferences_data()
+    {
+        QTest::addColumn<QString>("explanation");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("found"); // empty: no reference
+        const QString none;
+        // Options named by their place.
+        QTest::newRow("two first") << "El 6 muestra que las dos primeras son falsas." << none << "las dos primeras";
+        QTest::newRow("third option") << "La tercera opción exagera el matiz del quinto párrafo." << none
+                                      << "La tercera opción";
+        QTest::newRow("last option") << "Por eso la última opción contradice el texto." << none << "la última opción";
+        QTest::newRow("option letter") << "La opción C confunde causa y efecto." << none << "opción C";
+        QTest::newRow("item letter") << "El inciso b) generaliza sin fundamento." << none << "inciso b )";
+        QTest::newRow("item in parentheses") << "El inciso (a) repite el dato." << none << "inciso ( a )";
+        QTest::newRow("key is the second") << "La respuesta correcta es la segunda." << none << "la segunda";
+        QTest::newRow("the one above") << "La de arriba es la única que respeta la regla." << none << "La de arriba";
+        QTest::newRow("first of the options")
+            << "La primera de las opciones omite un dato." << none << "La primera de las opciones";
+        QTest::newRow("first and third") << "La primera y la tercera confunden los términos." << none << "La primera";
+        QTest::newRow("last two") << "Las dos últimas suponen lo que el texto niega." << none << "Las dos últimas";
+        QTest::newRow("previous option") << "También la opción anterior sería posible." << none << "la opción anterior";
+        QTest::newRow("options are sentences") << "Las oraciones se unen sin nexo. La última es una oración simple."
+                                               << "¿Qué oración compuesta es yuxtapuesta?"
+                                               << "La última";
+        QTest::newRow("first sentence as option") << "En la primera oración las comas son correctas."
+                                                  << "¿Qué oración tiene un error de puntuación?"
+                                                  << "la primera oración";
+        QTest::newRow("first title as option") << "El primer título contradice su tesis."
+                                               << "¿Cuál de los siguientes títulos sería el más adecuado?"
+                                               << "El primer título";
+        QTest::newRow("without accents") << "la ultima opcion exagera" << none << "la ultima opcion";
+        // Ordinals about the problem.
+        QTest::newRow("conjugation") << "Es un verbo de la primera conjugación." << none << none;
+        QTest::newRow("person") << "Está en tercera persona del singular." << none << none;
+        QTest::newRow("syllable") << "El acento cae en la penúltima sílaba." << none << none;
+        QTest::newRow("paragraph") << "El primer párrafo plantea el problema y el último lo resuelve." << none << none;
+        QTest::newRow("first time") << "Lo vio por primera vez; la primera vez que habló, calló." << none << none;
+        QTest::newRow("digits") << "Hay 5 opciones para la primera cifra, 4 para la segunda y 3 para la tercera."
+                                << none << none;
+        QTest::newRow("equation") << "De la segunda ecuación, y = 3x − 7." << none << none;
+        QTest::newRow("former minister") << "Se dice «el ex primer ministro»: el ex primer ministro habló." << none
+                                         << none;
+        QTest::newRow("last show") << "La película vieja se eligió solo para la última función." << none << none;
+        QTest::newRow("quoted passage") << "El narrador recuerda «la primera que se proyectó» en el pueblo." << none
+                                        << none;
+        QTest::newRow("straight quotes") << "El texto dice \"las dos primeras son falsas\" en broma." << none << none;
+        QTest::newRow("italic quote") << "<i>La primera</i> es el título del cuento." << none << none;
+        QTest::newRow("syllable is the last") << "Es aguda la palabra cuya sílaba tónica es la última." << none << none;
+        QTest::newRow("before the antepenultimate") << "La tónica está antes de la antepenúltima." << none << none;
+        QTest::newRow("equations named before") << "De las dos últimas ecuaciones, x = y + 1; al sustituir en la "
+                                                   "primera, y = 2."
+                                                << none << none;
+        QTest::newRow("cube faces") << "La cara de abajo es la opuesta a la de arriba; 4 aristas en la de abajo."
+                                    << none << none;
+        QTest::newRow("of the cycle") << "Como 2023 = 4 × 505 + 3, la cifra es la tercera del ciclo." << none << none;
+        QTest::newRow("rows named before") << "Se suman las filas. Emparejando la primera con la última se forman "
+                                              "parejas de 11."
+                                           << none << none;
+        QTest::newRow("letters named before") << "La primera letra avanza y la segunda retrocede." << none << none;
+        QTest::newRow("options to choose") << "Hay 5 opciones a elegir para cada lugar." << none << none;
+        QTest::newRow("answer to") << "La respuesta a la pregunta está en el segundo párrafo." << none << none;
+        QTest::newRow("last sentence of the text") << "En la última oración del texto el autor resume su tesis."
+                                                   << "¿Qué oración del texto resume la tesis?" << none;
+        QTest::newRow("first and second war")
+            << "Entre la primera y la segunda guerra pasaron veinte años." << none << none;
+    }
+    void placeReferences()
+    {
+        QFETCH(QString, explanation);
+        QFETCH(QString, statement);
+        QFETCH(QString, found);
+        QCOMPARE(checks::placeReference(normalizeMarkup(explanation), normalizeMarkup(statement)), found);
+    }
+
+    void oskadbCheckRunsTheChecks()
+    {
+        QTemporaryDir dir;
+        fixture::writeContent(dir.path());
+        Run r = oskadb({ QStringLiteral("check"), QStringLiteral("--content"), dir.path() });
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+
+        replaceInFile(QDir(dir.path()).filePath(QStringLiteral("bank/1252/preguntas.yaml")),
+            QStringLiteral("explanation: \"Porque sí.\""),
+            QStringLiteral("explanation: \"La tercera opción confunde los datos.\""));
+        r = oskadb({ QStringLiteral("check"), QStringLiteral("--content"), dir.path() });
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("bank/1252/preguntas.yaml:3: la explicación de la pregunta 1252001 "
+                                               "nombra una opción por su lugar («La tercera opción»)")),
+            qPrintable(r.err));
+    }
+};
+
+QTEST_MAIN(TestBankChecks)
+#include "test_bankchecks.moc"

@@ -1,0 +1,497 @@
+#include "BankChecks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <vector>
+
+namespace content::checks {
+
+namespace {
+
+    // ---- Visible text ---------------------------------------------------------------------------------
+
+    struct Glyph {
+        char32_t cp = 0;
+        bool bold = false;
+        bool italic = false;
+    };
+
+    QString decodeNamedEntity(const QString& name)
+    {
+        static const QHash<QString, QString> names = {
+            { QStringLiteral("amp"), QStringLiteral("&") },
+            { QStringLiteral("lt"), QStringLiteral("<") },
+            { QStringLiteral("gt"), QStringLiteral(">") },
+            { QStringLiteral("quot"), QStringLiteral("\"") },
+            { QStringLiteral("apos"), QStringLiteral("'") },
+            { QStringLiteral("nbsp"), QString(QChar(0x00A0)) },
+            { QStringLiteral("laquo"), QString(QChar(0x00AB)) },
+            { QStringLiteral("raquo"), QString(QChar(0x00BB)) },
+            { QStringLiteral("iexcl"), QString(QChar(0x00A1)) },
+            { QStringLiteral("iquest"), QString(QChar(0x00BF)) },
+            { QStringLiteral("deg"), QString(QChar(0x00B0)) },
+            { QStringLiteral("times"), QString(QChar(0x00D7)) },
+            { QStringLiteral("divide"), QString(QChar(0x00F7)) },
+            { QStringLiteral("middot"), QString(QChar(0x00B7)) },
+            { QStringLiteral("minus"), QString(QChar(0x2212)) },
+            { QStringLiteral("ndash"), QString(QChar(0x2013)) },
+            { QStringLiteral("mdash"), QString(QChar(0x2014)) },
+            { QStringLiteral("hellip"), QString(QChar(0x2026)) },
+        };
+        return names.value(name);
+    }
+
+    // The characters a stored text shows, with the weight and slant each is drawn in. A line break or a
+    // table cell is a space; other tags show nothing.
+    std::vector<Glyph> glyphsOf(const QString& stored)
+    {
+        static const QRegularExpression tag(QStringLiteral("^<(/?)([A-Za-z]+)[^>]*>"));
+        static const QRegularExpression entity(
+            QStringLiteral("^&(#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6}|[A-Za-z][A-Za-z0-9]{1,30});"));
+        std::vector<Glyph> out;
+        out.reserve(stored.size());
+        int bold = 0, italic = 0;
+        auto put = [&](const QString& s) {
+            for (char32_t cp : s.toUcs4())
+                out.push_back({ cp, bold > 0, italic > 0 });
+        };
+        for (qsizetype i = 0; i < stored.size();) {
+            const QChar ch = stored.at(i);
+            if (ch == '<') {
+                const auto m = tag.match(QStringView(stored).mid(i));
+                if (m.hasMatch()) {
+                    const bool closing = !m.captured(1).isEmpty();
+                    const QString name = m.captured(2).toLower();
+                    if (name == QLatin1String("b"))
+                        bold += closing ? -1 : 1;
+                    else if (name == QLatin1String("i"))
+                        italic += closing ? -1 : 1;
+                    else if (name == QLatin1String("br") || name == QLatin1String("td") || name == QLatin1String("th")
+                        || name == QLatin1String("tr") || name == QLatin1String("table") || name == QLatin1String("p"))
+                        put(QStringLiteral(" "));
+                    i += m.capturedLength(0);
+                    continue;
+                }
+            } else if (ch == '&') {
+                const auto m = entity.match(QStringView(stored).mid(i));
+                if (m.hasMatch()) {
+                    const QString body = m.captured(1);
+                    QString decoded;
+                    if (body.startsWith('#')) {
+                        bool ok = false;
+                        const uint cp
+                            = body.at(1).toLower() == 'x' ? body.mid(2).toUInt(&ok, 16) : body.mid(1).toUInt(&ok);
+                        if (ok && cp > 0 && cp <= 0x10FFFF) {
+                            const char32_t c32 = cp;
+                            decoded = QString::fromUcs4(&c32, 1);
+                        }
+                    } else {
+                        decoded = decodeNamedEntity(body);
+                    }
+                    if (!decoded.isEmpty()) {
+                        put(decoded);
+                        i += m.capturedLength(0);
+                        continue;
+                    }
+                }
+            }
+            qsizetype len = 1;
+            if (ch.isHighSurrogate() && i + 1 < stored.size() && stored.at(i + 1).isLowSurrogate())
+                len = 2;
+            put(stored.mid(i, len));
+            i += len;
+        }
+        return out;
+    }
+
+    // ---- Place references -------------------------------------------------------------------------------
+
+    const QChar quoteMark(0xE000); // stands for a quoted stretch of text
+
+    // Quoted stretches («…», “…”, "…", ‘…’) become one quote mark.
+    QString withoutQuotations(const QString& text)
+    {
+        const qsizetype straightQuotes = text.count('"');
+        qsizetype straightSeen = 0;
+        int guillemets = 0, curly = 0, single = 0;
+        bool straight = false;
+        QString out;
+        for (const QChar ch : text) {
+            const bool quoted = guillemets > 0 || curly > 0 || single > 0 || straight;
+            if (ch == QChar(0x00AB))
+                ++guillemets;
+            else if (ch == QChar(0x00BB) && guillemets > 0)
+                --guillemets;
+            else if (ch == QChar(0x201C))
+                ++curly;
+            else if (ch == QChar(0x201D) && curly > 0)
+                --curly;
+            else if (ch == QChar(0x2018))
+                ++single;
+            else if (ch == QChar(0x2019) && single > 0)
+                --single;
+            else if (ch == '"' && (straight || ++straightSeen < straightQuotes || straightQuotes % 2 == 0)) {
+                if (straight)
+                    ++straightSeen;
+                straight = !straight; // an unpaired last straight quote opens nothing
+            } else if (!quoted)
+                out += ch;
+            if (quoted && !(guillemets > 0 || curly > 0 || single > 0 || straight))
+                out += QLatin1Char(' ') + quoteMark + QLatin1Char(' ');
+        }
+        if (guillemets > 0 || curly > 0 || single > 0 || straight)
+            out += QLatin1Char(' ') + quoteMark + QLatin1Char(' ');
+        return out;
+    }
+
+    struct Token {
+        QString w; // folded
+        QString original;
+        bool word = false;
+    };
+
+    QList<Token> tokens(const QString& text)
+    {
+        QList<Token> out;
+        const QString f = folded(text);
+        for (qsizetype i = 0; i < text.size();) {
+            const QChar ch = text.at(i);
+            if (ch.isLetterOrNumber()) {
+                qsizetype j = i;
+                while (j < text.size() && text.at(j).isLetterOrNumber())
+                    ++j;
+                out.append({ f.mid(i, j - i), text.mid(i, j - i), true });
+                i = j;
+            } else {
+                if (!ch.isSpace())
+                    out.append({ QString(ch), QString(ch), false });
+                ++i;
+            }
+        }
+        return out;
+    }
+
+    const QSet<QString>& optionNouns()
+    {
+        static const QSet<QString> s
+            = { "opcion", "opciones", "respuesta", "respuestas", "alternativa", "alternativas", "inciso", "incisos" };
+        return s;
+    }
+
+    const QSet<QString>& ordinals()
+    {
+        static const QSet<QString> s = { "primer", "primera", "primero", "primeras", "primeros", "segunda", "segundo",
+            "segundas", "segundos", "tercer", "tercera", "tercero", "terceras", "terceros", "cuarta", "cuarto",
+            "cuartas", "cuartos", "quinta", "quinto", "quintas", "quintos", "ultima", "ultimo", "ultimas", "ultimos",
+            "penultima", "penultimo", "penultimas", "penultimos", "antepenultima", "antepenultimo", "antepenultimas",
+            "antepenultimos" };
+        return s;
+    }
+
+    const QSet<QString>& feminineOrdinals()
+    {
+        static const QSet<QString> s
+            = { "primera", "primeras", "segunda", "segundas", "tercera", "terceras", "cuarta", "cuartas", "quinta",
+                  "quintas", "ultima", "ultimas", "penultima", "penultimas", "antepenultima", "antepenultimas" };
+        return s;
+    }
+
+    // Ordinals that, standing alone, name an option ("la última"); "la penúltima" alone is a syllable.
+    const QSet<QString>& standaloneOrdinals()
+    {
+        static const QSet<QString> s = { "primera", "primeras", "segunda", "segundas", "tercera", "terceras", "cuarta",
+            "cuartas", "quinta", "quintas", "ultima", "ultimas" };
+        return s;
+    }
+
+    const QSet<QString>& prepositions()
+    {
+        static const QSet<QString> s = { "a", "al", "ante", "bajo", "con", "contra", "de", "del", "desde", "en",
+            "entre", "hacia", "hasta", "para", "por", "segun", "sin", "sobre", "tras", "antes", "despues" };
+        return s;
+    }
+
+    const QSet<QString>& copulas()
+    {
+        static const QSet<QString> s = { "es", "son", "era", "eran", "fue", "fueron", "sea", "sean", "sera", "seran",
+            "seria", "serian", "esta", "estan" };
+        return s;
+    }
+
+    // Words before "es" that make "… es la tercera" name the key by its place.
+    const QSet<QString>& keyWords()
+    {
+        static const QSet<QString> s = { "correcta", "correcto", "acertada", "valida", "buena", "clave", "respuesta",
+            "opcion", "verdadera", "falsa", "incorrecta", "erronea" };
+        return s;
+    }
+
+    // Words that cannot be the noun an ordinal qualifies: with one of these after it, the ordinal stands
+    // alone. Verbs are those with which explanations judge an option.
+    const QSet<QString>& notNouns()
+    {
+        static const QSet<QString> s = { "y", "e", "o", "u", "ni", "que", "porque", "pues", "pero", "sino", "aunque",
+            "ya", "no", "tampoco", "tambien", "solo", "si", "se", "lo", "la", "las", "le", "les", "los", "el", "un",
+            "una", "unos", "unas", "su", "sus", "a", "al", "ante", "con", "contra", "de", "del", "desde", "en", "entre",
+            "hacia", "hasta", "para", "por", "segun", "sin", "sobre", "tras", "como", "cuando", "donde", "mientras",
+            "es", "son", "era", "eran", "fue", "fueron", "sera", "seria", "sea", "sean", "esta", "estan", "estaba",
+            "dice", "dicen", "afirma", "afirman", "sostiene", "sostienen", "exagera", "exageran", "contradice",
+            "contradicen", "confunde", "confunden", "invierte", "invierten", "atribuye", "atribuyen", "menciona",
+            "mencionan", "habla", "hablan", "describe", "describen", "anade", "anaden", "agrega", "agregan", "omite",
+            "omiten", "generaliza", "generalizan", "cambia", "cambian", "usa", "usan", "emplea", "emplean", "lleva",
+            "llevan", "tiene", "tienen", "falla", "fallan", "incluye", "incluyen", "repite", "repiten", "presenta",
+            "presentan", "plantea", "plantean", "propone", "proponen", "supone", "suponen", "toma", "toman", "da",
+            "dan", "hace", "hacen", "queda", "quedan", "resulta", "resultan", "parece", "parecen", "niega", "niegan",
+            "carece", "carecen", "contiene", "contienen", "comete", "cometen", "introduce", "introducen", "altera",
+            "alteran", "deforma", "deforman", "interpreta", "interpretan", "reduce", "reducen", "olvida", "olvidan",
+            "sugiere", "sugieren", "alude", "aluden", "refiere", "refieren", "ignora", "ignoran", "mezcla", "mezclan",
+            "corresponde", "corresponden", "pertenece", "pertenecen", "confunde", "equivale", "equivalen", "serian",
+            "seran", "tienen", "sobra", "sobran", "cae", "caen", "pone", "ponen", "escribe", "escriben", "aplica",
+            "aplican", "responde", "responden", "trata", "tratan", "expresa", "expresan", "indica", "indican",
+            "muestra", "muestran", "vale", "valen", "elige", "eligen", "sale", "salen", "suma", "suman", "acierta",
+            "aciertan", "tiene", "ocurre", "hay", "dos", "tres" };
+        return s;
+    }
+
+    bool isNounToken(const Token& t)
+    {
+        return t.word && !notNouns().contains(t.w) && !optionNouns().contains(t.w) && !ordinals().contains(t.w)
+            && !t.w.endsWith(QLatin1String("mente"));
+    }
+
+    // "oraciones" and "oración", "frases" and "frase" share a stem.
+    QString stem(QString w)
+    {
+        if (w.size() > 3 && w.endsWith('s'))
+            w.chop(1);
+        if (w.size() > 3 && w.endsWith('e') && !QStringLiteral("aeiou").contains(w.at(w.size() - 2)))
+            w.chop(1);
+        return w;
+    }
+
+    // What the options are, as the statement asks for them: "¿Qué oración…?", "¿Cuál de las siguientes
+    // palabras…?".
+    QSet<QString> askedNouns(const QString& statement)
+    {
+        static const QSet<QString> skip
+            = { "de", "la", "las", "el", "los", "estas", "estos", "siguiente", "siguientes" };
+        QSet<QString> out;
+        const QList<Token> t = tokens(visibleText(statement));
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t[i].w != QLatin1String("que") && t[i].w != QLatin1String("cual") && t[i].w != QLatin1String("cuales")
+                && t[i].w != QLatin1String("siguientes"))
+                continue;
+            qsizetype k = i + 1;
+            while (k < t.size() && skip.contains(t[k].w))
+                ++k;
+            if (k < t.size() && isNounToken(t[k]))
+                out.insert(stem(t[k].w));
+        }
+        return out;
+    }
+
+}
+
+QString visibleText(const QString& stored)
+{
+    QString s;
+    for (const Glyph& g : glyphsOf(stored))
+        s += QString::fromUcs4(&g.cp, 1);
+    return s.simplified();
+}
+
+QString folded(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c.decompositionTag() == QChar::Canonical) {
+            const QString d = c.decomposition();
+            if (!d.isEmpty())
+                c = d.at(0);
+        }
+        out += c.toLower();
+    }
+    return out;
+}
+
+QString placeReference(const QString& explanation, const QString& statement)
+{
+    static const QRegularExpression italic(QStringLiteral("<i>.*?</i>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QString text = explanation;
+    text.replace(italic, QLatin1Char(' ') + quoteMark + QLatin1Char(' '));
+    const QList<Token> t = tokens(withoutQuotations(visibleText(text)));
+    const auto w = [&](qsizetype k) { return k >= 0 && k < t.size() ? t[k].w : QString(); };
+    const auto phrase = [&](qsizetype from, qsizetype to) {
+        QStringList parts;
+        for (qsizetype k = std::max<qsizetype>(from, 0); k <= to && k < t.size(); ++k)
+            parts << t[k].original;
+        return parts.join(' ');
+    };
+    static const QSet<QString> articles = { "la", "las", "el", "los" };
+    static const QSet<QString> cardinals = { "dos", "tres", "cuatro" };
+    static const QSet<QString> beside = { "anterior", "anteriores", "siguiente", "siguientes" };
+    static const QSet<QString> where = { "arriba", "abajo" };
+    const QSet<QString> asked = askedNouns(statement);
+    // The token before k when it is an article ("la opción anterior").
+    const auto withArticle = [&](qsizetype k) { return articles.contains(w(k - 1)) ? k - 1 : k; };
+    // Start of the noun phrase that ends with the ordinal at k ("las dos primeras").
+    const auto phraseStart = [&](qsizetype k) {
+        if (cardinals.contains(w(k - 1)))
+            --k;
+        if (articles.contains(w(k - 1)))
+            --k;
+        return k;
+    };
+    // A position phrase at k ("de arriba", "del medio", "de en medio"): index of its last token, or -1.
+    const auto positionAt = [&](qsizetype k) -> qsizetype {
+        if (w(k) == QLatin1String("de") && where.contains(w(k + 1)))
+            return k + 1;
+        if (w(k) == QLatin1String("del") && w(k + 1) == QLatin1String("medio"))
+            return k + 1;
+        if (w(k) == QLatin1String("de") && w(k + 1) == QLatin1String("en") && w(k + 2) == QLatin1String("medio"))
+            return k + 2;
+        return -1;
+    };
+    // Whether, before token `before`, the explanation names a set of things of its own that a lone ordinal
+    // can point at: "la primera estrofa", "las dos últimas ecuaciones", "la cara de arriba", "las filas".
+    const auto namesItsOwnItems = [&](qsizetype before) {
+        for (qsizetype k = 0; k + 1 < before; ++k) {
+            QString noun;
+            if (feminineOrdinals().contains(t[k].w) && isNounToken(t[k + 1]))
+                noun = t[k + 1].w;
+            else if ((w(k) == QLatin1String("la") || w(k) == QLatin1String("las")) && isNounToken(t[k + 1])
+                && positionAt(k + 2) >= 0)
+                noun = t[k + 1].w;
+            else if (w(k) == QLatin1String("las")) {
+                qsizetype n = k + 1;
+                if (n < before && (cardinals.contains(t[n].w) || t[n].w.front().isDigit()))
+                    ++n;
+                if (n < before && isNounToken(t[n]) && t[n].w.endsWith('s') && !beside.contains(t[n].w)
+                    && t[n].w != QLatin1String("demas") && t[n].w != QLatin1String("otras")
+                    && t[n].w != QLatin1String("restantes"))
+                    noun = t[n].w;
+            }
+            if (!noun.isEmpty() && !noun.front().isDigit() && !asked.contains(stem(noun)))
+                return true;
+        }
+        return false;
+    };
+
+    // Kinds of option a statement may ask for: "el primer título" then names an option by its place.
+    static const QSet<QString> kinds = { "oracion", "palabra", "titulo", "frase", "afirmacion", "enunciado",
+        "conclusion", "expresion", "serie", "forma", "interpretacion", "definicion", "resumen" };
+
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QString& cur = t[i].w;
+        // "la tercera opción", "el último inciso"
+        if (ordinals().contains(cur) && optionNouns().contains(w(i + 1)))
+            return phrase(phraseStart(i), i + 1);
+        // "el primer título" where the options are titles, unless it is a part of something else ("la última
+        // oración del texto")
+        if (ordinals().contains(cur) && i + 1 < t.size() && t[i + 1].word && kinds.contains(stem(w(i + 1)))
+            && asked.contains(stem(w(i + 1))) && w(i + 2) != QLatin1String("de") && w(i + 2) != QLatin1String("del"))
+            return phrase(phraseStart(i), i + 1);
+        if (optionNouns().contains(cur)) {
+            // "la opción anterior", "la opción de arriba"
+            if (ordinals().contains(w(i + 1)) || beside.contains(w(i + 1)))
+                return phrase(withArticle(i), i + 1);
+            if (const qsizetype end = positionAt(i + 1); end >= 0)
+                return phrase(withArticle(i), end);
+            // "opción C", "inciso b", "inciso (a)", "inciso a)"
+            qsizetype k = i + 1;
+            const bool parenthesis = w(k) == QLatin1String("(");
+            if (parenthesis)
+                ++k;
+            if (k < t.size() && t[k].word && t[k].w.size() == 1) {
+                const QChar letter = t[k].original.front();
+                const bool closed = w(k + 1) == QLatin1String(")");
+                const bool label = (letter >= 'A' && letter <= 'E') || (letter >= 'b' && letter <= 'd')
+                    || ((letter == 'a' || letter == 'e') && closed);
+                if (label && (!parenthesis || closed))
+                    return phrase(i, closed ? k + 1 : k);
+            }
+            continue;
+        }
+        // A lone ordinal or position: "la primera", "las dos últimas", "la de arriba".
+        if (cur != QLatin1String("la") && cur != QLatin1String("las"))
+            continue;
+        qsizetype j = i + 1;
+        if (cardinals.contains(w(j)))
+            ++j;
+        qsizetype end = -1;
+        if (standaloneOrdinals().contains(w(j)))
+            end = j;
+        else if (j == i + 1)
+            end = positionAt(j);
+        if (end < 0)
+            continue;
+        const qsizetype next = end + 1;
+        if (optionNouns().contains(w(next)))
+            return phrase(i, next);
+        if (next < t.size() && isNounToken(t[next]))
+            continue; // "la primera cifra", "la última función"
+        if (next < t.size()
+            && (w(next) == QLatin1String("y") || w(next) == QLatin1String("o") || w(next) == QLatin1String("ni"))) {
+            // "la primera y la segunda ecuación" speaks of equations; "la primera y la tercera opción" is
+            // found at its second ordinal.
+            qsizetype k = next + 1;
+            if (articles.contains(w(k)))
+                ++k;
+            if (ordinals().contains(w(k)) && k + 1 < t.size() && isNounToken(t[k + 1]))
+                continue;
+        }
+        if (w(next) == QLatin1String("de") || w(next) == QLatin1String("del")) {
+            // "la tercera del ciclo" speaks of the cycle; "la primera de las opciones" of the options.
+            qsizetype k = next + 1;
+            if (articles.contains(w(k)))
+                ++k;
+            if (!optionNouns().contains(w(k)))
+                continue;
+            return phrase(i, k);
+        }
+        if (prepositions().contains(w(i - 1)))
+            continue; // "al sustituir en la primera", "restando la primera a la segunda"
+        if (copulas().contains(w(i - 1)) && !keyWords().contains(w(i - 2)))
+            continue; // "la sílaba tónica es la última"
+        if (namesItsOwnItems(i))
+            continue;
+        return phrase(i, end);
+    }
+    return {};
+}
+
+// ---- All checks -----------------------------------------------------------------------------------------
+
+namespace {
+
+    void checkPlaceReferences(const Content& c, Report& report)
+    {
+        for (const Question& q : c.questions) {
+            const QString phrase = placeReference(q.explanation, q.text);
+            if (!phrase.isEmpty())
+                report.problems << QStringLiteral("%1: la explicación de la pregunta %2 nombra una opción por su "
+                                                  "lugar («%3»); las opciones cambian de lugar en cada examen: "
+                                                  "nómbrela por sus palabras")
+                                       .arg(q.at.text())
+                                       .arg(q.id)
+                                       .arg(phrase);
+        }
+    }
+
+}
+
+Report run(const Content& c, const QString&, bool)
+{
+    Report report;
+    checkPlaceReferences(c, report);
+    return report;
+}
+
+}
