@@ -28,6 +28,51 @@ void replaceInFile(const QString& path, const QString& from, const QString& to)
     f.write(text.toUtf8());
 }
 
+Question question(int id, const QString& text, const QStringList& options, int key, int caseId = 0)
+{
+    Question q;
+    q.id = id;
+    q.subject = id / 1000;
+    q.topic = QStringLiteral("Tema");
+    q.level = 2;
+    q.caseId = caseId;
+    q.text = normalizeMarkup(text);
+    for (int i = 0; i < options.size(); ++i)
+        q.options.append({ normalizeMarkup(options[i]), i == key });
+    q.explanation = QStringLiteral("Explicación.");
+    q.at = { QStringLiteral("bank/prueba.yaml"), id % 1000 };
+    return q;
+}
+
+// The shipped bank (the background that weighs how common each piece of text is) with `extra` in place
+// of any question of the same id.
+Content bankWith(const QList<Question>& extra)
+{
+    Content c = load(fixture::sourceContent());
+    QSet<int> ids;
+    for (const Question& q : extra)
+        ids.insert(q.id);
+    c.questions.removeIf([&](const Question& q) { return ids.contains(q.id); });
+    c.questions.append(extra);
+    return c;
+}
+
+// Similarity of every compared pair of questions, by their ids.
+QHash<QPair<int, int>, double> scores(const Content& c)
+{
+    QHash<QPair<int, int>, double> out;
+    for (const checks::SimilarPair& p : checks::similarPairs(c, {}, 0.0)) {
+        const int x = c.questions[p.first].id, y = c.questions[p.second].id;
+        out.insert({ std::min(x, y), std::max(x, y) }, p.score);
+    }
+    return out;
+}
+
+double scoreOf(const QHash<QPair<int, int>, double>& scores, int a, int b)
+{
+    return scores.value({ std::min(a, b), std::max(a, b) });
+}
+
 struct Run {
     int exitCode = -1;
     QString out, err;
@@ -123,6 +168,83 @@ private slots:
         QFETCH(QString, statement);
         QFETCH(QString, found);
         QCOMPARE(checks::placeReference(normalizeMarkup(explanation), normalizeMarkup(statement)), found);
+    }
+
+    void nearDuplicatesOnKnownPairs()
+    {
+        // The two problems of 1251 that reappeared in 1252 with other words, as they stood in the bank.
+        const QList<Question> known = {
+            question(1251079,
+                "La media de cinco números es 12. Si se agrega el número 18 al conjunto, ¿cuál es la nueva media?",
+                { "13", "15", "12", "14" }, 0),
+            question(1252109,
+                "El promedio de cinco números es 12. Si se agrega un sexto número, el 18, ¿cuál es el nuevo "
+                "promedio?",
+                { "15", "14", "16", "13" }, 3),
+            question(1251019,
+                "El precio de un producto aumenta un 20 % y, después, el nuevo precio baja un 20 %. ¿Qué ocurre con "
+                "el precio final respecto al original?",
+                { "Queda igual", "Aumenta 4 %", "Disminuye 4 %" }, 2),
+            question(1252106,
+                "El precio de un artículo sube un 20 % y, después, el nuevo precio baja un 20 %. Respecto al precio "
+                "original, el precio final es:",
+                { "igual.", "4 % mayor.", "4 % menor.", "2 % menor." }, 2),
+            // Same kind of problem, other numbers; the same stem with another key; the same stem in two
+            // passages.
+            question(1251901, "El precio de un producto aumenta un 10 % y, después, baja un 10 %. ¿Qué ocurre?",
+                { "Queda igual", "Disminuye 1 %", "Aumenta 1 %" }, 1),
+            question(1253901, "¿Cuál de las siguientes palabras está mal escrita?",
+                { "umedad", "hueso", "hielo", "huevo" }, 0),
+            question(1253902, "¿Cuál de las siguientes palabras está mal escrita?",
+                { "invitar", "imvitar", "enviar", "ámbar" }, 1),
+            question(1254901, "¿Cuál es la idea principal del texto?", { "Una", "Otra", "La clave" }, 2, 125401),
+            question(1254902, "¿Cuál es la idea principal del texto?", { "Una", "Otra", "La clave" }, 2, 125402),
+        };
+        const Content c = bankWith(known);
+        const auto all = scores(c);
+        const double mean = scoreOf(all, 1251079, 1252109);
+        const double percent = scoreOf(all, 1251019, 1252106);
+        QVERIFY2(mean >= checks::duplicateThreshold, qPrintable(QString::number(mean)));
+        QVERIFY2(percent >= checks::duplicateThreshold, qPrintable(QString::number(percent)));
+        const double otherNumbers = scoreOf(all, 1251019, 1251901);
+        QVERIFY2(otherNumbers < checks::duplicateThreshold, qPrintable(QString::number(otherNumbers)));
+        const double sameStem = scoreOf(all, 1253901, 1253902);
+        QVERIFY2(sameStem < checks::duplicateThreshold, qPrintable(QString::number(sameStem)));
+        QCOMPARE(scoreOf(all, 1254901, 1254902), 0.0); // different passages are not compared
+        QVERIFY(scoreOf(all, 1251079, 1251019) < 0.2);
+
+        // An allowed family is marked as such; the other pair still counts.
+        checks::AllowList allowed;
+        allowed.families.append({ { 1251079, 1252109 }, {} });
+        int flagged = 0;
+        for (const checks::SimilarPair& p : checks::similarPairs(c, allowed, checks::duplicateThreshold)) {
+            const QSet<int> ids = { c.questions[p.first].id, c.questions[p.second].id };
+            if (ids == QSet<int> { 1251079, 1252109 })
+                QVERIFY(p.allowed);
+            if (ids == QSet<int> { 1251019, 1252106 }) {
+                QVERIFY(!p.allowed);
+                ++flagged;
+            }
+        }
+        QCOMPARE(flagged, 1);
+    }
+
+    void allowListIsReadWithItsLines()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QString::fromLatin1(checks::allowListFile)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("- ids: [1251001, 1251002]\n  reason: \"Piden cosas distintas.\"\n"
+                "- ids: [1251003]\n  reason: \"Sola.\"\n"
+                "- ids: [1251004, uno]\n  reason: \"Mal escrita.\"\n");
+        f.close();
+        QStringList problems;
+        const checks::AllowList list = checks::readAllowList(dir.path(), problems);
+        QVERIFY(list.allows(1251002, 1251001));
+        QVERIFY(!list.allows(1251001, 1251004));
+        QCOMPARE(problems.size(), 2);
+        QVERIFY2(problems[0].startsWith(QLatin1String("allowed-similar.yaml:3:")), qPrintable(problems[0]));
+        QVERIFY2(problems[1].startsWith(QLatin1String("allowed-similar.yaml:5:")), qPrintable(problems[1]));
     }
 
     void oskadbCheckRunsTheChecks()

@@ -6,7 +6,11 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <yaml-cpp/yaml.h>
+
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <vector>
 
 namespace content::checks {
@@ -467,9 +471,218 @@ QString placeReference(const QString& explanation, const QString& statement)
     return {};
 }
 
+// ---- Allow list ---------------------------------------------------------------------------------------
+
+bool AllowList::allows(int a, int b) const
+{
+    return std::any_of(
+        families.begin(), families.end(), [&](const Family& f) { return f.ids.contains(a) && f.ids.contains(b); });
+}
+
+AllowList readAllowList(const QString& contentFolder, QStringList& problems)
+{
+    AllowList list;
+    const QString shown = QString::fromLatin1(allowListFile);
+    const QString path = QDir(contentFolder).filePath(shown);
+    if (!QFile::exists(path))
+        return list;
+    YAML::Node root;
+    try {
+        root = YAML::LoadFile(QFile::encodeName(path).toStdString());
+    } catch (const YAML::Exception& e) {
+        problems << QStringLiteral("%1:%2: YAML no válido: %3")
+                        .arg(shown)
+                        .arg(e.mark.line + 1)
+                        .arg(QString::fromStdString(e.msg));
+        return list;
+    }
+    const auto lineOf = [](const YAML::Node& n) { return n.Mark().line >= 0 ? n.Mark().line + 1 : 1; };
+    if (root.IsNull())
+        return list;
+    if (!root.IsSequence()) {
+        problems
+            << QStringLiteral("%1:%2: se esperaba una lista de familias («- ids: [...]»)").arg(shown).arg(lineOf(root));
+        return list;
+    }
+    for (const YAML::Node& entry : root) {
+        AllowList::Family family;
+        family.at = { shown, lineOf(entry) };
+        const YAML::Node ids = entry.IsMap() ? entry["ids"] : YAML::Node();
+        if (!ids || !ids.IsSequence() || ids.size() < 2) {
+            problems << family.at.text() + QStringLiteral(": cada familia lleva «ids» con dos preguntas o más");
+            continue;
+        }
+        if (!entry["reason"] || !entry["reason"].IsScalar() || entry["reason"].Scalar().empty())
+            problems << family.at.text() + QStringLiteral(": falta «reason»: por qué estas preguntas no se repiten");
+        for (const YAML::Node& id : ids) {
+            bool ok = false;
+            const int value = id.IsScalar() ? QString::fromStdString(id.Scalar()).toInt(&ok) : 0;
+            if (!ok)
+                problems << QStringLiteral("%1:%2: «%3» no es un id de pregunta")
+                                .arg(shown)
+                                .arg(lineOf(id))
+                                .arg(id.IsScalar() ? QString::fromStdString(id.Scalar()) : QStringLiteral("?"));
+            else
+                family.ids.insert(value);
+        }
+        list.families << family;
+    }
+    return list;
+}
+
+// ---- Near duplicates ------------------------------------------------------------------------------------
+
+namespace {
+
+    struct Signature {
+        std::vector<std::pair<int, float>> grams; // gram id, weight; sorted by id, unit length
+        std::map<QString, int> symbols; // numbers and letter labels, with their counts
+    };
+
+    // Numbers and capital letters used as labels ("la cara C", "órdenes A, D"); a capital A, E, O, U or Y
+    // followed by a word is a Spanish word.
+    void addSymbols(const QString& visible, std::map<QString, int>& into)
+    {
+        static const QRegularExpression re(QStringLiteral("\\d+|(?<![\\p{L}\\p{N}])[A-Z](?![\\p{L}\\p{N}])"));
+        static const QRegularExpression word(QStringLiteral("^ \\p{Ll}"));
+        for (auto it = re.globalMatch(visible); it.hasNext();) {
+            const auto m = it.next();
+            const QString s = m.captured(0);
+            if (s.size() == 1 && QStringLiteral("AEOUY").contains(s.front())
+                && word.match(QStringView(visible).mid(m.capturedEnd(0))).hasMatch())
+                continue;
+            ++into[s];
+        }
+    }
+
+    // Words without numbers, folded, one space between.
+    QString wordsOf(const QString& visible)
+    {
+        QString f = folded(visible);
+        for (QChar& ch : f)
+            if (!ch.isLetterOrNumber())
+                ch = ' ';
+        QStringList words = f.split(' ', Qt::SkipEmptyParts);
+        words.removeIf(
+            [](const QString& w) { return std::all_of(w.begin(), w.end(), [](QChar c) { return c.isDigit(); }); });
+        return words.join(' ');
+    }
+
+    double agreement(const std::map<QString, int>& a, const std::map<QString, int>& b)
+    {
+        if (a.empty() && b.empty())
+            return 1;
+        int common = 0, all = 0;
+        auto i = a.begin();
+        auto j = b.begin();
+        while (i != a.end() || j != b.end()) {
+            if (j == b.end() || (i != a.end() && i->first < j->first)) {
+                all += i->second;
+                ++i;
+            } else if (i == a.end() || j->first < i->first) {
+                all += j->second;
+                ++j;
+            } else {
+                common += std::min(i->second, j->second);
+                all += std::max(i->second, j->second);
+                ++i;
+                ++j;
+            }
+        }
+        return all ? double(common) / all : 1;
+    }
+
+    double cosine(const std::vector<std::pair<int, float>>& a, const std::vector<std::pair<int, float>>& b)
+    {
+        double sum = 0;
+        auto i = a.begin();
+        auto j = b.begin();
+        while (i != a.end() && j != b.end()) {
+            if (i->first < j->first)
+                ++i;
+            else if (j->first < i->first)
+                ++j;
+            else {
+                sum += double(i->second) * j->second;
+                ++i;
+                ++j;
+            }
+        }
+        return sum;
+    }
+
+}
+
+QList<SimilarPair> similarPairs(const Content& c, const AllowList& allowed, double atLeast)
+{
+    const auto& qs = c.questions;
+    std::vector<Signature> sig(qs.size());
+    std::vector<std::map<int, int>> counts(qs.size());
+    QHash<QString, int> gramIds;
+    std::vector<int> documentFrequency;
+    for (qsizetype n = 0; n < qs.size(); ++n) {
+        const Question& q = qs[n];
+        const int key = q.correctIndex();
+        const QString statement = visibleText(q.text);
+        const QString keyText = key >= 0 ? visibleText(q.options[key].text) : QString();
+        addSymbols(statement + QLatin1Char(' ') + keyText, sig[n].symbols);
+        addSymbols(keyText, sig[n].symbols); // the key counts twice
+        const bool numericKey = std::any_of(keyText.begin(), keyText.end(), [](QChar ch) { return ch.isDigit(); });
+        QString text = wordsOf(statement) + QLatin1Char(' ') + wordsOf(keyText);
+        if (!numericKey)
+            text += QLatin1Char(' ') + wordsOf(keyText);
+        text = QLatin1Char(' ') + text.simplified() + QLatin1Char(' ');
+        for (qsizetype i = 0; i + 3 <= text.size(); ++i) {
+            const QString gram = text.mid(i, 3);
+            auto it = gramIds.find(gram);
+            if (it == gramIds.end()) {
+                it = gramIds.insert(gram, static_cast<int>(documentFrequency.size()));
+                documentFrequency.push_back(0);
+            }
+            if (counts[n][it.value()]++ == 0)
+                ++documentFrequency[it.value()];
+        }
+    }
+    const double documents = static_cast<double>(qs.size());
+    for (qsizetype n = 0; n < qs.size(); ++n) {
+        double norm = 0;
+        for (const auto& [id, count] : counts[n]) {
+            const float weight = float((1 + std::log(double(count))) * std::log(documents / documentFrequency[id]));
+            sig[n].grams.emplace_back(id, weight);
+            norm += double(weight) * weight;
+        }
+        norm = std::sqrt(norm);
+        if (norm > 0)
+            for (auto& g : sig[n].grams)
+                g.second = float(g.second / norm);
+    }
+    QList<SimilarPair> out;
+    for (qsizetype a = 0; a < qs.size(); ++a)
+        for (qsizetype b = a + 1; b < qs.size(); ++b) {
+            if (qs[a].caseId && qs[b].caseId && qs[a].caseId != qs[b].caseId)
+                continue;
+            const double agree = agreement(sig[a].symbols, sig[b].symbols);
+            if (agree <= 0 || agree < atLeast)
+                continue;
+            const double score = cosine(sig[a].grams, sig[b].grams) * agree;
+            if (score >= atLeast)
+                out.append({ int(a), int(b), score, allowed.allows(qs[a].id, qs[b].id) });
+        }
+    std::sort(out.begin(), out.end(), [](const SimilarPair& x, const SimilarPair& y) { return x.score > y.score; });
+    return out;
+}
+
 // ---- All checks -----------------------------------------------------------------------------------------
 
 namespace {
+
+    QString shortText(const Question& q)
+    {
+        QString s = visibleText(q.text);
+        if (s.size() > 70)
+            s = s.left(69) + QChar(0x2026);
+        return s;
+    }
 
     void checkPlaceReferences(const Content& c, Report& report)
     {
@@ -485,12 +698,57 @@ namespace {
         }
     }
 
+    void checkDuplicates(const Content& c, const QString& contentFolder, bool verbose, Report& report)
+    {
+        const AllowList allowed = readAllowList(contentFolder, report.problems);
+        QSet<int> ids;
+        for (const Question& q : c.questions)
+            ids.insert(q.id);
+        for (const auto& family : allowed.families)
+            for (int id : family.ids)
+                if (!ids.contains(id))
+                    report.warnings
+                        << QStringLiteral("%1: la pregunta %2 no está en el banco").arg(family.at.text()).arg(id);
+        const QList<SimilarPair> pairs = similarPairs(c, allowed, verbose ? 0.3 : duplicateThreshold);
+        for (const SimilarPair& p : pairs) {
+            if (p.score < duplicateThreshold || p.allowed)
+                continue;
+            const Question& a = c.questions[p.first];
+            const Question& b = c.questions[p.second];
+            report.problems << QStringLiteral("%1: la pregunta %2 casi repite la %3 (%4): similitud %5, el límite "
+                                              "es %6; si preguntan cosas distintas, anótelas en %7")
+                                   .arg(a.at.text())
+                                   .arg(a.id)
+                                   .arg(b.id)
+                                   .arg(b.at.text())
+                                   .arg(p.score, 0, 'f', 3)
+                                   .arg(duplicateThreshold, 0, 'f', 2)
+                                   .arg(QString::fromLatin1(allowListFile));
+        }
+        if (!verbose)
+            return;
+        report.lines
+            << QStringLiteral("Pares de preguntas más parecidos (límite %1):").arg(duplicateThreshold, 0, 'f', 2);
+        for (qsizetype i = 0; i < std::min<qsizetype>(pairs.size(), 25); ++i) {
+            const SimilarPair& p = pairs[i];
+            const Question& a = c.questions[p.first];
+            const Question& b = c.questions[p.second];
+            report.lines << QStringLiteral("  %1 %2 %3%4\n      %5\n      %6")
+                                .arg(p.score, 0, 'f', 3)
+                                .arg(a.id)
+                                .arg(b.id)
+                                .arg(p.allowed ? QStringLiteral(" (permitido)") : QString())
+                                .arg(shortText(a), shortText(b));
+        }
+    }
+
 }
 
-Report run(const Content& c, const QString&, bool)
+Report run(const Content& c, const QString& contentFolder, bool verbose)
 {
     Report report;
     checkPlaceReferences(c, report);
+    checkDuplicates(c, contentFolder, verbose, report);
     return report;
 }
 

@@ -3,6 +3,7 @@
 #include "Content.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,33 @@ QString folded(const QString& text);
 // option («…», "…", <i>…</i>) are not references. The statement tells what the options are ("¿Qué
 // oración…?") so that "las oraciones … la última" is recognised as pointing at an option.
 QString placeReference(const QString& explanation, const QString& statement = {});
+
+// Families of questions that may look alike (content/allowed-similar.yaml).
+struct AllowList {
+    struct Family {
+        QSet<int> ids;
+        Place at;
+    };
+    QList<Family> families;
+    bool allows(int a, int b) const;
+};
+inline constexpr const char* allowListFile = "allowed-similar.yaml";
+// Reads the allow list; a missing file is an empty list. Syntax errors go to `problems`.
+AllowList readAllowList(const QString& contentFolder, QStringList& problems);
+
+// Two questions and how alike they are (0 to 1): the cosine of the character 3-gram TF-IDF vectors of
+// statement and key (the key counted twice; a key with numbers counts its numbers the second time),
+// times the agreement (multiset Jaccard) of the numbers and letter labels they contain. Questions of
+// two different passages are never compared.
+struct SimilarPair {
+    int first = 0; // index into Content::questions
+    int second = 0;
+    double score = 0;
+    bool allowed = false;
+};
+inline constexpr double duplicateThreshold = 0.54;
+// Every pair scoring at least `atLeast`, most alike first.
+QList<SimilarPair> similarPairs(const Content& c, const AllowList& allowed, double atLeast);
 
 struct Report {
     QStringList problems; // each fails the check

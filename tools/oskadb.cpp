@@ -1,7 +1,8 @@
 // oskadb: builds the program's databases from the content sources and runs the text ciphers.
 //
 //   oskadb build  [--content DIR] [--out DIR]     make or refresh FBEMB.DLL and SYSCA.DLL
-//   oskadb check  [--content DIR]                 check the sources and print the bank's counts
+//   oskadb check  [--content DIR] [--verbose]     check the sources and print the bank's counts (and the
+//                                                 closest pairs of questions with --verbose)
 //   oskadb encode --cipher des|twofish --passphrase-file F   raw bytes on stdin -> Base64
 //   oskadb decode --cipher des|twofish --passphrase-file F   Base64 on stdin -> raw bytes
 //   oskadb random N                               N values of NALEAT2(1000) through the engine, as the
@@ -37,7 +38,7 @@ QTextStream& err()
 int usage()
 {
     err() << "uso: oskadb build [--content DIR] [--out DIR]\n"
-             "     oskadb check [--content DIR]\n"
+             "     oskadb check [--content DIR] [--verbose]\n"
              "     oskadb encode|decode --cipher des|twofish --passphrase-file ARCHIVO\n"
              "     oskadb random N\n";
     err().flush();
@@ -118,7 +119,8 @@ int main(int argc, char** argv)
         QStringLiteral("cipher"), QStringLiteral("des o twofish"), QStringLiteral("NOMBRE"));
     const QCommandLineOption passOpt(
         QStringLiteral("passphrase-file"), QStringLiteral("frase clave"), QStringLiteral("ARCHIVO"));
-    parser.addOptions({ contentOpt, outOpt, cipherOpt, passOpt });
+    const QCommandLineOption verboseOpt(QStringLiteral("verbose"), QStringLiteral("pares más parecidos"));
+    parser.addOptions({ contentOpt, outOpt, cipherOpt, passOpt, verboseOpt });
     if (!parser.parse(app.arguments()) || parser.positionalArguments().isEmpty()
         || parser.positionalArguments().size() > 2) {
         if (!parser.errorText().isEmpty())
@@ -147,7 +149,7 @@ int main(int argc, char** argv)
         return 1;
     }
     out << c.summary() << '\n';
-    const content::checks::Report report = content::checks::run(c, contentFolder, false);
+    const content::checks::Report report = content::checks::run(c, contentFolder, parser.isSet(verboseOpt));
     for (const QString& line : report.lines)
         out << line << '\n';
     out.flush();
