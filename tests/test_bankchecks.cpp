@@ -247,6 +247,27 @@ private slots:
         QVERIFY2(problems[1].startsWith(QLatin1String("allowed-similar.yaml:5:")), qPrintable(problems[1]));
     }
 
+    void missingGlyphsNamedWithFileAndLine()
+    {
+        QTemporaryDir dir;
+        fixture::writeContent(dir.path());
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("bank/1251/preguntas.yaml"));
+        // The explanation of 1251001 and the first option of 1251002; characters the font has stay silent.
+        replaceInFile(file, QStringLiteral("explanation: \"Porque sí.\""),
+            QStringLiteral("explanation: \"∛27 = 3 y √9 = 3, π ≤ 4, año\u00a0—\""));
+        replaceInFile(file, QStringLiteral("\"Opción 1 de 2\""), QStringLiteral("\"Opción 1 de 2 漢\""));
+        const Content c = load(dir.path());
+        QStringList problems;
+        checks::checkGlyphs(c, problems);
+        QCOMPARE(problems.size(), 2);
+        QCOMPARE(problems[0],
+            QStringLiteral("bank/1251/preguntas.yaml:3: la pregunta 1251001: «∛» (U+221B) de la explicación no está "
+                           "en la fuente Liberation Sans"));
+        QVERIFY2(problems[1].startsWith(QStringLiteral("bank/1251/preguntas.yaml:13: la pregunta 1251002: «漢» "
+                                                       "(U+6F22) de la opción 1")),
+            qPrintable(problems[1]));
+    }
+
     void oskadbCheckRunsTheChecks()
     {
         QTemporaryDir dir;

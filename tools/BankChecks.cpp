@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMap>
+#include <QRawFont>
 #include <QRegularExpression>
 
 #include <yaml-cpp/yaml.h>
@@ -16,6 +19,9 @@
 namespace content::checks {
 
 namespace {
+
+    // The family every text of the program is drawn in (guidance/Look.cpp).
+    const QString fontFamily = QStringLiteral("Liberation Sans");
 
     // ---- Visible text ---------------------------------------------------------------------------------
 
@@ -672,6 +678,68 @@ QList<SimilarPair> similarPairs(const Content& c, const AllowList& allowed, doub
     return out;
 }
 
+// ---- Glyphs ---------------------------------------------------------------------------------------------
+
+void checkGlyphs(const Content& c, QStringList& problems)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        problems << QStringLiteral("bank/: no se pueden revisar los caracteres sin una aplicación gráfica");
+        return;
+    }
+    QRawFont faces[4];
+    for (int style = 0; style < 4; ++style) {
+        QFont font(fontFamily);
+        font.setPixelSize(13);
+        font.setBold(style & 1);
+        font.setItalic(style & 2);
+        faces[style] = QRawFont::fromFont(font);
+        if (!faces[style].isValid() || faces[style].familyName() != fontFamily) {
+            problems << QStringLiteral("bank/: no está instalada la fuente %1 (se encontró «%2»); sin ella no se "
+                                       "puede saber qué caracteres dibuja el programa")
+                            .arg(fontFamily, faces[style].familyName());
+            return;
+        }
+    }
+    QHash<quint64, bool> known;
+    const auto drawable = [&](const Glyph& g) {
+        const int style = (g.bold ? 1 : 0) | (g.italic ? 2 : 0);
+        const quint64 key = (quint64(g.cp) << 2) | quint64(style);
+        auto it = known.find(key);
+        if (it == known.end())
+            it = known.insert(key, faces[style].supportsCharacter(uint(g.cp)));
+        return it.value();
+    };
+    const auto check = [&](const Place& at, const QString& who, const QString& what, const QString& stored) {
+        QList<char32_t> missing;
+        for (const Glyph& g : glyphsOf(stored)) {
+            if (g.cp == 0x00A0 || g.cp == '\n' || g.cp == '\r' || g.cp == 0x2028 || g.cp == 0x2029
+                || (g.cp < 0x10000 && QChar(char16_t(g.cp)).isSpace()))
+                continue;
+            if (!drawable(g) && !missing.contains(g.cp))
+                missing << g.cp;
+        }
+        if (missing.isEmpty())
+            return;
+        QStringList shown;
+        for (char32_t cp : missing)
+            shown << QStringLiteral("«%1» (U+%2)")
+                         .arg(
+                             QString::fromUcs4(&cp, 1), QString::number(uint(cp), 16).toUpper().rightJustified(4, '0'));
+        problems << QStringLiteral("%1: %2: %3 %4 no %5 en la fuente %6")
+                        .arg(at.text(), who, shown.join(QStringLiteral(", ")), what,
+                            missing.size() == 1 ? QStringLiteral("está") : QStringLiteral("están"), fontFamily);
+    };
+    for (const Case& k : c.cases)
+        check(k.at, QStringLiteral("el caso %1").arg(k.id), QStringLiteral("del texto"), k.text);
+    for (const Question& q : c.questions) {
+        const QString who = QStringLiteral("la pregunta %1").arg(q.id);
+        check(q.at, who, QStringLiteral("del enunciado"), q.text);
+        for (qsizetype i = 0; i < q.options.size(); ++i)
+            check(q.at, who, QStringLiteral("de la opción %1").arg(i + 1), q.options[i].text);
+        check(q.at, who, QStringLiteral("de la explicación"), q.explanation);
+    }
+}
+
 // ---- All checks -----------------------------------------------------------------------------------------
 
 namespace {
@@ -749,6 +817,7 @@ Report run(const Content& c, const QString& contentFolder, bool verbose)
     Report report;
     checkPlaceReferences(c, report);
     checkDuplicates(c, contentFolder, verbose, report);
+    checkGlyphs(c, report.problems);
     return report;
 }
 

@@ -51,6 +51,10 @@ inline constexpr double duplicateThreshold = 0.54;
 // Every pair scoring at least `atLeast`, most alike first.
 QList<SimilarPair> similarPairs(const Content& c, const AllowList& allowed, double atLeast);
 
+// Characters of statements, options, explanations and passages that the program's font does not have.
+// Needs a QGuiApplication. `problems` gets one line per text and character.
+void checkGlyphs(const Content& c, QStringList& problems);
+
 struct Report {
     QStringList problems; // each fails the check
     QStringList lines; // printed

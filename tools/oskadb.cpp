@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -107,7 +108,10 @@ int runRandom(const QString& programFolder, int count)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The bank's characters are checked against the program's font, which needs a (windowless) platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("oskadb"));
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("build, check, encode o decode"));
