@@ -73,6 +73,16 @@ double scoreOf(const QHash<QPair<int, int>, double>& scores, int a, int b)
     return scores.value({ std::min(a, b), std::max(a, b) });
 }
 
+QStringList problemsMatching(const QStringList& problems, const QString& pattern)
+{
+    const QRegularExpression re(pattern);
+    QStringList out;
+    for (const QString& p : problems)
+        if (re.match(p).hasMatch())
+            out << p;
+    return out;
+}
+
 struct Run {
     int exitCode = -1;
     QString out, err;
@@ -268,12 +278,45 @@ private slots:
             qPrintable(problems[1]));
     }
 
+    void longestKeyRate()
+    {
+        Content c;
+        for (int n = 1; n <= 20; ++n) {
+            // 1251: the key is always the longest option.
+            c.questions << question(
+                1251000 + n, QStringLiteral("P"), { "corta", "breve", "una opción claramente más larga", "otra" }, 2);
+            // 1252: all options equally long; the rate is chance.
+            c.questions << question(1252000 + n, QStringLiteral("P"), { "abcd", "efgh", "ijkl" }, n % 3);
+        }
+        // 1253: the key shares the longest length with one other option (half a point), then is the shortest.
+        c.questions << question(1253001, QStringLiteral("P"), { "larga", "largo", "no", "si" }, 0)
+                    << question(1253002, QStringLiteral("P"), { "a", "larga", "larga2", "larga3" }, 0);
+        const QList<checks::LongestKey> rates = checks::longestKeyRates(c);
+        QCOMPARE(rates.size(), 4);
+        QCOMPARE(rates[0].rate, 1.0);
+        QCOMPARE(rates[0].chance, 0.25);
+        QCOMPARE(rates[1].rate, 1.0 / 3);
+        QCOMPARE(rates[1].chance, 1.0 / 3);
+        QCOMPARE(rates[2].rate, 0.25);
+        QCOMPARE(rates[2].questions, 2);
+        QCOMPARE(rates[3].questions, 0);
+
+        QTemporaryDir dir;
+        const checks::Report report = checks::run(c, dir.path(), false);
+        QCOMPARE(problemsMatching(report.problems, QStringLiteral("opción más larga")).size(), 1);
+        QVERIFY2(problemsMatching(report.problems, QStringLiteral("^bank/: en la materia 1251 .* 100,0 %")).size() == 1,
+            qPrintable(report.problems.join('\n')));
+        QVERIFY(report.lines.contains(QStringLiteral(
+            "Materia 1252: la clave es la opción más larga en el 33,3 % de las preguntas (al azar, 33,3 %)")));
+    }
+
     void oskadbCheckRunsTheChecks()
     {
         QTemporaryDir dir;
         fixture::writeContent(dir.path());
         Run r = oskadb({ QStringLiteral("check"), QStringLiteral("--content"), dir.path() });
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(r.out.contains(QStringLiteral("Materia 1254: la clave es la opción más larga en el")));
 
         replaceInFile(QDir(dir.path()).filePath(QStringLiteral("bank/1252/preguntas.yaml")),
             QStringLiteral("explanation: \"Porque sí.\""),

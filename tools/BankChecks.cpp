@@ -23,6 +23,8 @@ namespace {
     // The family every text of the program is drawn in (guidance/Look.cpp).
     const QString fontFamily = QStringLiteral("Liberation Sans");
 
+    QString percent(double fraction) { return QString::number(fraction * 100, 'f', 1).replace('.', ','); }
+
     // ---- Visible text ---------------------------------------------------------------------------------
 
     struct Glyph {
@@ -740,6 +742,38 @@ void checkGlyphs(const Content& c, QStringList& problems)
     }
 }
 
+// ---- Longest option -------------------------------------------------------------------------------------
+
+QList<LongestKey> longestKeyRates(const Content& c)
+{
+    QList<LongestKey> out;
+    for (int code : subjectCodes) {
+        LongestKey r;
+        r.subject = code;
+        double longest = 0, chance = 0;
+        for (const Question& q : c.questions) {
+            if (q.subject != code || q.options.isEmpty())
+                continue;
+            ++r.questions;
+            chance += 1.0 / q.options.size();
+            QList<qsizetype> lengths;
+            for (const Option& o : q.options)
+                lengths << visibleText(o.text).toUcs4().size();
+            const qsizetype most = *std::max_element(lengths.begin(), lengths.end());
+            const auto sharing = std::count(lengths.begin(), lengths.end(), most);
+            const int key = q.correctIndex();
+            if (key >= 0 && lengths[key] == most)
+                longest += 1.0 / sharing;
+        }
+        if (r.questions) {
+            r.rate = longest / r.questions;
+            r.chance = chance / r.questions;
+        }
+        out << r;
+    }
+    return out;
+}
+
 // ---- All checks -----------------------------------------------------------------------------------------
 
 namespace {
@@ -810,6 +844,26 @@ namespace {
         }
     }
 
+    void checkLongestKeys(const Content& c, Report& report)
+    {
+        for (const LongestKey& r : longestKeyRates(c)) {
+            if (!r.questions)
+                continue;
+            report.lines << QStringLiteral("Materia %1: la clave es la opción más larga en el %2 % de las preguntas "
+                                           "(al azar, %3 %)")
+                                .arg(r.subject)
+                                .arg(percent(r.rate), percent(r.chance));
+            if (r.rate - r.chance > longestKeyMargin)
+                report.problems << QStringLiteral("bank/: en la materia %1 la clave es la opción más larga en el %2 % "
+                                                  "de las preguntas, más de %3 puntos sobre el azar (%4 %): acorte "
+                                                  "claves o alargue distractores")
+                                       .arg(r.subject)
+                                       .arg(percent(r.rate))
+                                       .arg(qRound(longestKeyMargin * 100))
+                                       .arg(percent(r.chance));
+        }
+    }
+
 }
 
 Report run(const Content& c, const QString& contentFolder, bool verbose)
@@ -818,6 +872,7 @@ Report run(const Content& c, const QString& contentFolder, bool verbose)
     checkPlaceReferences(c, report);
     checkDuplicates(c, contentFolder, verbose, report);
     checkGlyphs(c, report.problems);
+    checkLongestKeys(c, report);
     return report;
 }
 

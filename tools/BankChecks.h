@@ -55,6 +55,17 @@ QList<SimilarPair> similarPairs(const Content& c, const AllowList& allowed, doub
 // Needs a QGuiApplication. `problems` gets one line per text and character.
 void checkGlyphs(const Content& c, QStringList& problems);
 
+// Per subject, how often the key is the longest option (ties share: 1/k to each of k longest) and how
+// often it would be by chance (the mean of 1/options).
+struct LongestKey {
+    int subject = 0;
+    int questions = 0;
+    double rate = 0;
+    double chance = 0;
+};
+inline constexpr double longestKeyMargin = 0.05;
+QList<LongestKey> longestKeyRates(const Content& c);
+
 struct Report {
     QStringList problems; // each fails the check
     QStringList lines; // printed
