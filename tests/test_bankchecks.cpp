@@ -1,4 +1,6 @@
-// The editorial checks of the bank, directly and through `oskadb check`.
+// The editorial checks of the bank: explanations that name an option by its place, questions that repeat
+// another, characters the font cannot draw, keys given away by their length, and the counts per topic
+// and level, directly and through `oskadb check`.
 
 #include "support/Fixture.h"
 
@@ -310,6 +312,21 @@ private slots:
             "Materia 1252: la clave es la opción más larga en el 33,3 % de las preguntas (al azar, 33,3 %)")));
     }
 
+    void countsPerTopicAndLevel()
+    {
+        QTemporaryDir dir;
+        fixture::writeContent(dir.path());
+        const Content c = load(dir.path());
+        // Question n has topic "Tema (n % 3 + 1)" and level fácil, media or difícil for n % 3 = 0, 1, 2.
+        const QString md = checks::countTable(c, true);
+        QVERIFY(md.contains(
+            QStringLiteral("### 1253 Estructura de la lengua\n\n| Tema | Fácil | Media | Difícil | Total |")));
+        QVERIFY(md.contains(QStringLiteral("| Tema 1 | 10 | 0 | 0 | 10 |\n| Tema 2 | 0 | 10 | 0 | 10 |")));
+        QVERIFY(md.contains(QStringLiteral("| **Total** | **10** | **10** | **10** | **30** |")));
+        const QString text = checks::countTable(c, false);
+        QVERIFY(text.contains(QRegularExpression(QStringLiteral("\n  Tema 3 +0 +0 +10 +10\n"))));
+    }
+
     void oskadbCheckRunsTheChecks()
     {
         QTemporaryDir dir;
@@ -317,6 +334,11 @@ private slots:
         Run r = oskadb({ QStringLiteral("check"), QStringLiteral("--content"), dir.path() });
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY(r.out.contains(QStringLiteral("Materia 1254: la clave es la opción más larga en el")));
+        QVERIFY(r.out.contains(QStringLiteral("1251 Pensamiento matemático: preguntas por tema y nivel")));
+
+        r = oskadb({ QStringLiteral("check"), QStringLiteral("--content"), dir.path(), QStringLiteral("--markdown") });
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.startsWith(QStringLiteral("### 1251 Pensamiento matemático\n")), qPrintable(r.out));
 
         replaceInFile(QDir(dir.path()).filePath(QStringLiteral("bank/1252/preguntas.yaml")),
             QStringLiteral("explanation: \"Porque sí.\""),

@@ -23,6 +23,21 @@ namespace {
     // The family every text of the program is drawn in (guidance/Look.cpp).
     const QString fontFamily = QStringLiteral("Liberation Sans");
 
+    const char* subjectName(int code)
+    {
+        switch (code) {
+        case 1251:
+            return "Pensamiento matemático";
+        case 1252:
+            return "Pensamiento analítico";
+        case 1253:
+            return "Estructura de la lengua";
+        case 1254:
+            return "Comprensión lectora";
+        }
+        return "";
+    }
+
     QString percent(double fraction) { return QString::number(fraction * 100, 'f', 1).replace('.', ','); }
 
     // ---- Visible text ---------------------------------------------------------------------------------
@@ -774,9 +789,80 @@ QList<LongestKey> longestKeyRates(const Content& c)
     return out;
 }
 
+// ---- Counts ---------------------------------------------------------------------------------------------
+
+QString countTable(const Content& c, bool markdown)
+{
+    static const char* levelNames[] = { "fácil", "media", "difícil" };
+    QStringList lines;
+    for (int code : subjectCodes) {
+        QMap<QString, std::array<int, 3>> byTopic; // folded topic -> counts
+        QHash<QString, QString> shownTopic;
+        std::array<int, 3> total {};
+        for (const Question& q : c.questions) {
+            if (q.subject != code || q.level < 1 || q.level > 3)
+                continue;
+            const QString key = folded(q.topic);
+            shownTopic.insert(key, q.topic);
+            ++byTopic[key][q.level - 1];
+            ++total[q.level - 1];
+        }
+        const int sum = total[0] + total[1] + total[2];
+        const QString title = QStringLiteral("%1 %2").arg(code).arg(QString::fromUtf8(subjectName(code)));
+        if (markdown) {
+            lines << QStringLiteral("### ") + title << QString()
+                  << QStringLiteral("| Tema | Fácil | Media | Difícil | Total |")
+                  << QStringLiteral("|---|---:|---:|---:|---:|");
+            for (auto it = byTopic.begin(); it != byTopic.end(); ++it) {
+                const auto& n = it.value();
+                lines << QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
+                             .arg(shownTopic.value(it.key()))
+                             .arg(n[0])
+                             .arg(n[1])
+                             .arg(n[2])
+                             .arg(n[0] + n[1] + n[2]);
+            }
+            lines << QStringLiteral("| **Total** | **%1** | **%2** | **%3** | **%4** |")
+                         .arg(total[0])
+                         .arg(total[1])
+                         .arg(total[2])
+                         .arg(sum)
+                  << QString();
+            continue;
+        }
+        qsizetype width = 5;
+        for (const QString& t : shownTopic)
+            width = std::max(width, t.size());
+        const auto row = [&](const QString& name, const std::array<int, 3>& n) {
+            return QStringLiteral("  %1 %2 %3 %4 %5")
+                .arg(name, -int(width))
+                .arg(n[0], 6)
+                .arg(n[1], 6)
+                .arg(n[2], 7)
+                .arg(n[0] + n[1] + n[2], 6);
+        };
+        lines << QStringLiteral("%1: preguntas por tema y nivel").arg(title);
+        lines << QStringLiteral("  %1 %2 %3 %4 %5")
+                     .arg(QString(), -int(width))
+                     .arg(QString::fromUtf8(levelNames[0]), 6)
+                     .arg(QString::fromUtf8(levelNames[1]), 6)
+                     .arg(QString::fromUtf8(levelNames[2]), 7)
+                     .arg(QStringLiteral("total"), 6);
+        for (auto it = byTopic.begin(); it != byTopic.end(); ++it)
+            lines << row(shownTopic.value(it.key()), it.value());
+        lines << row(QStringLiteral("total"), total);
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.join('\n') + QLatin1Char('\n');
+}
+
 // ---- All checks -----------------------------------------------------------------------------------------
 
 namespace {
+
+    const QString countsBegin = QStringLiteral("<!-- counts: oskadb check --markdown -->");
+    const QString countsEnd = QStringLiteral("<!-- end of counts -->");
 
     QString shortText(const Question& q)
     {
@@ -864,6 +950,23 @@ namespace {
         }
     }
 
+    void checkCounts(const Content& c, const QString& contentFolder, Report& report)
+    {
+        report.lines << countTable(c, false).trimmed();
+        QFile readme(QDir(contentFolder).filePath(QStringLiteral("README.md")));
+        if (!readme.open(QIODevice::ReadOnly))
+            return;
+        const QString text = QString::fromUtf8(readme.readAll());
+        const qsizetype from = text.indexOf(countsBegin);
+        const qsizetype to = text.indexOf(countsEnd);
+        if (from < 0 || to < from
+            || text.mid(from + countsBegin.size(), to - from - countsBegin.size()).trimmed()
+                != countTable(c, true).trimmed())
+            report.warnings << QStringLiteral("README.md: las cifras del banco no están al día; póngalas con «oskadb "
+                                              "check --markdown» entre «%1» y «%2»")
+                                   .arg(countsBegin, countsEnd);
+    }
+
 }
 
 Report run(const Content& c, const QString& contentFolder, bool verbose)
@@ -873,6 +976,7 @@ Report run(const Content& c, const QString& contentFolder, bool verbose)
     checkDuplicates(c, contentFolder, verbose, report);
     checkGlyphs(c, report.problems);
     checkLongestKeys(c, report);
+    checkCounts(c, contentFolder, report);
     return report;
 }
 

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-// Editorial checks of a loaded question bank, beyond what the source reader checks.
+// Editorial checks of a loaded question bank, beyond what the source reader checks: explanations that
+// point at an option by its place, questions that repeat another, characters the program's font cannot
+// draw, keys that give themselves away by their length, and the counts per subject, topic and level.
 namespace content::checks {
 
 // The text a student sees of a stored text: tags dropped (a line break or a table cell becomes a space),
@@ -65,6 +67,9 @@ struct LongestKey {
 };
 inline constexpr double longestKeyMargin = 0.05;
 QList<LongestKey> longestKeyRates(const Content& c);
+
+// Questions per subject, topic and level, as aligned text or as Markdown tables.
+QString countTable(const Content& c, bool markdown);
 
 struct Report {
     QStringList problems; // each fails the check

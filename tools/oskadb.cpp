@@ -1,8 +1,10 @@
 // oskadb: builds the program's databases from the content sources and runs the text ciphers.
 //
 //   oskadb build  [--content DIR] [--out DIR]     make or refresh FBEMB.DLL and SYSCA.DLL
-//   oskadb check  [--content DIR] [--verbose]     check the sources and print the bank's counts (and the
-//                                                 closest pairs of questions with --verbose)
+//   oskadb check  [--content DIR] [--verbose] [--markdown]
+//                                                 check the sources and print the bank's counts (as the
+//                                                 Markdown tables of content/README.md with --markdown;
+//                                                 the closest pairs of questions with --verbose)
 //   oskadb encode --cipher des|twofish --passphrase-file F   raw bytes on stdin -> Base64
 //   oskadb decode --cipher des|twofish --passphrase-file F   Base64 on stdin -> raw bytes
 //   oskadb random N                               N values of NALEAT2(1000) through the engine, as the
@@ -39,7 +41,7 @@ QTextStream& err()
 int usage()
 {
     err() << "uso: oskadb build [--content DIR] [--out DIR]\n"
-             "     oskadb check [--content DIR] [--verbose]\n"
+             "     oskadb check [--content DIR] [--verbose] [--markdown]\n"
              "     oskadb encode|decode --cipher des|twofish --passphrase-file ARCHIVO\n"
              "     oskadb random N\n";
     err().flush();
@@ -124,7 +126,8 @@ int main(int argc, char** argv)
     const QCommandLineOption passOpt(
         QStringLiteral("passphrase-file"), QStringLiteral("frase clave"), QStringLiteral("ARCHIVO"));
     const QCommandLineOption verboseOpt(QStringLiteral("verbose"), QStringLiteral("pares más parecidos"));
-    parser.addOptions({ contentOpt, outOpt, cipherOpt, passOpt, verboseOpt });
+    const QCommandLineOption markdownOpt(QStringLiteral("markdown"), QStringLiteral("cifras en Markdown"));
+    parser.addOptions({ contentOpt, outOpt, cipherOpt, passOpt, verboseOpt, markdownOpt });
     if (!parser.parse(app.arguments()) || parser.positionalArguments().isEmpty()
         || parser.positionalArguments().size() > 2) {
         if (!parser.errorText().isEmpty())
@@ -152,10 +155,12 @@ int main(int argc, char** argv)
         err().flush();
         return 1;
     }
-    out << c.summary() << '\n';
+    const bool markdown = parser.isSet(markdownOpt);
+    out << (markdown ? content::checks::countTable(c, true) : c.summary() + '\n');
     const content::checks::Report report = content::checks::run(c, contentFolder, parser.isSet(verboseOpt));
-    for (const QString& line : report.lines)
-        out << line << '\n';
+    if (!markdown)
+        for (const QString& line : report.lines)
+            out << line << '\n';
     out.flush();
     for (const QString& w : report.warnings)
         err() << "aviso: " << w << '\n';
