@@ -2,7 +2,7 @@
 
 #include "Screens.h"
 #include "SingleInstance.h"
-#include "core/data/Connection.h"
+#include "core/data/SchemaVersion.h"
 #include "shell/LoginScreen.h"
 #include "widgets/Guard.h"
 #include "widgets/Notices.h"
@@ -33,17 +33,13 @@ void StartupHost::start()
         QCoreApplication::exit(1);
         return;
     }
-    // A database held by another process is reported now, in words, rather than at the first click.
-    if (Connection::exists(Connection::mainDatabase)) {
-        try {
-            Connection probe(Connection::mainDatabase);
-            probe.connect();
-            probe.disconnect();
-        } catch (const DbError& e) {
-            guidance::notice(e.userMessage);
-            QCoreApplication::exit(1);
-            return;
-        }
+    // A database held by another process, or one of another version of the program, is reported now,
+    // in words, rather than at the first click or in the middle of an exam.
+    const QString problem = schema_version::startupProblem();
+    if (!problem.isEmpty()) {
+        guidance::notice(problem);
+        QCoreApplication::exit(1);
+        return;
     }
     screens().login->showModal();
     app::terminate();

@@ -1,9 +1,13 @@
 #include "DatabaseBuilder.h"
 
+#include "Catalog.h"
+#include "Migrations.h"
+
 #include "Schema.h"
 #include "app/Variables.h"
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
+#include "core/data/SchemaVersion.h"
 #include "core/settings/Settings.h"
 
 #include <QDir>
@@ -214,36 +218,11 @@ public:
     bool moved = false;
 };
 
-bool hasRelation(Connection& db, const QString& name)
-{
-    return !db.query(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :n"), { { "n", name } })
-                .isEmpty();
-}
-
-bool hasColumn(Connection& db, const QString& table, const QString& column)
-{
-    return !db.query(QStringLiteral(
-                         "SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :t AND RDB$FIELD_NAME = :c"),
-                  { { "t", table }, { "c", column } })
-                .isEmpty();
-}
-
-bool hasIndex(Connection& db, const QString& name)
-{
-    return !db.query(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :n"), { { "n", name } })
-                .isEmpty();
-}
-
-bool hasFunction(Connection& db, const QString& name)
-{
-    return !db.query(QStringLiteral("SELECT 1 FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = :n"), { { "n", name } })
-                .isEmpty();
-}
-
-bool hasDomain(Connection& db, const QString& name)
-{
-    return !db.query(QStringLiteral("SELECT 1 FROM RDB$FIELDS WHERE RDB$FIELD_NAME = :n"), { { "n", name } }).isEmpty();
-}
+using catalog::hasColumn;
+using catalog::hasDomain;
+using catalog::hasFunction;
+using catalog::hasIndex;
+using catalog::hasRelation;
 
 QString indexName(const QString& createIndex) { return createIndex.section(' ', 2, 2); }
 
@@ -296,8 +275,9 @@ void insertBank(Connection& db, const content::Content& c, const Settings& s)
                 { "REA_TEXTOPREGUNTA",
                     QString::fromLatin1(cipher::encode_text(s.questionPassphrase, Kind::Des, q.text)) },
                 { "REA_CASO", q.caseId ? QVariant(q.caseId) : QVariant(QMetaType(QMetaType::Int)) },
-                { "REA_RESPUESTACORRECTA", q.id * 10 + correct + 1 }, { "REA_TEMA", q.topic },
-                { "REA_NIVEL", q.level } });
+                { "REA_RESPUESTACORRECTA", q.id * 10 + correct + 1 }, { "REA_TEMA", q.topic }, { "REA_NIVEL", q.level },
+                { "REA_EXPLICACION",
+                    QString::fromLatin1(cipher::encode_text(s.questionPassphrase, Kind::Des, q.explanation)) } });
         for (int i = 0; i < q.options.size(); ++i)
             db.append("ADM_DETREACTIVO",
                 { { "DRE_ID", q.id * 10 + i + 1 },
@@ -522,6 +502,7 @@ void DatabaseBuilder::createMain(const content::Content& content)
         Connection db(pending.name);
         db.connect();
         ensureMainSchema(db, [](const QString&) {});
+        migrations::recordAll(db, migrations::mainSteps());
         insertBank(db, content, Settings::current());
         insertAdmissionData(db, content);
         db.disconnect();
@@ -550,6 +531,16 @@ void DatabaseBuilder::refreshMain(const content::Content& content)
     {
         Connection db(pending.name);
         db.connect();
+        // Steps of later versions first, each named in the log; then whatever else the tables lack.
+        const int found = schema_version::read(db);
+        if (found > schema_version::main)
+            throw BuildError(QStringLiteral("%1 es de una versión más nueva de OSKA (versión %2; esta herramienta "
+                                            "conoce hasta la %3): no se modificó.")
+                                 .arg(Connection::mainDatabase)
+                                 .arg(found)
+                                 .arg(schema_version::main));
+        for (const QString& step : migrations::bringForward(db, found, migrations::mainSteps()))
+            log(QStringLiteral("  versión %1").arg(step));
         ensureMainSchema(db, log);
         const ResultSet before = studentRows(db);
         accounts = before.integer(0, "U");
@@ -591,6 +582,7 @@ void DatabaseBuilder::createCareers(const content::Content& content)
         Connection db(pending.name);
         db.connect();
         ensureCareersSchema(db);
+        migrations::recordAll(db, migrations::careersSteps());
         insertCareers(db, content);
         db.disconnect();
     }

@@ -19,6 +19,8 @@ struct Column {
 };
 
 QString domainDefinition();
+// ADM_VERSIONES: one row per version step a database has been through (both databases hold it).
+Table versionTable();
 QList<Table> mainTables();
 QList<Table> careersTables();
 // Columns added to existing databases after their first release.

@@ -1,12 +1,18 @@
 // oskadb: builds the program's databases from the content sources and runs the text ciphers.
 //
 //   oskadb build  [--content DIR] [--out DIR]     make or refresh FBEMB.DLL and SYSCA.DLL
-//   oskadb check  [--content DIR]                 check the sources and print the bank's counts
+//   oskadb upgrade [--content DIR] [--out DIR]    back up the folder's databases and settings, then
+//                                                 bring them forward and refresh them as build does
+//   oskadb check  [--content DIR] [--verbose] [--markdown]
+//                                                 check the sources and print the bank's counts (as the
+//                                                 Markdown tables of content/README.md with --markdown;
+//                                                 the closest pairs of questions with --verbose)
 //   oskadb encode --cipher des|twofish --passphrase-file F   raw bytes on stdin -> Base64
 //   oskadb decode --cipher des|twofish --passphrase-file F   Base64 on stdin -> raw bytes
 //   oskadb random N                               N values of NALEAT2(1000) through the engine, as the
 //                                                 program folder's configuration loads it
 
+#include "BankChecks.h"
 #include "Content.h"
 #include "DatabaseBuilder.h"
 #include "EngineFolder.h"
@@ -18,9 +24,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -36,7 +44,8 @@ QTextStream& err()
 int usage()
 {
     err() << "uso: oskadb build [--content DIR] [--out DIR]\n"
-             "     oskadb check [--content DIR]\n"
+             "     oskadb upgrade [--content DIR] [--out DIR]\n"
+             "     oskadb check [--content DIR] [--verbose] [--markdown]\n"
              "     oskadb encode|decode --cipher des|twofish --passphrase-file ARCHIVO\n"
              "     oskadb random N\n";
     err().flush();
@@ -101,11 +110,63 @@ int runRandom(const QString& programFolder, int count)
     return 0;
 }
 
+// Copies FBEMB.DLL, SYSCA.DLL and oska07.ini of `folder` into a new folder "respaldo-AAAAMMDD-HHMMSS"
+// beside them. The main database must be closed: a copy of a file that another process writes would
+// not be whole.
+bool backUpFolder(const QString& folder, QString* backup, QString* error)
+{
+    const QDir dir(folder);
+    if (!QFileInfo::exists(dir.filePath(Connection::mainDatabase))
+        || !QFileInfo::exists(dir.filePath(Settings::fileName))) {
+        *error = QStringLiteral("%1 no tiene %2 y %3 que actualizar")
+                     .arg(folder, QLatin1String(Connection::mainDatabase), QLatin1String(Settings::fileName));
+        return false;
+    }
+    try {
+        for (const char* name : { Connection::mainDatabase, Connection::careersDatabase })
+            if (QFileInfo::exists(dir.filePath(name)))
+                DatabaseBuilder::release(dir.filePath(name));
+    } catch (const std::exception& e) {
+        *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    *backup = dir.filePath(
+        QStringLiteral("respaldo-%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    if (!QDir().mkpath(*backup)) {
+        *error = QStringLiteral("no se pudo crear %1").arg(*backup);
+        return false;
+    }
+    for (const char* name : { Connection::mainDatabase, Connection::careersDatabase, Settings::fileName }) {
+        const QString from = dir.filePath(QLatin1String(name));
+        if (!QFileInfo::exists(from))
+            continue;
+        if (!QFile::copy(from, QDir(*backup).filePath(QLatin1String(name)))) {
+            *error = QStringLiteral("no se pudo copiar %1 a %2").arg(from, *backup);
+            return false;
+        }
+    }
+    return true;
+}
+
 }
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The bank's characters are checked against the program's font, which needs a (windowless) platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The font check needs Qt's font machinery, which starts without a display here; its remark that a
+    // runtime folder is missing (builds run as root, in CI, have none) is no news for the tool's user.
+    static QtMessageHandler qtDefault = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+            return;
+        if (qtDefault)
+            qtDefault(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("oskadb"));
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("build, check, encode o decode"));
@@ -117,7 +178,9 @@ int main(int argc, char** argv)
         QStringLiteral("cipher"), QStringLiteral("des o twofish"), QStringLiteral("NOMBRE"));
     const QCommandLineOption passOpt(
         QStringLiteral("passphrase-file"), QStringLiteral("frase clave"), QStringLiteral("ARCHIVO"));
-    parser.addOptions({ contentOpt, outOpt, cipherOpt, passOpt });
+    const QCommandLineOption verboseOpt(QStringLiteral("verbose"), QStringLiteral("pares más parecidos"));
+    const QCommandLineOption markdownOpt(QStringLiteral("markdown"), QStringLiteral("cifras en Markdown"));
+    parser.addOptions({ contentOpt, outOpt, cipherOpt, passOpt, verboseOpt, markdownOpt });
     if (!parser.parse(app.arguments()) || parser.positionalArguments().isEmpty()
         || parser.positionalArguments().size() > 2) {
         if (!parser.errorText().isEmpty())
@@ -149,11 +212,26 @@ int main(int argc, char** argv)
         err().flush();
         return 1;
     }
-    out << c.summary() << '\n';
+    const bool markdown = parser.isSet(markdownOpt);
+    out << (markdown ? content::checks::countTable(c, true) : c.summary() + '\n');
+    const content::checks::Report report = content::checks::run(c, contentFolder, parser.isSet(verboseOpt));
+    if (!markdown)
+        for (const QString& line : report.lines)
+            out << line << '\n';
     out.flush();
+    for (const QString& w : report.warnings)
+        err() << "aviso: " << w << '\n';
+    for (const QString& p : report.problems)
+        err() << p << '\n';
+    err().flush();
+    if (!report.problems.isEmpty()) {
+        err() << "oskadb: " << report.problems.size() << " problema(s) en el banco; no se construyó nada\n";
+        return 1;
+    }
     if (command == QLatin1String("check"))
         return 0;
-    if (command != QLatin1String("build"))
+    const bool upgrade = command == QLatin1String("upgrade");
+    if (command != QLatin1String("build") && !upgrade)
         return usage();
 
     const QString target = QDir(parser.isSet(outOpt) ? parser.value(outOpt) : programFolder).absolutePath();
@@ -179,6 +257,18 @@ int main(int argc, char** argv)
         return fail(error);
     if (!engine::prepare(target + QLatin1Char('/'), &error))
         return fail(error);
+    if (upgrade) {
+        // The folder's own files, exactly as they were, before anything is changed.
+        QString backup;
+        if (!backUpFolder(target, &backup, &error)) {
+            err() << "oskadb: " << error << '\n';
+            return 1;
+        }
+        out << "Copia de respaldo en " << backup << '\n';
+        out << "Para volver atrás: cierra OSKA y copia FBEMB.DLL, SYSCA.DLL y oska07.ini de esa carpeta a " << target
+            << " (con el programa anterior).\n";
+        out.flush();
+    }
     try {
         DatabaseBuilder builder(target, [&out](const QString& line) {
             out << line << '\n';

@@ -1,0 +1,357 @@
+// Upgrading keeps every student: a main database with the first release's tables, accounts and graded
+// exams is brought forward by the database tool, and the program refuses databases of another version.
+
+#include "support/Fixture.h"
+#include "support/Gui.h"
+
+#include "app/ErrorReport.h"
+#include "app/Screens.h"
+#include "app/StartupHost.h"
+#include "app/Variables.h"
+#include "core/data/Cipher.h"
+#include "core/data/Connection.h"
+#include "core/data/Engine.h"
+#include "core/data/SchemaVersion.h"
+#include "core/settings/Settings.h"
+#include "shell/LoginScreen.h"
+#include "tools/Content.h"
+#include "tools/DatabaseBuilder.h"
+#include "tools/EngineFolder.h"
+#include "tools/Migrations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// The tables of the first release as it was shipped, kept here as they were and never changed: the
+// upgrade must work on databases that were made by them.
+const QStringList firstReleaseSchema {
+    "CREATE DOMAIN DM_INTEGER AS INTEGER",
+    "CREATE TABLE ADM_USUARIOS (USUA_ID INTEGER NOT NULL, USUA_LOGIN VARCHAR(64) NOT NULL, "
+    "USUA_NOMBRE VARCHAR(8000), USUA_AREA VARCHAR(2), USUA_FECHAALTA TIMESTAMP)",
+    "CREATE TABLE ADM_CASOS (CAS_ID INTEGER NOT NULL PRIMARY KEY, CAS_MATERIA INTEGER, "
+    "CAS_CONTENIDO BLOB SUB_TYPE TEXT)",
+    "CREATE TABLE ADM_REACTIVOS (REA_ID INTEGER NOT NULL PRIMARY KEY, REA_MATERIA INTEGER NOT NULL, "
+    "REA_TEXTOPREGUNTA BLOB SUB_TYPE TEXT, REA_CASO INTEGER, REA_RESPUESTACORRECTA INTEGER, "
+    "REA_TEMA VARCHAR(100), REA_NIVEL INTEGER)",
+    "CREATE TABLE ADM_DETREACTIVO (DRE_ID INTEGER NOT NULL PRIMARY KEY, DRE_TEXTO BLOB SUB_TYPE TEXT, "
+    "DRE_REACTIVO INTEGER NOT NULL)",
+    "CREATE TABLE ADM_EXAMENES (EXA_ID INTEGER NOT NULL PRIMARY KEY, EXA_TITULO INTEGER, EXA_TIPO INTEGER, "
+    "EXA_USUA_ID INTEGER, EXA_AREA INTEGER, EXA_FECHAALTA TIMESTAMP, EXA_CALIF NUMERIC(5,2), "
+    "EXA_ACIERTOS INTEGER, EXA_ERRORES INTEGER, EXA_SINCONTESTAR INTEGER, EXA_MATERIA INTEGER, "
+    "EXA_CALIF_RM NUMERIC(5,2), EXA_CALIF_MAT NUMERIC(5,2), EXA_CALIF_RV NUMERIC(5,2), "
+    "EXA_CALIF_ESP NUMERIC(5,2), EXA_CALIF_EGS NUMERIC(5,2), EXA_CALIF_GLOBAL NUMERIC(5,2))",
+    "CREATE TABLE ADM_EXAMENESDETALLE (DEX_ID INTEGER NOT NULL, DEX_REACTIVO INTEGER, DEX_EXAMEN INTEGER, "
+    "DEX_ORDEN INTEGER, DEX_NOPC INTEGER, DEX_RCU INTEGER, DEX_DIF INTEGER, DEX_RC INTEGER, "
+    "DEX_RESPUESTAUSUARIO VARCHAR(1), DEX_TEXTOPREGUNTA BLOB SUB_TYPE TEXT, DEX_CASO INTEGER, "
+    "DEX_CASO_CONTENIDO BLOB SUB_TYPE TEXT, DEX_OPCA_ID INTEGER, DEX_OPCB_ID INTEGER, DEX_OPCC_ID INTEGER, "
+    "DEX_OPCD_ID INTEGER, DEX_OPCE_ID INTEGER, DEX_OPCA_TEXTO BLOB SUB_TYPE TEXT, DEX_OPCB_TEXTO BLOB SUB_TYPE "
+    "TEXT, DEX_OPCC_TEXTO BLOB SUB_TYPE TEXT, DEX_OPCD_TEXTO BLOB SUB_TYPE TEXT, DEX_OPCE_TEXTO BLOB SUB_TYPE TEXT)",
+    "CREATE TABLE ADM_EXAMENESDETALLE2 (DEX_ID INTEGER NOT NULL, DEX_REACTIVO INTEGER, DEX_EXAMEN INTEGER, "
+    "DEX_ORDEN INTEGER, DEX_NOPC INTEGER, DEX_RCU INTEGER, DEX_DIF INTEGER, DEX_RC INTEGER, "
+    "DEX_RESPUESTAUSUARIO VARCHAR(1), DEX_TEXTOPREGUNTA BLOB SUB_TYPE TEXT, DEX_CASO INTEGER, "
+    "DEX_CASO_CONTENIDO BLOB SUB_TYPE TEXT, DEX_OPCA_ID INTEGER, DEX_OPCB_ID INTEGER, DEX_OPCC_ID INTEGER, "
+    "DEX_OPCD_ID INTEGER, DEX_OPCE_ID INTEGER, DEX_OPCA_TEXTO BLOB SUB_TYPE TEXT, DEX_OPCB_TEXTO BLOB SUB_TYPE "
+    "TEXT, DEX_OPCC_TEXTO BLOB SUB_TYPE TEXT, DEX_OPCD_TEXTO BLOB SUB_TYPE TEXT, DEX_OPCE_TEXTO BLOB SUB_TYPE TEXT, "
+    "DEX_ID2 DM_INTEGER)",
+    "CREATE TABLE ADM_CADENA (CAD_ID INTEGER, CAD_DRE_ID INTEGER, CAD_DRE_TEXTO BLOB SUB_TYPE TEXT, "
+    "CAD_DRE_REACTIVO INTEGER, CAD_DRE_ORDEN INTEGER)",
+    "CREATE TABLE ADM_CADENA2 (CAD2_ID INTEGER, CAD2_DRE_ID INTEGER, CAD2_DRE_TEXTO BLOB SUB_TYPE TEXT, "
+    "CAD2_DRE_REACTIVO INTEGER, CAD2_DRE_ORDEN INTEGER)",
+    "CREATE TABLE ADM_REGIONES (REG_ID INTEGER NOT NULL PRIMARY KEY, REG_NOMBRE VARCHAR(100) NOT NULL)",
+    "CREATE TABLE ADM_CALIFICACIONESDECARRERAS (CALCAR_ID INTEGER NOT NULL PRIMARY KEY, "
+    "CALCAR_REGION INTEGER NOT NULL, CALCAR_AREAS INTEGER NOT NULL, CALCAR_NOMBRE VARCHAR(200) NOT NULL, "
+    "CALCAR_RM NUMERIC(6,2), CALCAR_MAT NUMERIC(6,2), CALCAR_RV NUMERIC(6,2), CALCAR_ESP NUMERIC(6,2), "
+    "CALCAR_GLOBAL NUMERIC(6,2))",
+    "CREATE INDEX IX_USUARIOS_LOGIN ON ADM_USUARIOS (USUA_LOGIN)",
+    "CREATE INDEX IX_USUARIOS_ID ON ADM_USUARIOS (USUA_ID)",
+    "CREATE INDEX IX_REACTIVOS_MATERIA ON ADM_REACTIVOS (REA_MATERIA)",
+    "CREATE INDEX IX_DETREACTIVO_REACTIVO ON ADM_DETREACTIVO (DRE_REACTIVO)",
+    "CREATE INDEX IX_EXAMENES_HISTORIA ON ADM_EXAMENES (EXA_MATERIA, EXA_USUA_ID)",
+    "CREATE INDEX IX_EXAMENESDETALLE_ID ON ADM_EXAMENESDETALLE (DEX_ID)",
+    "CREATE INDEX IX_EXAMENESDETALLE2_ID2 ON ADM_EXAMENESDETALLE2 (DEX_ID2)",
+    "CREATE INDEX IX_CALCAR_REGION ON ADM_CALIFICACIONESDECARRERAS (CALCAR_REGION, CALCAR_AREAS)",
+    "DECLARE EXTERNAL FUNCTION NALEAT2 INTEGER RETURNS INTEGER BY VALUE ENTRY_POINT 'NALEAT2' "
+    "MODULE_NAME 'OskaDLL'",
+    "DECLARE EXTERNAL FUNCTION ABSOLUTO INTEGER RETURNS INTEGER BY VALUE ENTRY_POINT 'ABSOLUTO' "
+    "MODULE_NAME 'OskaDLL'",
+    "CREATE OR ALTER PROCEDURE FAMILIAPLANREA_DS (MATERIA INTEGER) RETURNS (CADENA VARCHAR(12), ORDEN INTEGER) AS "
+    "DECLARE VARIABLE ID INTEGER; BEGIN ORDEN = 0; FOR SELECT REA_ID FROM ADM_REACTIVOS WHERE REA_MATERIA = "
+    ":MATERIA ORDER BY REA_ID INTO :ID DO BEGIN ORDEN = ORDEN + 1; CADENA = CAST(ID AS VARCHAR(12)); SUSPEND; "
+    "END END",
+};
+
+// The first release's supplied data as its build wrote it: the bank without explanations.
+void insertFirstReleaseBank(Connection& db, const content::Content& c, const Settings& s)
+{
+    using cipher::Kind;
+    for (const auto& k : c.cases)
+        db.append("ADM_CASOS",
+            { { "CAS_ID", k.id }, { "CAS_MATERIA", k.subject },
+                { "CAS_CONTENIDO",
+                    QString::fromLatin1(cipher::encode_text(s.casePassphrase, Kind::Twofish, k.text)) } });
+    for (const auto& q : c.questions) {
+        db.append("ADM_REACTIVOS",
+            { { "REA_ID", q.id }, { "REA_MATERIA", q.subject },
+                { "REA_TEXTOPREGUNTA",
+                    QString::fromLatin1(cipher::encode_text(s.questionPassphrase, Kind::Des, q.text)) },
+                { "REA_CASO", q.caseId ? QVariant(q.caseId) : QVariant(QMetaType(QMetaType::Int)) },
+                { "REA_RESPUESTACORRECTA", q.id * 10 + q.correctIndex() + 1 }, { "REA_TEMA", q.topic },
+                { "REA_NIVEL", q.level } });
+        for (int i = 0; i < q.options.size(); ++i)
+            db.append("ADM_DETREACTIVO",
+                { { "DRE_ID", q.id * 10 + i + 1 },
+                    { "DRE_TEXTO",
+                        QString::fromLatin1(
+                            cipher::encode_text(s.optionPassphrase, Kind::Twofish, q.options[i].text)) },
+                    { "DRE_REACTIVO", q.id } });
+    }
+    for (const auto& z : c.zones)
+        db.append("ADM_REGIONES", { { "REG_ID", z.id }, { "REG_NOMBRE", z.name } });
+}
+
+// Every row of the students' own tables, as text, in key order.
+QStringList studentRows()
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    QStringList rows;
+    for (const char* sql :
+        { "SELECT * FROM ADM_USUARIOS ORDER BY USUA_ID", "SELECT * FROM ADM_EXAMENES ORDER BY EXA_ID" }) {
+        const ResultSet r = db.query(QLatin1String(sql));
+        for (int i = 0; i < r.count(); ++i) {
+            QStringList cells;
+            for (const QString& column : r.columns)
+                cells << column + "=" + r.value(i, column).toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+    }
+    db.disconnect();
+    return rows;
+}
+
+int versionOf(const char* database)
+{
+    Connection db { QString::fromLatin1(database) };
+    db.connect();
+    const int v = schema_version::read(db);
+    db.disconnect();
+    return v;
+}
+
+int accountWithKey(const QString& key)
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    const ResultSet r = db.query(QStringLiteral("SELECT USUA_ID FROM ADM_USUARIOS WHERE USUA_LOGIN = :k"),
+        { { "k", cipher::encipherKey(Settings::current().keyPassphrase, key) } });
+    db.disconnect();
+    return r.isEmpty() ? 0 : r.integer(0, "USUA_ID");
+}
+
+}
+
+class TestUpgrade : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString folder; // ends with '/'
+    content::Content bank;
+
+    // A program folder as the first release left it: settings, a main database with its tables, its
+    // bank and a student with graded exams, and no careers database yet.
+    void makeFirstReleaseFolder()
+    {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QString error;
+        QVERIFY2(engine::copyConfig(fixture::builtProgramFolder(), folder, &error), qPrintable(error));
+        fixture::writeContent(folder + "content");
+        bank = content::load(folder + "content");
+        Settings::current() = Settings();
+        DatabaseBuilder(folder, [](const QString&) {}).prepareSettings();
+        Variables::AppFolder = folder;
+        DatabaseBuilder::createDatabase(folder + Connection::mainDatabase, Settings::current().databasePassword);
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        for (const QString& statement : firstReleaseSchema) {
+            db.execute(statement);
+            db.commit();
+        }
+        insertFirstReleaseBank(db, bank, Settings::current());
+        db.append("ADM_USUARIOS",
+            { { "USUA_ID", 1 }, { "USUA_LOGIN", cipher::encipherKey(Settings::current().keyPassphrase, "LUZ7") },
+                { "USUA_NOMBRE", cipher::encipherKey(Settings::current().keyPassphrase, "LUZ MARINA") },
+                { "USUA_AREA", "2" }, { "USUA_FECHAALTA", QDateTime(QDate(2016, 3, 1), QTime(10, 0)) } });
+        db.disconnect();
+        fixture::addExamRecords(12, 1);
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        folder = dir.filePath("Oska07 viejo") + QLatin1Char('/');
+        QString error;
+        QVERIFY2(engine::prepare(fixture::builtProgramFolder() + QLatin1Char('/'), &error), qPrintable(error));
+        gui::installTerminateCounter();
+        createScreens();
+    }
+    void cleanupTestCase() { destroyScreens(); }
+
+    // The steps are numbered 1, 2, … in order, and the last one is the version this program reads.
+    void stepsEndAtTheProgramsVersion()
+    {
+        for (const auto* steps : { &migrations::mainSteps(), &migrations::careersSteps() })
+            for (int i = 0; i < steps->size(); ++i)
+                QCOMPARE((*steps)[i].version, i + 1);
+        QCOMPARE(migrations::mainSteps().size(), schema_version::main);
+        QCOMPARE(migrations::careersSteps().size(), schema_version::careers);
+    }
+
+    void firstReleaseFolderIsBroughtForwardKeepingEveryStudent()
+    {
+        makeFirstReleaseFolder();
+        QCOMPARE(versionOf(Connection::mainDatabase), 0);
+        const QStringList before = studentRows();
+        QCOMPARE(before.size(), 13);
+        const QByteArray settingsBefore = [&] {
+            QFile f(folder + Settings::fileName);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+
+        QStringList log;
+        DatabaseBuilder(folder, [&log](const QString& line) { log << line; }).build(bank);
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 1:")), qPrintable(log.join('\n')));
+
+        // The students are as they were, and the key still opens the account.
+        QCOMPARE(studentRows(), before);
+        QCOMPARE(accountWithKey("LUZ7"), 1);
+        QFile settings(folder + Settings::fileName);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll(), settingsBefore);
+
+        // Both databases are at this version, and the new column is filled for every question.
+        QCOMPARE(versionOf(Connection::mainDatabase), schema_version::main);
+        QCOMPARE(versionOf(Connection::careersDatabase), schema_version::careers);
+        QVERIFY(schema_version::startupProblem().isEmpty());
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            const ResultSet r = db.query("SELECT REA_ID, REA_EXPLICACION FROM ADM_REACTIVOS ORDER BY REA_ID");
+            db.disconnect();
+            QCOMPARE(r.count(), bank.questions.size());
+            for (int i = 0; i < r.count(); ++i) {
+                const auto& q = bank.questions[i];
+                QCOMPARE(r.integer(i, "REA_ID"), q.id);
+                QCOMPARE(cipher::decode_text(
+                             Settings::current().questionPassphrase, cipher::Kind::Des, r.bytes(i, "REA_EXPLICACION")),
+                    q.explanation);
+            }
+        }
+
+        // A second run finds nothing to bring forward and changes no student's row.
+        log.clear();
+        DatabaseBuilder(folder, [&log](const QString& line) { log << line; }).build(bank);
+        QVERIFY2(!log.join('\n').contains(QStringLiteral("versión ")), qPrintable(log.join('\n')));
+        QCOMPARE(studentRows(), before);
+        QCOMPARE(versionOf(Connection::mainDatabase), schema_version::main);
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        DatabaseBuilder::release(folder + Connection::careersDatabase);
+    }
+
+    // The school's one command: a backup of the three files first, then the databases brought forward.
+    void upgradeCommandBacksUpThenBringsForward()
+    {
+        makeFirstReleaseFolder();
+        const QStringList before = studentRows();
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(
+            fixture::builtProgramFolder() + "/oskadb", { "upgrade", "--content", folder + "content", "--out", folder });
+        QVERIFY(tool.waitForFinished(120000));
+        const QString output = QString::fromUtf8(tool.readAll());
+        QVERIFY2(tool.exitCode() == 0, qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("Copia de respaldo en ")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("Para volver atrás")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("versión 1:")), qPrintable(output));
+
+        QCOMPARE(studentRows(), before);
+        QCOMPARE(versionOf(Connection::mainDatabase), schema_version::main);
+
+        // The backup is the folder as it was: the old version with the same students, and the same
+        // settings. Going back is copying it over.
+        const QStringList backups = QDir(folder).entryList({ "respaldo-*" }, QDir::Dirs);
+        QCOMPARE(backups.size(), 1);
+        const QString backup = folder + backups[0] + "/";
+        QFile savedSettings(backup + Settings::fileName), settings(folder + Settings::fileName);
+        QVERIFY(savedSettings.open(QIODevice::ReadOnly) && settings.open(QIODevice::ReadOnly));
+        QCOMPARE(savedSettings.readAll(), settings.readAll());
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        Variables::AppFolder = backup;
+        QCOMPARE(versionOf(Connection::mainDatabase), 0);
+        QCOMPARE(studentRows(), before);
+        DatabaseBuilder::release(backup + Connection::mainDatabase);
+        Variables::AppFolder = folder;
+        QCOMPARE(versionOf(Connection::mainDatabase), schema_version::main);
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        DatabaseBuilder::release(folder + Connection::careersDatabase);
+    }
+
+    // An older program started on an upgraded folder, and this program on a folder not yet upgraded:
+    // each is told what to do instead of failing in the middle of an exam.
+    void startOnAnotherVersionIsRefusedWithItsNotice_data()
+    {
+        QTest::addColumn<bool>("newer");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("older database") << false << QStringLiteral("./oska upgrade");
+        QTest::newRow("newer database") << true << QStringLiteral("versión más nueva de OSKA");
+    }
+    void startOnAnotherVersionIsRefusedWithItsNotice()
+    {
+        QFETCH(bool, newer);
+        QFETCH(QString, words);
+        makeFirstReleaseFolder();
+        if (newer) {
+            DatabaseBuilder(folder, [](const QString&) {}).build(bank);
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            db.execute("INSERT INTO ADM_VERSIONES (VER_NUMERO, VER_NOMBRE) VALUES (:v, 'de una versión futura')",
+                { { "v", schema_version::main + 1 } });
+            db.disconnect();
+        }
+        if (newer) {
+            // The tool does not take it back either: it leaves a newer database as it is.
+            bool refused = false;
+            try {
+                DatabaseBuilder(folder, [](const QString&) {}).build(bank);
+            } catch (const BuildError& e) {
+                refused = QString::fromUtf8(e.what()).contains(QStringLiteral("versión más nueva"));
+            }
+            QVERIFY(refused);
+            QCOMPARE(versionOf(Connection::mainDatabase), schema_version::main + 1);
+        }
+        QString shown;
+        gui::acceptNextNotice(&shown);
+        screens().startupHost->startupProblem.clear();
+        // The start-up host ends the program's message loop with code 1 after the notice, as it does
+        // in the program.
+        QTimer::singleShot(0, screens().startupHost, [] { screens().startupHost->start(); });
+        const int code = QCoreApplication::exec();
+        QCOMPARE(code, 1);
+        QVERIFY2(shown.contains(words), qPrintable(shown));
+        QVERIFY(!screens().login->isVisible()); // no login on a database it cannot use
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+    }
+};
+
+OSKA_GUI_TEST_MAIN(TestUpgrade)
+#include "test_upgrade.moc"

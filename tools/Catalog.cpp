@@ -1,0 +1,40 @@
+#include "Catalog.h"
+
+#include "core/data/Connection.h"
+
+namespace catalog {
+
+namespace {
+    bool any(Connection& db, const char* sql, const Values& values)
+    {
+        return !db.query(QLatin1String(sql), values).isEmpty();
+    }
+}
+
+bool hasRelation(Connection& db, const QString& name)
+{
+    return any(db, "SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :n", { { "n", name } });
+}
+
+bool hasColumn(Connection& db, const QString& table, const QString& column)
+{
+    return any(db, "SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :t AND RDB$FIELD_NAME = :c",
+        { { "t", table }, { "c", column } });
+}
+
+bool hasIndex(Connection& db, const QString& name)
+{
+    return any(db, "SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :n", { { "n", name } });
+}
+
+bool hasFunction(Connection& db, const QString& name)
+{
+    return any(db, "SELECT 1 FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_NAME = :n", { { "n", name } });
+}
+
+bool hasDomain(Connection& db, const QString& name)
+{
+    return any(db, "SELECT 1 FROM RDB$FIELDS WHERE RDB$FIELD_NAME = :n", { { "n", name } });
+}
+
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class Connection;
+
+// What a database already holds, read from the engine's own tables.
+namespace catalog {
+
+bool hasRelation(Connection& db, const QString& name);
+bool hasColumn(Connection& db, const QString& table, const QString& column);
+bool hasIndex(Connection& db, const QString& name);
+bool hasFunction(Connection& db, const QString& name);
+bool hasDomain(Connection& db, const QString& name);
+
+}

@@ -1,0 +1,81 @@
+#include "Migrations.h"
+
+#include "Catalog.h"
+#include "Schema.h"
+#include "core/data/Connection.h"
+
+#include <QDateTime>
+
+namespace migrations {
+
+namespace {
+
+    void createVersionTable(Connection& db)
+    {
+        if (catalog::hasRelation(db, QStringLiteral("ADM_VERSIONES")))
+            return;
+        db.execute(schema::versionTable().create);
+        db.commit();
+    }
+
+    void addColumn(Connection& db, const char* table, const char* column, const char* type)
+    {
+        if (catalog::hasColumn(db, QLatin1String(table), QLatin1String(column)))
+            return;
+        db.execute(QStringLiteral("ALTER TABLE %1 ADD %2 %3")
+                       .arg(QLatin1String(table), QLatin1String(column), QLatin1String(type)));
+        db.commit();
+    }
+
+    void record(Connection& db, const Step& step)
+    {
+        db.execute(QStringLiteral("UPDATE OR INSERT INTO ADM_VERSIONES (VER_NUMERO, VER_NOMBRE, VER_FECHA) "
+                                  "VALUES (:v, :n, :f) MATCHING (VER_NUMERO)"),
+            { { "v", step.version }, { "n", step.name }, { "f", QDateTime::currentDateTime() } });
+    }
+
+}
+
+const QList<Step>& mainSteps()
+{
+    static const QList<Step> steps {
+        { 1, QStringLiteral("versión de las tablas; explicación de cada pregunta"),
+            [](Connection& db) {
+                createVersionTable(db);
+                // Filled for every question by the refresh of the bank that follows.
+                addColumn(db, "ADM_REACTIVOS", "REA_EXPLICACION", "BLOB SUB_TYPE TEXT");
+            } },
+    };
+    return steps;
+}
+
+const QList<Step>& careersSteps()
+{
+    static const QList<Step> steps {
+        { 1, QStringLiteral("versión de las tablas"), [](Connection& db) { createVersionTable(db); } },
+    };
+    return steps;
+}
+
+QStringList bringForward(Connection& db, int found, const QList<Step>& steps)
+{
+    QStringList applied;
+    for (const Step& step : steps) {
+        if (step.version <= found)
+            continue;
+        step.apply(db);
+        record(db, step);
+        db.commit();
+        applied << QStringLiteral("%1: %2").arg(step.version).arg(step.name);
+    }
+    return applied;
+}
+
+void recordAll(Connection& db, const QList<Step>& steps)
+{
+    for (const Step& step : steps)
+        record(db, step);
+    db.commit();
+}
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Connection;
+
+// The steps that bring a main database of an earlier version forward, in order. Each one creates what
+// its version added and gives existing rows what the new columns need; students' accounts, exams and
+// answers are never changed. The supplied data (the bank) is refreshed after the steps, on the same
+// copy of the database, which replaces the original only when it is whole.
+namespace migrations {
+
+struct Step {
+    int version; // the version a database has once the step is done
+    QString name;
+    std::function<void(Connection&)> apply;
+};
+
+const QList<Step>& mainSteps();
+const QList<Step>& careersSteps();
+
+// Applies the steps above version `found`, committing each and recording it in ADM_VERSIONES;
+// returns the names of the steps applied.
+QStringList bringForward(Connection& db, int found, const QList<Step>& steps);
+
+// Records every step as done, for a database made with the newest tables.
+void recordAll(Connection& db, const QList<Step>& steps);
+
+}
