@@ -27,18 +27,6 @@ int count(Connection& db, const QString& table)
     return db.query(QStringLiteral("SELECT COUNT(*) AS N FROM %1").arg(table)).integer(0, "N");
 }
 
-void replaceInFile(const QString& path, const QString& from, const QString& to)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(f.readAll());
-    f.close();
-    QVERIFY2(text.contains(from), qPrintable(from));
-    text.replace(text.indexOf(from), from.size(), to);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text.toUtf8());
-}
-
 // Replaces the first `from` in the file by `to`, byte for byte; returns the new contents.
 QByteArray replaceBytes(const QString& path, const QByteArray& from, const QByteArray& to)
 {
@@ -222,7 +210,7 @@ private slots:
         QFETCH(QString, expected);
         QTemporaryDir dir;
         fixture::writeContent(dir.path());
-        replaceInFile(QDir(dir.path()).filePath(file), from, to);
+        fixture::replaceInFile(QDir(dir.path()).filePath(file), from, to);
         const QStringList problems = problemsOf(dir.path());
         QVERIFY2(!problems.isEmpty(), "the error was not found");
         const QRegularExpression re(expected);
@@ -419,7 +407,7 @@ private slots:
         QTemporaryDir dir;
         fixture::writeContent(dir.path());
         const QString file = QDir(dir.path()).filePath("bank/1251/preguntas.yaml");
-        replaceInFile(file, "      - \"Opción 3 de 1\"", "      - correct: \"Opción 3 de 1\"");
+        fixture::replaceInFile(file, "      - \"Opción 3 de 1\"", "      - correct: \"Opción 3 de 1\"");
         const QStringList problems = problemsOf(dir.path());
         QCOMPARE(problems.size(), 1);
         // The options of question 1 start on line 8 of the generated file.
@@ -509,7 +497,7 @@ private slots:
         QFETCH(QString, expected);
         QTemporaryDir dir;
         fixture::writeContent(dir.path());
-        replaceInFile(QDir(dir.path()).filePath("bank/1254/preguntas.yaml"), from, to);
+        fixture::replaceInFile(QDir(dir.path()).filePath("bank/1254/preguntas.yaml"), from, to);
         const QStringList problems = problemsOf(dir.path());
         QCOMPARE(problems.size(), 1);
         const QString& p = problems.first();
@@ -525,10 +513,10 @@ private slots:
         QTemporaryDir dir;
         fixture::writeContent(dir.path());
         const QString file = QDir(dir.path()).filePath("bank/1254/preguntas.yaml");
-        replaceInFile(file, "      Segundo párrafo.\n",
+        fixture::replaceInFile(file, "      Segundo párrafo.\n",
             "      <table>\n      <tr><th>Año</th><th>Lectores</th></tr>\n      <tr><td>2023</td><td>1 200</td></tr>\n"
             "      </table>\n");
-        replaceInFile(
+        fixture::replaceInFile(
             file, "text: \"Pregunta 5 de 1254\"", "text: \"Según <table><tr><td>x</td><td>y</td></tr></table> ¿qué?\"");
         fixture::ProgramFolder folder(dir.path());
         QVERIFY2(folder.ok(), qPrintable(folder.error));
@@ -557,7 +545,7 @@ private slots:
             db.commit();
             db.disconnect();
         }
-        replaceInFile(
+        fixture::replaceInFile(
             QDir(folder.contentPath()).filePath("bank/1252/preguntas.yaml"), "Pregunta 5 de 1252", "Pregunta cambiada");
         Settings::current() = Settings();
         DatabaseBuilder builder(folder.path(), [](const QString&) {});

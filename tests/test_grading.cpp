@@ -350,30 +350,12 @@ private slots:
         QFETCH(QString, notice);
         SubjectExamScreen* exam = exam_driver::start(1251);
         answerExam(right, wrong);
-        Variables::ConfirmAnswer = 1; // an earlier yes must not answer this question
-        QString shown;
-        bool questionOverNotice = false;
-        if (!notice.isEmpty())
-            gui::whenShown(screens().noticeBox, [&] {
-                questionOverNotice = screens().confirmBox->isVisible();
-                shown = screens().noticeBox->message->text();
-                QTest::mouseClick(screens().noticeBox->acceptButton, Qt::LeftButton);
-            });
-        bool questionUp = false;
-        bool questionOutlivedTheClock = true;
-        gui::whenShown(screens().confirmBox, [&] {
-            questionUp = true;
-            fakeNow += 24 * 60 * 1000;
-            exam->tick(); // the clock reaches zero while the question waits
-            questionOutlivedTheClock = screens().confirmBox->isVisible();
-            // Were the question still up, the student would now answer yes.
-            if (questionOutlivedTheClock)
-                QTest::mouseClick(screens().confirmBox->yesButton, Qt::LeftButton);
-        });
-        QTest::mouseClick(exam->menuButton, Qt::LeftButton);
-        QVERIFY(questionUp);
-        QVERIFY(!questionOutlivedTheClock); // the grading took the question down first
-        QVERIFY(!questionOverNotice);
+        const auto seen = exam_driver::runClockOutUnderExitQuestion(
+            exam, [] { fakeNow += 24 * 60 * 1000; }, !notice.isEmpty());
+        const QString shown = seen.notice;
+        QVERIFY(seen.questionUp);
+        QVERIFY(!seen.questionOutlivedTheClock); // the grading took the question down first
+        QVERIFY(!seen.questionOverNotice);
         QVERIFY(!screens().confirmBox->isVisible());
         QCOMPARE(exam->timeOver, 1);
         QVERIFY(!exam->clockTimer->isActive());
