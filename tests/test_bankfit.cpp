@@ -456,6 +456,10 @@ private slots:
                                         << QStringLiteral("without spaces");
         QTest::newRow("suffix kept") << QStringLiteral("las terminaciones -\u200Daba, -\u200Dabas y -\u200Dábamos")
                                      << QString();
+        // A table too wide for its box is squeezed until its figures break.
+        QTest::newRow("a table too wide") << QStringLiteral("<table border=\"1\"><tr>%1</tr></table>")
+                                                 .arg(QStringLiteral("<td>1234567</td>").repeated(8))
+                                          << QStringLiteral("without spaces");
         QTest::newRow("a run cut") << QStringLiteral("x").repeated(80) << QStringLiteral("without spaces");
         QTest::newRow("fallback font") << QStringLiteral("La raíz cúbica se escribe ∛27.")
                                        << QStringLiteral("drawn from");
