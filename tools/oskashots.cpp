@@ -6,8 +6,16 @@
 #include "app/ErrorReport.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
+#include "core/data/Connection.h"
 #include "core/data/Engine.h"
+#include "core/exam/ExamDraw.h"
+#include "core/exam/ExamRandom.h"
+#include "core/exam/Grading.h"
+#include "core/exam/QuestionLoader.h"
+#include "core/exam/Review.h"
 #include "core/settings/Settings.h"
+#include "exam/ExamChooserScreen.h"
+#include "exam/ReviewScreen.h"
 #include "exam/SubjectExamScreen.h"
 #include "widgets/Look.h"
 #include "widgets/Screen.h"
@@ -61,6 +69,48 @@ void saveExamSamples(SubjectExamScreen* exam, const QDir& out)
     }
 }
 
+// The review of an exam of `code` with positions 1-12 answered wrongly and the rest left: position 1
+// after a pick (correct option and explanation shown), position 20 before and after "Ver solución".
+void saveReviewSamples(int code, const char* title, const QDir& out)
+{
+    Connection db(Connection::mainDatabase);
+    ExamRandom random;
+    exam::drawSubjectExam(db, code, Variables::UserId, Variables::AreaCode, random);
+    QStringList answers(26, QStringLiteral("0"));
+    for (int p = 1; p <= 12; ++p) {
+        const exam::ShownQuestion q = exam::loadQuestion(db, exam::examRows, p, random);
+        answers[p] = q.correctLetter() == 'A' ? QStringLiteral("B") : QStringLiteral("A");
+    }
+    db.connect();
+    exam::scoreWorkRows(db, answers);
+    db.disconnect();
+    Variables::ReviewCount = exam::prepareReview(db);
+    Variables::SubjectCode = code;
+    Variables::SubjectTitle = QString::fromUtf8(title);
+    ReviewScreen* review = screens().review;
+    review->showScreen();
+    if (review->board->caseShown())
+        review->board->closeCase();
+    review->chooseOption(review->correctLetters.value(1) == QLatin1String("C") ? 'D' : 'C');
+    QCoreApplication::processEvents();
+    review->grab().save(out.filePath(QStringLiteral("TForm7-%1-picked.png").arg(code)));
+    review->currentPosition = 20;
+    review->loadQuestion(20);
+    if (review->board->caseShown())
+        review->board->closeCase();
+    QCoreApplication::processEvents();
+    review->grab().save(out.filePath(QStringLiteral("TForm7-%1-unanswered.png").arg(code)));
+    review->showSolution();
+    QCoreApplication::processEvents();
+    review->grab().save(out.filePath(QStringLiteral("TForm7-%1-solution.png").arg(code)));
+    review->closeScreen();
+    screens().examChooser->hide();
+    db.connect();
+    exam::emptyWorkTables(db);
+    db.commit();
+    db.disconnect();
+}
+
 }
 
 int main(int argc, char** argv)
@@ -105,6 +155,14 @@ int main(int argc, char** argv)
             screen->hide();
         } catch (const std::exception& e) {
             err << screen->objectName() << ": " << e.what() << '\n';
+        }
+    }
+    for (const auto& [code, title] : { std::pair<int, const char*> { 1251, "Pensamiento Matemático" },
+             std::pair<int, const char*> { 1254, "CCE: Comprensión Lectora" } }) {
+        try {
+            saveReviewSamples(code, title, out);
+        } catch (const std::exception& e) {
+            err << "TForm7: " << e.what() << '\n';
         }
     }
     destroyScreens();
