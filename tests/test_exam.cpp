@@ -169,6 +169,68 @@ private slots:
         QVERIFY(exam->board->focusField->text().isEmpty());
     }
 
+    // The count follows answering and changing, stays in sight over a passage, and a new exam starts
+    // at zero; a mark (button or M, with the sheet or a passage up) survives navigation, shows as a
+    // pennant over any cell picture and is taken off again.
+    void progressCountAndFlags()
+    {
+        SubjectExamScreen* exam = exam_driver::start(1254);
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("0/25 contestadas"));
+        for (int p = 1; p <= 3; ++p)
+            exam_driver::answer(p, 'A');
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("3/25 contestadas"));
+        exam_driver::answer(2, 'B'); // a change is no new answer
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("3/25 contestadas"));
+        exam->chooseOption('B');
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("3/25 contestadas"));
+        // Question 1 of 1254 may have its passage up: the count is in sight all the same.
+        const int withCase = [&] {
+            for (int p = 1; p <= 25; ++p) {
+                exam_driver::show(p);
+                if (exam->board->caseShown())
+                    return p;
+            }
+            return 0;
+        }();
+        if (withCase > 0) {
+            QVERIFY(exam->progressLabel->isVisible());
+            QTest::keyClick(exam, Qt::Key_M); // the passage stays, the mark is set
+            QVERIFY(exam->board->caseShown());
+            QVERIFY(exam->flags[withCase]);
+            QTest::keyClick(exam, Qt::Key_M);
+            QVERIFY(!exam->flags[withCase]);
+            exam->board->closeCase();
+            Variables::SheetMode = 1;
+        }
+
+        exam_driver::show(2);
+        QCOMPARE(exam->flagButton->text(), QStringLiteral("Marcar para después (M)"));
+        QTest::mouseClick(exam->flagButton, Qt::LeftButton);
+        QVERIFY(exam->board->flagShown(2));
+        QCOMPARE(exam->flagButton->text(), QStringLiteral("Quitar la marca (M)"));
+        exam_driver::show(7);
+        QTest::keyClick(exam, Qt::Key_M);
+        exam_driver::show(9);
+        // Answered, unanswered and current cells keep their pictures under the pennant.
+        QVERIFY(exam->board->flagShown(2) && exam->board->flagShown(7) && !exam->board->flagShown(9));
+        QCOMPARE(exam->board->cellPicture(2), ExamBoard::Cell::Answered);
+        QCOMPARE(exam->board->cellPicture(7), ExamBoard::Cell::Unanswered);
+        QCOMPARE(exam->flagButton->text(), QStringLiteral("Marcar para después (M)"));
+        exam_driver::show(7);
+        QCOMPARE(exam->board->cellPicture(7), ExamBoard::Cell::Current);
+        QVERIFY(exam->board->flagShown(7));
+        QCOMPARE(exam->flagButton->text(), QStringLiteral("Quitar la marca (M)"));
+        QTest::mouseClick(exam->flagButton, Qt::LeftButton);
+        QVERIFY(!exam->board->flagShown(7));
+        QCOMPARE(exam->answers[7], QStringLiteral("0")); // a mark is no answer
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("3/25 contestadas"));
+
+        exam_driver::leave();
+        exam = exam_driver::start(1251);
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("0/25 contestadas"));
+        QVERIFY(!exam->board->flagShown(2));
+    }
+
     void keysWaitWhileAQuestionLoads()
     {
         SubjectExamScreen* exam = exam_driver::start(1251);

@@ -312,6 +312,30 @@ private slots:
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE2"), 0);
     }
 
+    // Marks change nothing in grading: the same answers give the same figures with every position marked.
+    void marksDoNotChangeTheGrade()
+    {
+        SubjectExamScreen* exam = exam_driver::start(1252);
+        for (int p = 1; p <= 25; ++p) {
+            exam_driver::show(p);
+            QTest::keyClick(exam, Qt::Key_M);
+            if (p <= 12)
+                answer(p, p <= 9 ? correctLetter(p) : wrongLetter(p));
+        }
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("12/25 contestadas"));
+        QVERIFY(exam->flags.count(true) == 25);
+        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        QCOMPARE(screens().subjectResult->correctCount->text(), QStringLiteral("9"));
+        QCOMPARE(screens().subjectResult->gradeValue->text(), QStringLiteral("3.60"));
+        QCOMPARE(hundredths(examRow(Variables::ExamId), qPrintable(exam::gradeColumn(1252))), 360);
+        // Once graded, a mark is no longer taken.
+        QTest::keyClick(exam, Qt::Key_M);
+        QVERIFY(exam->flags.count(true) == 25);
+        QTest::mouseClick(screens().subjectResult->reviewButton, Qt::LeftButton);
+        QCOMPARE(Variables::ReviewCount, 16);
+        QTest::mouseClick(screens().review->menuButton, Qt::LeftButton);
+    }
+
     // Each review position tells its exam question and the exam's answer; a pick marks the correct
     // option by shape and text and shows the explanation; "Ver solución" does so without a pick.
     void reviewTeaches()

@@ -15,6 +15,7 @@
 #include "core/exam/Review.h"
 #include "core/settings/Settings.h"
 #include "exam/ExamChooserScreen.h"
+#include "exam/GeneralExamScreen.h"
 #include "exam/ReviewScreen.h"
 #include "exam/SubjectExamScreen.h"
 #include "widgets/Look.h"
@@ -30,6 +31,20 @@
 
 namespace {
 
+// The first `count` positions answered (A), and two of them and one unanswered position marked for
+// later, so that the sheet shows every kind of cell and the count is under way.
+void answerSome(AnsweringScreen* exam, int count)
+{
+    for (int p = 1; p <= count + 1; ++p) {
+        exam->currentPosition = p;
+        exam->loadQuestion(p);
+        if (p <= count)
+            exam->chooseOption('A');
+        if (p == 2 || p == 5 || p == count + 1)
+            exam->toggleFlag();
+    }
+}
+
 // The subject exam once more for each subject, with the first question that uses notation (a power,
 // a subscript, a symbol), the first that has a passage and the first whose passage or statement holds
 // a table.
@@ -43,6 +58,7 @@ void saveExamSamples(SubjectExamScreen* exam, const QDir& out)
         Variables::SubjectCode = code;
         Variables::SubjectTitle = QString::fromUtf8(title);
         exam->showScreen();
+        answerSome(exam, 12);
         bool notation = false, passage = false, table = false;
         for (int p = 1; p <= 25 && !(notation && passage && table); ++p) {
             exam->loadQuestion(p);
@@ -152,6 +168,11 @@ int main(int argc, char** argv)
             screen->grab().save(out.filePath(screen->objectName() + QStringLiteral(".png")));
             if (auto* exam = qobject_cast<SubjectExamScreen*>(screen))
                 saveExamSamples(exam, out);
+            if (auto* general = qobject_cast<GeneralExamScreen*>(screen)) {
+                answerSome(general, 30);
+                QCoreApplication::processEvents();
+                general->grab().save(out.filePath(QStringLiteral("TForm8-progress.png")));
+            }
             screen->hide();
         } catch (const std::exception& e) {
             err << screen->objectName() << ": " << e.what() << '\n';
