@@ -17,6 +17,7 @@
 #include "widgets/GraphicButton.h"
 #include "widgets/Notices.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -481,6 +482,38 @@ private slots:
         gui::acceptNextNotice();
         exam->tick();
         QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:00:00"));
+    }
+
+    // In the exam Tab reaches the buttons and Space or Enter presses them, while the letters and the
+    // arrows keep their meaning with a button focused.
+    void keyboardPressesTheExamButtons()
+    {
+        SubjectExamScreen* exam = exam_driver::start(1253);
+        exam->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(exam));
+        exam->board->focusSink();
+        for (int i = 0; i < 8 && QApplication::focusWidget() != exam->menuButton; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), exam->menuButton);
+        QTest::keyClick(exam->menuButton, Qt::Key_B);
+        QCOMPARE(exam->answers[1], QStringLiteral("B"));
+        QTest::keyClick(exam->menuButton, Qt::Key_Right);
+        QCOMPARE(exam->loadedPosition, 2);
+        for (int i = 0; i < 8 && QApplication::focusWidget() != exam->flagButton; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), exam->flagButton);
+        QTest::keyClick(exam->flagButton, Qt::Key_Space);
+        QVERIFY(exam->flags[2]);
+        QTest::keyClick(exam->flagButton, Qt::Key_Return);
+        QVERIFY(!exam->flags[2]);
+        for (int i = 0; i < 8 && QApplication::focusWidget() != exam->menuButton; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QString question;
+        gui::answerNextConfirm(false, &question);
+        QTest::keyClick(exam->menuButton, Qt::Key_Return);
+        QCOMPARE(question, QStringLiteral("¿Estás seguro que deseas salir?"));
+        QVERIFY(exam->isVisible());
+        exam_driver::leave();
     }
 
     void answeringNoToTheExitQuestionKeepsTheClock()

@@ -18,6 +18,7 @@
 #include "exam/GeneralExamScreen.h"
 #include "exam/ReviewScreen.h"
 #include "exam/SubjectExamScreen.h"
+#include "widgets/GraphicButton.h"
 #include "widgets/Look.h"
 #include "widgets/Screen.h"
 
@@ -166,6 +167,17 @@ int main(int argc, char** argv)
             screen->showScreen();
             QCoreApplication::processEvents();
             screen->grab().save(out.filePath(screen->objectName() + QStringLiteral(".png")));
+            // The focus frame, on the first visible graphic button of the login and the menu.
+            if (screen->objectName() == QLatin1String("TForm1") || screen->objectName() == QLatin1String("TfrmMenu")) {
+                for (GraphicButton* b : screen->findChildren<GraphicButton*>())
+                    if (b->isVisible()) {
+                        screen->activateWindow();
+                        b->setFocus(Qt::TabFocusReason);
+                        QCoreApplication::processEvents();
+                        screen->grab().save(out.filePath(screen->objectName() + QStringLiteral("-focus.png")));
+                        break;
+                    }
+            }
             if (auto* exam = qobject_cast<SubjectExamScreen*>(screen))
                 saveExamSamples(exam, out);
             if (auto* general = qobject_cast<GeneralExamScreen*>(screen)) {
