@@ -9,10 +9,12 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextEdit>
 
 namespace {
@@ -43,6 +45,26 @@ QPixmap cellPixmap(ExamBoard::Cell c)
     if (!cache.contains(key))
         cache.insert(key, look::assetPixmap(QString::fromLatin1(cellAsset(c)), QSize(26, 26)));
     return cache.value(key);
+}
+
+// A pennant for the corner of a marked cell: a filled triangle with a dark edge.
+QPixmap flagPixmap(int side)
+{
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(side, side) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.moveTo(1, 0.5);
+    path.lineTo(side - 0.5, 0.5);
+    path.lineTo(side - 0.5, side - 1);
+    path.closeSubpath();
+    p.fillPath(path, QColor(235, 140, 20));
+    p.setPen(QPen(QColor(120, 60, 0), 1));
+    p.drawPath(path);
+    return pm;
 }
 
 QPixmap badgePixmap(QChar letter, bool selected)
@@ -150,8 +172,16 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
         number->setFont(look::font(l.cells > 25 ? 10 : 11, true));
         number->setStyleSheet(QStringLiteral("color: rgb(64,64,70); border: none; background: transparent;"));
         connectGuarded(number, &ClickLabel::clicked, this, [this, i] { emit numberClicked(i + 1); });
+        const int side = l.cells > 25 ? 10 : 12;
+        auto* flag = new QLabel(sheetPanel);
+        flag->setObjectName(QStringLiteral("Flag%1").arg(i + 1));
+        flag->setGeometry(r.right() + 2 - side, r.top() - 1, side, side);
+        flag->setPixmap(flagPixmap(side));
+        flag->setAttribute(Qt::WA_TransparentForMouseEvents);
+        flag->hide();
         cellImages.push_back(image);
         cellLabels.push_back(number);
+        cellFlags.push_back(flag);
     }
     sheetLegend = new QLabel(sheetPanel);
     sheetLegend->setObjectName(QStringLiteral("sheetLegend"));
@@ -161,7 +191,8 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
     sheetLegend->setFont(look::font(12));
     sheetLegend->setStyleSheet(QStringLiteral("color: rgb(96,96,100); border: none;"));
     sheetLegend->setText(QStringLiteral("Haz clic en un número para ver su pregunta. Las contestadas llevan un "
-                                        "punto; la pregunta actual, un marco verde azulado."));
+                                        "punto; la actual, un marco verde azulado; las marcadas, un "
+                                        "banderín."));
 
     caseViewer = readOnlyBox(screen, QStringLiteral("visor"), l.sheet, 14);
     caseViewer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -235,6 +266,7 @@ void ExamBoard::resetSheet(int count)
         cellLabels[static_cast<std::size_t>(i)]->setVisible(shown);
         cellLabels[static_cast<std::size_t>(i)]->setEnabled(shown);
         setCell(i + 1, Cell::Unanswered);
+        setFlag(i + 1, false);
     }
 }
 
@@ -245,6 +277,22 @@ void ExamBoard::setCell(int position, Cell picture)
     const auto i = static_cast<std::size_t>(position - 1);
     cellState[i] = picture;
     cellImages[i]->setPixmap(cellPixmap(picture));
+}
+
+void ExamBoard::setFlag(int position, bool on)
+{
+    if (position < 1 || position > layout.cells)
+        return;
+    QLabel* flag = cellFlags[static_cast<std::size_t>(position - 1)];
+    flag->setVisible(on);
+    if (on)
+        flag->raise();
+}
+
+bool ExamBoard::flagShown(int position) const
+{
+    return position >= 1 && position <= layout.cells
+        && cellFlags[static_cast<std::size_t>(position - 1)]->isVisibleTo(sheetPanel);
 }
 
 void ExamBoard::markLetter(QChar letter)

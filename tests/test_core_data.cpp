@@ -200,6 +200,22 @@ private slots:
         QStringList letters(11, QStringLiteral("0"));
         exam::readCorrectLetters(db, letters);
         QCOMPARE(letters.mid(1), drawn.right.mid(16));
+        // Each review position knows its exam position, the exam's answer and its bank question, whose
+        // explanation decodes back to the source text.
+        QStringList again(11, QStringLiteral("0"));
+        const std::vector<exam::ReviewEntry> entries = exam::readReviewEntries(db, again);
+        QCOMPARE(again, letters);
+        QCOMPARE(entries.size(), std::size_t(10));
+        for (int r = 0; r < 10; ++r) {
+            const int p = 16 + r;
+            QCOMPARE(entries[r].examPosition, p);
+            QCOMPARE(entries[r].examAnswer, p <= 20 ? drawn.wrong[p] : QStringLiteral("0"));
+            const int id = entries[r].questionId;
+            QCOMPARE(id / 1000, 1251);
+            QCOMPARE(exam::readExplanation(db, id), QStringLiteral("Porque sí."));
+            QCOMPARE(entries[r].explanation, QStringLiteral("Porque sí."));
+        }
+        QCOMPARE(exam::readExplanation(db, 999999), QString());
         exam::clearReview(db);
         db.connect();
         QVERIFY(db.query(QStringLiteral("Select * from ADM_EXAMENESDETALLE2")).isEmpty());

@@ -315,6 +315,31 @@ private slots:
         QCOMPARE(exam->board->cellPicture(7), ExamBoard::Cell::CurrentAnswered);
     }
 
+    // The count runs to 100 and stays in sight over a passage, where M still marks the question.
+    void countAndMarksOverAPassage()
+    {
+        GeneralExamScreen* exam = general_driver::start();
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("0/100 contestadas"));
+        general_driver::answerRange(1, 3, 2);
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("3/100 contestadas"));
+        int withCase = 0;
+        const QList<int> ids = drawnQuestions();
+        for (int n = 51; n <= 75 && withCase == 0; ++n)
+            if (ids[n - 1] % 1000 <= 6)
+                withCase = n;
+        QVERIFY(withCase > 0);
+        general_driver::show(withCase);
+        QVERIFY(exam->board->caseShown());
+        QVERIFY(exam->progressLabel->isVisible());
+        QTest::keyClick(exam, Qt::Key_A);
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("4/100 contestadas"));
+        QTest::keyClick(exam, Qt::Key_M);
+        QVERIFY(exam->flags[withCase]);
+        QVERIFY(exam->board->caseShown());
+        QTest::keyClick(exam, Qt::Key_Escape);
+        QVERIFY(exam->board->flagShown(withCase));
+    }
+
     void passageTakesTheSheetsPlace()
     {
         GeneralExamScreen* exam = general_driver::start();
