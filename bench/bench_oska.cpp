@@ -1,6 +1,6 @@
 // Every goal of the program's speed and memory, measured in one run and printed as one table.
 //
-//   bench_oska [--only KEY,KEY…] [--before FILE] [--save FILE] [--lines]
+//   bench_oska [--only KEY,KEY…] [--before FILE] [--save FILE] [--lines] [--keep FOLDER]
 //
 // The databases are made once per run (bench/support/Records.h): 1,000 students and 0, 10,000 or
 // 100,000 earlier exams. Each row is measured in rounds that visit the three sizes in turn, so that
@@ -369,7 +369,10 @@ int main(int argc, char** argv)
     const QCommandLineOption save(
         QStringLiteral("save"), QStringLiteral("Write the figures as machine-readable lines."), QStringLiteral("file"));
     const QCommandLineOption lines(QStringLiteral("lines"), QStringLiteral("Print the machine-readable lines too."));
-    options.addOptions({ only, before, save, lines });
+    const QCommandLineOption keep(QStringLiteral("keep"),
+        QStringLiteral("Make the program folders in this empty folder and leave them there (to study plans)."),
+        QStringLiteral("folder"));
+    options.addOptions({ only, before, save, lines, keep });
     options.process(app);
     const QStringList wanted = options.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
 
@@ -378,7 +381,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no temporary folder\n");
         return 2;
     }
-    bench::StudyFolders made = bench::makeStudyFolders(root.path());
+    const QString rootPath = options.isSet(keep) ? QDir(options.value(keep)).absolutePath() : root.path();
+    if (options.isSet(keep) && !QDir().mkpath(rootPath)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(rootPath));
+        return 2;
+    }
+    bench::StudyFolders made = bench::makeStudyFolders(rootPath);
     if (!made.error.isEmpty()) {
         std::fprintf(stderr, "the benchmark databases could not be made: %s\n", qPrintable(made.error));
         return 2;

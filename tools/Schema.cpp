@@ -111,7 +111,8 @@ QStringList mainIndexes()
         "CREATE INDEX IX_USUARIOS_ID ON ADM_USUARIOS (USUA_ID)",
         "CREATE INDEX IX_REACTIVOS_MATERIA ON ADM_REACTIVOS (REA_MATERIA)",
         "CREATE INDEX IX_DETREACTIVO_REACTIVO ON ADM_DETREACTIVO (DRE_REACTIVO)",
-        "CREATE INDEX IX_EXAMENES_HISTORIA ON ADM_EXAMENES (EXA_MATERIA, EXA_USUA_ID)",
+        // A student's exams of one subject in exam order, read from the index alone.
+        "CREATE INDEX IX_EXAMENES_HISTORIA_ORDEN ON ADM_EXAMENES (EXA_MATERIA, EXA_USUA_ID, EXA_ID)",
         "CREATE INDEX IX_EXAMENESDETALLE_ID ON ADM_EXAMENESDETALLE (DEX_ID)",
         "CREATE INDEX IX_EXAMENESDETALLE2_ID2 ON ADM_EXAMENESDETALLE2 (DEX_ID2)",
         "CREATE INDEX IX_CALCAR_REGION ON ADM_CALIFICACIONESDECARRERAS (CALCAR_REGION, CALCAR_AREAS)",
@@ -119,6 +120,30 @@ QStringList mainIndexes()
 }
 
 QStringList careersIndexes() { return { "CREATE INDEX IX_CARRERAS_NOMBRE ON CARRERAS (CARR_NOMBRE)" }; }
+
+QStringList retiredMainIndexes() { return { "IX_EXAMENES_HISTORIA" }; }
+
+QList<Sequence> mainSequences()
+{
+    return {
+        { "GEN_EXAMENES", "ADM_EXAMENES", "EXA_ID", "TR_EXAMENES_ID" },
+        { "GEN_USUARIOS", "ADM_USUARIOS", "USUA_ID", "TR_USUARIOS_ID" },
+    };
+}
+
+QString sequenceDefinition(const Sequence& s) { return QStringLiteral("CREATE SEQUENCE %1").arg(s.name); }
+
+QString sequenceTriggerDefinition(const Sequence& s)
+{
+    // GEN_ID moves the generator outside any transaction, so two programs never take the same id.
+    return QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2 AFTER INSERT POSITION 0 AS "
+                          "DECLARE VARIABLE REACHED BIGINT; "
+                          "BEGIN "
+                          "  IF (NEW.%3 > GEN_ID(%4, 0)) THEN "
+                          "    REACHED = GEN_ID(%4, NEW.%3 - GEN_ID(%4, 0)); "
+                          "END")
+        .arg(s.trigger, s.table, s.column, s.name);
+}
 
 QString procedureDefinition()
 {
