@@ -128,12 +128,12 @@ void answerExam(QWidget* exam, int positions, int firstLetterLabel, int right, i
 
 Benchmark dataLayer()
 {
-    return { { "connect_query", "bare_attach", "next_id" }, 6, [](RoundSamples& s, int) {
+    return { { "connect_query", "bare_attach", "next_id" }, 40, [](RoundSamples& s, int) {
                 const QString key = program::storedKey(QLatin1String(bench::studentKey));
                 const QString path = program::mainDatabasePath();
                 const QString password = program::databasePassword();
                 const QString sql = QStringLiteral("Select * from ADM_USUARIOS where USUA_LOGIN=? order by USUA_ID");
-                for (int i = 0; i < 40; ++i) {
+                for (int i = 0; i < 6; ++i) {
                     auto start = Clock::now();
                     if (program::connectLookUpDisconnect(key) != 1)
                         fail(QStringLiteral("the login lookup did not find student 1"));
@@ -249,7 +249,7 @@ Benchmark gradeChart()
 
 Benchmark cataloguePages()
 {
-    return { { "catalogue_page" }, 4, [](RoundSamples& s, int) {
+    return { { "catalogue_page" }, 12, [](RoundSamples& s, int) {
                 chooser();
                 QWidget* catalogue = drive::screen("TfrmCarreras");
                 drive::showScreen(catalogue);
@@ -257,7 +257,7 @@ Benchmark cataloguePages()
                 QWidget* next = drive::control(catalogue, "jvg21");
                 QWidget* previous = drive::control(catalogue, "jvg20");
                 bool forward = true;
-                for (int i = 0; i < 20; ++i) {
+                for (int i = 0; i < 8; ++i) {
                     QWidget* button = forward ? next : previous;
                     if (!button->isVisible() || !button->isEnabled()) {
                         forward = !forward;
