@@ -155,8 +155,10 @@ void checkVersionTwoObjects(qint64 highestExam, qint64 highestStudent)
         QVERIFY2(catalog::hasTrigger(db, QLatin1String(trigger)), trigger);
     QCOMPARE(catalog::sequenceValue(db, "GEN_EXAMENES"), highestExam);
     QCOMPARE(catalog::sequenceValue(db, "GEN_USUARIOS"), highestStudent);
-    QVERIFY(catalog::hasIndex(db, "IX_EXAMENES_HISTORIA_ORDEN"));
-    QVERIFY(!catalog::hasIndex(db, "IX_EXAMENES_HISTORIA"));
+    for (const char* index : { "IX_EXAMENES_HISTORIA_ORDEN", "IX_REACTIVOS_MATERIA_ORDEN" })
+        QVERIFY2(catalog::hasIndex(db, QLatin1String(index)), index);
+    for (const char* retired : { "IX_EXAMENES_HISTORIA", "IX_REACTIVOS_MATERIA" })
+        QVERIFY2(!catalog::hasIndex(db, QLatin1String(retired)), retired);
     db.disconnect();
 }
 

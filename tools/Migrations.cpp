@@ -71,14 +71,16 @@ const QList<Step>& mainSteps()
                 // Filled for every question by the refresh of the bank that follows.
                 addColumn(db, "ADM_REACTIVOS", "REA_EXPLICACION", "BLOB SUB_TYPE TEXT");
             } },
-        { 2, QStringLiteral("generadores de los números de exámenes y de estudiantes; historial por índice"),
+        { 2, QStringLiteral("generadores de los números de exámenes y de estudiantes; historial y sorteo por índice"),
             [](Connection& db) {
                 // The generators are set from the tables by the refresh of the bank that follows.
                 ensureSequences(db);
-                // A student's exams of a subject in exam order come from the index alone, instead of
-                // a walk through every exam in id order.
+                // A student's exams of a subject, and a subject's questions, in id order come from one
+                // index alone, instead of a walk through every row in id order.
                 replaceIndex(db, "IX_EXAMENES_HISTORIA", "IX_EXAMENES_HISTORIA_ORDEN",
                     "CREATE INDEX IX_EXAMENES_HISTORIA_ORDEN ON ADM_EXAMENES (EXA_MATERIA, EXA_USUA_ID, EXA_ID)");
+                replaceIndex(db, "IX_REACTIVOS_MATERIA", "IX_REACTIVOS_MATERIA_ORDEN",
+                    "CREATE INDEX IX_REACTIVOS_MATERIA_ORDEN ON ADM_REACTIVOS (REA_MATERIA, REA_ID)");
             } },
     };
     return steps;

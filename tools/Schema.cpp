@@ -109,7 +109,8 @@ QStringList mainIndexes()
     return {
         "CREATE INDEX IX_USUARIOS_LOGIN ON ADM_USUARIOS (USUA_LOGIN)",
         "CREATE INDEX IX_USUARIOS_ID ON ADM_USUARIOS (USUA_ID)",
-        "CREATE INDEX IX_REACTIVOS_MATERIA ON ADM_REACTIVOS (REA_MATERIA)",
+        // A subject's questions in id order (the draw's procedure), read from the index alone.
+        "CREATE INDEX IX_REACTIVOS_MATERIA_ORDEN ON ADM_REACTIVOS (REA_MATERIA, REA_ID)",
         "CREATE INDEX IX_DETREACTIVO_REACTIVO ON ADM_DETREACTIVO (DRE_REACTIVO)",
         // A student's exams of one subject in exam order, read from the index alone.
         "CREATE INDEX IX_EXAMENES_HISTORIA_ORDEN ON ADM_EXAMENES (EXA_MATERIA, EXA_USUA_ID, EXA_ID)",
@@ -120,8 +121,6 @@ QStringList mainIndexes()
 }
 
 QStringList careersIndexes() { return { "CREATE INDEX IX_CARRERAS_NOMBRE ON CARRERAS (CARR_NOMBRE)" }; }
-
-QStringList retiredMainIndexes() { return { "IX_EXAMENES_HISTORIA" }; }
 
 QList<Sequence> mainSequences()
 {

@@ -30,8 +30,6 @@ QList<Column> addedColumns();
 int varcharLength(const QString& table, const QString& column);
 QStringList mainIndexes(); // CREATE INDEX statements, names unique
 QStringList careersIndexes();
-// Indexes of earlier versions that a later index made needless (dropped by the step that replaced them).
-QStringList retiredMainIndexes();
 
 // A generator of the next id of a table: it stands at the table's highest id (set by every build and
 // refresh), the program takes NEXT VALUE FOR it, and a trigger moves it on past any id written
