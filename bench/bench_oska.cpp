@@ -180,9 +180,10 @@ Benchmark generalExamShown()
 Benchmark questionViews()
 {
     return { { "first_view", "repeat_view" }, 4, [](RoundSamples& s, int level) {
-                static int round = 0;
+                // Every size takes the subjects in the same turn.
+                static std::array<int, bench::levelCount> round {};
                 QWidget* from = chooser();
-                drive::click(drive::control(from, subjectButton(round++ + level)));
+                drive::click(drive::control(from, subjectButton(round[static_cast<std::size_t>(level)]++)));
                 requireVisible("TForm5");
                 QWidget* exam = drive::screen("TForm5");
                 drive::settle();
@@ -197,9 +198,9 @@ Benchmark questionViews()
 Benchmark subjectGradingAndReview()
 {
     return { { "grade_subject", "review_prep" }, 10, [](RoundSamples& s, int level) {
-                static int round = 0;
+                static std::array<int, bench::levelCount> round {};
                 QWidget* from = chooser();
-                drive::click(drive::control(from, subjectButton(round++ + level)));
+                drive::click(drive::control(from, subjectButton(round[static_cast<std::size_t>(level)]++)));
                 requireVisible("TForm5");
                 QWidget* exam = drive::screen("TForm5");
                 answerExam(exam, 25, 81, 17, 6);
