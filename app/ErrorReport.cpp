@@ -1,8 +1,8 @@
 #include "ErrorReport.h"
 
 #include "Variables.h"
-#include "data/Connection.h"
-#include "guidance/Notices.h"
+#include "core/data/Connection.h"
+#include "widgets/Notices.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -5,6 +5,8 @@
 
 // The application-wide error report: an error that escapes a handler stops that handler only. The
 // student sees a short Spanish notice; the details go to the log file; the program keeps running.
+// Every handler runs inside the guard of widgets/Guard.h, which reports there; the application
+// object's notify() catches only what a handler outside any guard would let escape, as a last resort.
 class OskaApplication : public QApplication {
     Q_OBJECT
 public:

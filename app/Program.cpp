@@ -1,15 +1,16 @@
 #include "Program.h"
 
 #include "ErrorReport.h"
-#include "Inicio.h"
 #include "ScaleFit.h"
 #include "Screens.h"
-#include "Settings.h"
 #include "ShutdownSignals.h"
 #include "SingleInstance.h"
+#include "StartupHost.h"
 #include "Variables.h"
-#include "data/Engine.h"
-#include "guidance/Look.h"
+#include "core/data/Engine.h"
+#include "core/settings/Settings.h"
+#include "widgets/Guard.h"
+#include "widgets/Look.h"
 
 #include <QTimer>
 
@@ -32,11 +33,11 @@ int run(OskaApplication& application, const QString& appFolder, const std::funct
         problem += QStringLiteral(" Instala OSKA de nuevo.");
 
     createScreens();
-    screens().inicio->listenForSecondStart();
-    screens().inicio->startupProblem = problem;
-    QTimer::singleShot(0, screens().inicio, &TfrmInicio::start);
+    screens().startupHost->listenForSecondStart();
+    screens().startupHost->startupProblem = problem;
+    QTimer::singleShot(0, screens().startupHost, guard::slot(screens().startupHost, &StartupHost::start));
     if (started)
-        QTimer::singleShot(0, screens().inicio, started);
+        QTimer::singleShot(0, screens().startupHost, guard::slot(started));
     const int code = application.exec();
     destroyScreens();
     return code;

@@ -1,23 +1,23 @@
 #include "Screens.h"
 
-#include "Inicio.h"
-#include "careers/untCarreras.h"
-#include "careers/untDetallesCarreras.h"
-#include "exam/Examen1.h"
-#include "exam/Examen2.h"
-#include "exam/Materias.h"
-#include "exam/Repaso1.h"
-#include "exam/ResultadosArea.h"
-#include "exam/ResultadosGeneral.h"
-#include "guidance/untAviso.h"
-#include "guidance/untAviso3.h"
-#include "guidance/untCreditos.h"
-#include "guidance/untInstruc.h"
-#include "history/Materias_Calif.h"
-#include "history/untCalif.h"
-#include "shell/Ingreso.h"
-#include "shell/Registro.h"
-#include "shell/untMenu.h"
+#include "StartupHost.h"
+#include "careers/CareerCatalogueScreen.h"
+#include "careers/CareerDetailScreen.h"
+#include "exam/ExamChooserScreen.h"
+#include "exam/GeneralExamScreen.h"
+#include "exam/GeneralResultScreen.h"
+#include "exam/ReviewScreen.h"
+#include "exam/SubjectExamScreen.h"
+#include "exam/SubjectResultScreen.h"
+#include "guidance/ConfirmBox.h"
+#include "guidance/CreditsScreen.h"
+#include "guidance/InstructionsScreen.h"
+#include "guidance/NoticeBox.h"
+#include "history/GradeChartScreen.h"
+#include "history/GradeChooserScreen.h"
+#include "shell/LoginScreen.h"
+#include "shell/MainMenuScreen.h"
+#include "shell/RegistrationScreen.h"
 
 Screens& screens()
 {
@@ -28,47 +28,47 @@ Screens& screens()
 void createScreens()
 {
     Screens& s = screens();
-    s.inicio = new TfrmInicio;
-    s.aviso = new TfrmAviso;
-    s.form1 = new TForm1;
-    s.form2 = new TForm2;
-    s.form4 = new TForm4;
-    s.form5 = new TForm5;
-    s.form6 = new TForm6;
-    s.form7 = new TForm7;
-    s.form8 = new TForm8;
-    s.form9 = new TForm9;
-    s.menu = new TfrmMenu;
-    s.creditos = new TfrmCreditos;
-    s.calif = new TfrmCalif;
-    s.matCalif = new TfrmMatCalif;
-    s.carreras = new TfrmCarreras;
-    s.detallesCarreras = new TfrmDetallesCarreras;
-    s.instruc = new TfrmInstruc;
-    s.aviso3 = new TfrmAviso3;
+    s.startupHost = new StartupHost;
+    s.noticeBox = new NoticeBox;
+    s.login = new LoginScreen;
+    s.registration = new RegistrationScreen;
+    s.examChooser = new ExamChooserScreen;
+    s.subjectExam = new SubjectExamScreen;
+    s.subjectResult = new SubjectResultScreen;
+    s.review = new ReviewScreen;
+    s.generalExam = new GeneralExamScreen;
+    s.generalResult = new GeneralResultScreen;
+    s.mainMenu = new MainMenuScreen;
+    s.credits = new CreditsScreen;
+    s.gradeChart = new GradeChartScreen;
+    s.gradeChooser = new GradeChooserScreen;
+    s.careerCatalogue = new CareerCatalogueScreen;
+    s.careerDetail = new CareerDetailScreen;
+    s.instructions = new InstructionsScreen;
+    s.confirmBox = new ConfirmBox;
 }
 
 void destroyScreens()
 {
     Screens& s = screens();
     // Reverse order of creation.
-    delete s.aviso3;
-    delete s.instruc;
-    delete s.detallesCarreras;
-    delete s.carreras;
-    delete s.matCalif;
-    delete s.calif;
-    delete s.creditos;
-    delete s.menu;
-    delete s.form9;
-    delete s.form8;
-    delete s.form7;
-    delete s.form6;
-    delete s.form5;
-    delete s.form4;
-    delete s.form2;
-    delete s.form1;
-    delete s.aviso;
-    delete s.inicio;
+    delete s.confirmBox;
+    delete s.instructions;
+    delete s.careerDetail;
+    delete s.careerCatalogue;
+    delete s.gradeChooser;
+    delete s.gradeChart;
+    delete s.credits;
+    delete s.mainMenu;
+    delete s.generalResult;
+    delete s.generalExam;
+    delete s.review;
+    delete s.subjectResult;
+    delete s.subjectExam;
+    delete s.examChooser;
+    delete s.registration;
+    delete s.login;
+    delete s.noticeBox;
+    delete s.startupHost;
     s = Screens();
 }

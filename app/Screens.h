@@ -1,45 +1,67 @@
 #pragma once
 
-class TfrmInicio;
-class TfrmAviso;
-class TForm1;
-class TForm2;
-class TForm4;
-class TForm5;
-class TForm6;
-class TForm7;
-class TForm8;
-class TForm9;
-class TfrmMenu;
-class TfrmCreditos;
-class TfrmCalif;
-class TfrmMatCalif;
-class TfrmCarreras;
-class TfrmDetallesCarreras;
-class TfrmInstruc;
-class TfrmAviso3;
+class StartupHost;
+class NoticeBox;
+class LoginScreen;
+class RegistrationScreen;
+class ExamChooserScreen;
+class SubjectExamScreen;
+class SubjectResultScreen;
+class ReviewScreen;
+class GeneralExamScreen;
+class GeneralResultScreen;
+class MainMenuScreen;
+class CreditsScreen;
+class GradeChartScreen;
+class GradeChooserScreen;
+class CareerCatalogueScreen;
+class CareerDetailScreen;
+class InstructionsScreen;
+class ConfirmBox;
 
 // Every screen of the program, created once at start-up in this order (the start-up host first) and
-// kept until the program ends.
+// kept until the program ends. Each screen, and each of its controls, keeps its original name as its
+// Qt object name: tests, the screenshot tool and findChild look screens and controls up by it, and the
+// issues speak of them by it.
+//
+//   object name            class                  file
+//   TfrmInicio             StartupHost            app/StartupHost
+//   TfrmAviso              NoticeBox              guidance/NoticeBox
+//   TForm1                 LoginScreen            shell/LoginScreen
+//   TForm2                 RegistrationScreen     shell/RegistrationScreen
+//   TForm4                 ExamChooserScreen      exam/ExamChooserScreen
+//   TForm5                 SubjectExamScreen      exam/SubjectExamScreen
+//   TForm6                 SubjectResultScreen    exam/SubjectResultScreen
+//   TForm7                 ReviewScreen           exam/ReviewScreen
+//   TForm8                 GeneralExamScreen      exam/GeneralExamScreen
+//   TForm9                 GeneralResultScreen    exam/GeneralResultScreen
+//   TfrmMenu               MainMenuScreen         shell/MainMenuScreen
+//   TfrmCreditos           CreditsScreen          guidance/CreditsScreen
+//   TfrmCalif              GradeChartScreen       history/GradeChartScreen
+//   TfrmMatCalif           GradeChooserScreen     history/GradeChooserScreen
+//   TfrmCarreras           CareerCatalogueScreen  careers/CareerCatalogueScreen
+//   TfrmDetallesCarreras   CareerDetailScreen     careers/CareerDetailScreen
+//   TfrmInstruc            InstructionsScreen     guidance/InstructionsScreen
+//   TfrmAviso3             ConfirmBox             guidance/ConfirmBox
 struct Screens {
-    TfrmInicio* inicio = nullptr;
-    TfrmAviso* aviso = nullptr;
-    TForm1* form1 = nullptr;
-    TForm2* form2 = nullptr;
-    TForm4* form4 = nullptr;
-    TForm5* form5 = nullptr;
-    TForm6* form6 = nullptr;
-    TForm7* form7 = nullptr;
-    TForm8* form8 = nullptr;
-    TForm9* form9 = nullptr;
-    TfrmMenu* menu = nullptr;
-    TfrmCreditos* creditos = nullptr;
-    TfrmCalif* calif = nullptr;
-    TfrmMatCalif* matCalif = nullptr;
-    TfrmCarreras* carreras = nullptr;
-    TfrmDetallesCarreras* detallesCarreras = nullptr;
-    TfrmInstruc* instruc = nullptr;
-    TfrmAviso3* aviso3 = nullptr;
+    StartupHost* startupHost = nullptr;
+    NoticeBox* noticeBox = nullptr;
+    LoginScreen* login = nullptr;
+    RegistrationScreen* registration = nullptr;
+    ExamChooserScreen* examChooser = nullptr;
+    SubjectExamScreen* subjectExam = nullptr;
+    SubjectResultScreen* subjectResult = nullptr;
+    ReviewScreen* review = nullptr;
+    GeneralExamScreen* generalExam = nullptr;
+    GeneralResultScreen* generalResult = nullptr;
+    MainMenuScreen* mainMenu = nullptr;
+    CreditsScreen* credits = nullptr;
+    GradeChartScreen* gradeChart = nullptr;
+    GradeChooserScreen* gradeChooser = nullptr;
+    CareerCatalogueScreen* careerCatalogue = nullptr;
+    CareerDetailScreen* careerDetail = nullptr;
+    InstructionsScreen* instructions = nullptr;
+    ConfirmBox* confirmBox = nullptr;
 };
 
 Screens& screens();

@@ -1,7 +1,7 @@
 #include "ShutdownSignals.h"
 
-#include "data/Engine.h"
-#include "guidance/Screen.h"
+#include "core/data/Engine.h"
+#include "widgets/Screen.h"
 
 #include <QSocketNotifier>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/ConnectionSettings.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -8,7 +10,8 @@
 // is ever written to disk.
 namespace Variables {
 
-inline QString AppFolder; // program folder, always ending with '/'
+// The program folder, always ending with '/': the folder the connections attach in.
+inline QString& AppFolder = connectionSettings.folder;
 inline int UserId = 0;
 inline QString UserName;
 inline QString AreaCode;

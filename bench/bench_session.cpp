@@ -10,7 +10,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/Program.h"
-#include "guidance/Screen.h"
+#include "widgets/Screen.h"
 #include "support/Drive.h"
 
 #include <QFile>

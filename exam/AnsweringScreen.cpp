@@ -1,16 +1,16 @@
 #include "AnsweringScreen.h"
 
-#include "ExamClock.h"
-#include "ExamDraw.h"
-#include "ExamRandom.h"
-#include "Materias.h"
+#include "ExamChooserScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "guidance/ClickLabel.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Look.h"
-#include "guidance/Notices.h"
-#include "shell/Ingreso.h"
+#include "core/exam/ExamClock.h"
+#include "core/exam/ExamDraw.h"
+#include "core/exam/ExamRandom.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
+#include "widgets/Look.h"
+#include "widgets/Notices.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -42,7 +42,7 @@ bool handleAnsweringKey(QKeyEvent* event, ExamBoard* board, int& current, int la
             return true;
         }
     } else {
-        if (key == Qt::Key_Escape && board->visor->isVisible()) {
+        if (key == Qt::Key_Escape && board->caseViewer->isVisible()) {
             board->closeCase();
             return true;
         }
@@ -63,57 +63,57 @@ AnsweringScreen::AnsweringScreen(const QString& className, const QString& title,
     , db(std::make_unique<Connection>(Connection::mainDatabase))
     , heading(title)
 {
-    Label206 = makeLabel(QStringLiteral("Label206"), heading, QRect(24, 12, 420, 32), 22, true, look::white);
-    Arealabel1 = makeLabel(QStringLiteral("Arealabel1"), {}, QRect(24, 50, 560, 30), 17, false, look::white);
-    relojlabel1 = makeLabel(
+    titleLabel = makeLabel(QStringLiteral("Label206"), heading, QRect(24, 12, 420, 32), 22, true, look::white);
+    subjectLabel = makeLabel(QStringLiteral("Arealabel1"), {}, QRect(24, 50, 560, 30), 17, false, look::white);
+    clockLabel = makeLabel(
         QStringLiteral("relojlabel1"), QStringLiteral("00:00:00"), QRect(626, 22, 150, 50), 26, true, look::clock);
-    relojlabel1->setAlignment(Qt::AlignCenter);
-    relojlabel1->setAccessibleName(QStringLiteral("Tiempo restante"));
+    clockLabel->setAlignment(Qt::AlignCenter);
+    clockLabel->setAccessibleName(QStringLiteral("Tiempo restante"));
     setClockColour(look::clock);
 
     board = new ExamBoard(this, layout);
     const int buttonsLeft = layout.sheet.right() + 1 - 2 * 160 - 6;
-    gb2 = new GraphicButton(QStringLiteral("gb2"), QStringLiteral("Calificar"), this);
-    gb2->setGeometry(buttonsLeft, 548, 160, 40);
-    gbmenu = new GraphicButton(QStringLiteral("gbmenu"), QStringLiteral("Menú"), this);
-    gbmenu->setGeometry(buttonsLeft + 166, 548, 160, 40);
+    gradeButton = new GraphicButton(QStringLiteral("gb2"), QStringLiteral("Calificar"), this);
+    gradeButton->setGeometry(buttonsLeft, 548, 160, 40);
+    menuButton = new GraphicButton(QStringLiteral("gbmenu"), QStringLiteral("Menú"), this);
+    menuButton->setGeometry(buttonsLeft + 166, 548, 160, 40);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    clockTimer = new QTimer(this);
+    clockTimer->setObjectName(QStringLiteral("Timer1"));
+    clockTimer->setInterval(1000);
     // A coarse timer may fire up to 5 % early: the first tick would then still show the full time, and
     // the first second would last almost two. A precise one never fires before its second is over.
-    Timer1->setTimerType(Qt::PreciseTimer);
+    clockTimer->setTimerType(Qt::PreciseTimer);
 
-    connect(board, &ExamBoard::numberClicked, this, [this](int p) {
+    connectGuarded(board, &ExamBoard::numberClicked, this, [this](int p) {
         currentPosition = p;
-        load_question(p);
+        loadQuestion(p);
     });
-    connect(board, &ExamBoard::letterClicked, this, &AnsweringScreen::choose_option);
-    connect(board, &ExamBoard::caseClosed, this, [] { Variables::SheetMode = 1; });
-    connect(gb2, &GraphicButton::clicked, this, &AnsweringScreen::grade);
-    connect(gbmenu, &GraphicButton::clicked, this, &AnsweringScreen::leaveExam);
-    connect(Timer1, &QTimer::timeout, this, &AnsweringScreen::tick);
+    connectGuarded(board, &ExamBoard::letterClicked, this, &AnsweringScreen::chooseOption);
+    connectGuarded(board, &ExamBoard::caseClosed, this, [] { Variables::SheetMode = 1; });
+    connectGuarded(gradeButton, &GraphicButton::clicked, this, &AnsweringScreen::grade);
+    connectGuarded(menuButton, &GraphicButton::clicked, this, &AnsweringScreen::leaveExam);
+    connectGuarded(clockTimer, &QTimer::timeout, this, &AnsweringScreen::tick);
 }
 
 void AnsweringScreen::setClockColour(const QColor& c)
 {
-    relojlabel1->setStyleSheet(QStringLiteral("QLabel { color: rgb(%1,%2,%3); background: white; border-radius: 8px; }")
-                                   .arg(c.red())
-                                   .arg(c.green())
-                                   .arg(c.blue()));
+    clockLabel->setStyleSheet(QStringLiteral("QLabel { color: rgb(%1,%2,%3); background: white; border-radius: 8px; }")
+                                  .arg(c.red())
+                                  .arg(c.green())
+                                  .arg(c.blue()));
 }
 
 void AnsweringScreen::prepareShowing()
 {
-    Label206->setText(heading);
-    TimeOver = 0;
+    titleLabel->setText(heading);
+    timeOver = 0;
     Variables::SheetMode = 1;
     Variables::QuestionCount = 0;
     Variables::QuestionReady = 0;
-    board->Panel23->show();
-    board->visor->hide();
-    board->gb_pregunta->hide();
+    board->sheetPanel->show();
+    board->caseViewer->hide();
+    board->sheetButton->hide();
     for (int i = 0; i < 4; ++i)
         board->badges[i]->hide();
     board->question->show();
@@ -123,9 +123,9 @@ void AnsweringScreen::prepareShowing()
 
     // The time spent building the exam counts against the limit.
     setClockColour(look::clock);
-    relojlabel1->setText(QStringLiteral("00:00:00"));
+    clockLabel->setText(QStringLiteral("00:00:00"));
     clockStart = exam_clock::nowMs();
-    Timer1->start();
+    clockTimer->start();
 
     Variables::AnsweredCount = 0;
     Variables::CorrectCount = 0;
@@ -136,9 +136,9 @@ void AnsweringScreen::prepareShowing()
 void AnsweringScreen::startAnswering(int count)
 {
     Variables::QuestionCount = count;
-    AnswerList = QStringList(count + 1, QStringLiteral("0"));
+    answers = QStringList(count + 1, QStringLiteral("0"));
     board->resetSheet(count);
-    load_question(1);
+    loadQuestion(1);
     board->markLetter(board->markedLetter());
 }
 
@@ -146,15 +146,15 @@ void AnsweringScreen::refreshSheet(int p)
 {
     for (int i = 1; i <= positionCount(); ++i)
         board->setCell(
-            i, AnswerList.value(i) != QLatin1String("0") ? ExamBoard::Cell::Answered : ExamBoard::Cell::Unanswered);
+            i, answers.value(i) != QLatin1String("0") ? ExamBoard::Cell::Answered : ExamBoard::Cell::Unanswered);
     board->setCell(
-        p, AnswerList.value(p) != QLatin1String("0") ? ExamBoard::Cell::CurrentAnswered : ExamBoard::Cell::Current);
+        p, answers.value(p) != QLatin1String("0") ? ExamBoard::Cell::CurrentAnswered : ExamBoard::Cell::Current);
 }
 
-void AnsweringScreen::load_question(int p)
+void AnsweringScreen::loadQuestion(int p)
 {
     beforeLoad(p);
-    const QString answer = AnswerList.value(p, QStringLiteral("0"));
+    const QString answer = answers.value(p, QStringLiteral("0"));
     const int slot = answer.size() == 1 ? exam::slotOf(answer.at(0)) : -1;
     board->beginLoad(slot >= 0 && slot < 4 ? answer.at(0) : QChar());
     refreshSheet(p);
@@ -163,16 +163,16 @@ void AnsweringScreen::load_question(int p)
     board->finishLoad(q);
 }
 
-void AnsweringScreen::choose_option(QChar letter)
+void AnsweringScreen::chooseOption(QChar letter)
 {
     const int p = loadedPosition;
-    if (p < 1 || p > positionCount() || p >= AnswerList.size())
+    if (p < 1 || p > positionCount() || p >= answers.size())
         return;
     // A letter whose option is not on screen (D on a three-option question) would mark the cell as
     // answered while the grading counts it as no answer: it does nothing.
     if (!board->offers(letter))
         return;
-    AnswerList[p] = QString(letter);
+    answers[p] = QString(letter);
     board->markLetter(letter);
     board->setCell(p, ExamBoard::Cell::CurrentAnswered);
 }
@@ -180,8 +180,8 @@ void AnsweringScreen::choose_option(QChar letter)
 bool AnsweringScreen::previewKey(QKeyEvent* event)
 {
     if (exam::handleAnsweringKey(
-            event, board, currentPosition, positionCount(), [this](int p) { load_question(p); },
-            [this](QChar letter) { choose_option(letter); }))
+            event, board, currentPosition, positionCount(), [this](int p) { loadQuestion(p); },
+            [this](QChar letter) { chooseOption(letter); }))
         return true;
     return Screen::previewKey(event);
 }
@@ -189,11 +189,11 @@ bool AnsweringScreen::previewKey(QKeyEvent* event)
 void AnsweringScreen::tick()
 {
     const int remaining = exam_clock::remainingSeconds(limitSeconds(), exam_clock::nowMs() - clockStart);
-    relojlabel1->setText(exam_clock::text(remaining));
-    relojlabel1->repaint();
+    clockLabel->setText(exam_clock::text(remaining));
+    clockLabel->repaint();
     if (remaining <= 0) {
-        Timer1->stop();
-        TimeOver = 1;
+        clockTimer->stop();
+        timeOver = 1;
         // The exit question may be up (ticks go on while it waits): it goes before the grading, whose
         // result or notice must not open beneath it.
         guidance::withdrawConfirm();
@@ -207,27 +207,27 @@ void AnsweringScreen::tick()
 
 void AnsweringScreen::backToChooser()
 {
-    Timer1->stop();
+    clockTimer->stop();
     db->disconnect();
     closeScreen();
-    screens().form4->showScreen();
+    screens().examChooser->showScreen();
 }
 
 void AnsweringScreen::abandonShowing(const QString& notice)
 {
-    Timer1->stop();
+    clockTimer->stop();
     if (!notice.isEmpty())
         guidance::notice(notice);
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, guard::slot([this] {
         if (isVisible())
             backToChooser();
-    });
+    }));
 }
 
 void AnsweringScreen::buildExam(const std::function<void()>& work)
 {
     if (!Connection::exists(Connection::mainDatabase)) {
-        abandonShowing(shell::missingDatabaseNotice());
+        abandonShowing(guidance::missingDatabaseNotice());
         return;
     }
     try {
@@ -238,7 +238,46 @@ void AnsweringScreen::buildExam(const std::function<void()>& work)
     }
 }
 
-bool AnsweringScreen::gradingTookOver() const { return TimeOver == 1 || Variables::ExamGraded == 1; }
+void AnsweringScreen::grade()
+{
+    if (!isVisible() || answers.isEmpty())
+        return; // closed while a notice was up
+    if (Variables::ExamGraded == 1)
+        return; // graded once: its grade is stored and its result is up
+    const exam::GradingRules rules = gradingRules();
+    Variables::AnsweredCount = 0;
+    Variables::CorrectCount = 0;
+    Variables::ResultCorrect.clear();
+    Variables::ResultWrong.clear();
+    Variables::ResultUnanswered.clear();
+    Variables::ResultGrade.clear();
+    db->connect();
+    const exam::Grading grading = exam::gradeExam(*db, Variables::ExamId, answers, rules);
+    Variables::AnsweredCount = grading.overall.answered;
+    Variables::CorrectCount = grading.overall.correct;
+    if (!grading.graded()) {
+        db->disconnect();
+        guidance::notice(exam::refusalText(grading.refusal));
+        if (timeOver == 1 && isVisible())
+            backToChooser();
+        return; // with time left the exam goes on as it was
+    }
+    Variables::ResultCorrect = grading.resultTexts.value(0);
+    Variables::ResultWrong = grading.resultTexts.value(1);
+    Variables::ResultUnanswered = grading.resultTexts.value(2);
+    Variables::ResultGrade = grading.resultTexts.value(3);
+    if (rules.perSubject)
+        Variables::SubjectResult = grading.subjectTexts;
+    clockTimer->stop();
+    db->disconnect();
+    Variables::ExamGraded = 1;
+    // An exam that is not reviewed takes its work rows with it before the result shows.
+    if (!rules.keptForReview)
+        closeScreen();
+    resultScreen()->showScreen();
+}
+
+bool AnsweringScreen::gradingTookOver() const { return timeOver == 1 || Variables::ExamGraded == 1; }
 
 void AnsweringScreen::leaveExam()
 {
@@ -253,9 +292,9 @@ void AnsweringScreen::leaveExam()
 
 void AnsweringScreen::onClose()
 {
-    Timer1->stop();
-    relojlabel1->setText(QStringLiteral("00:00:00"));
-    AnswerList.clear();
+    clockTimer->stop();
+    clockLabel->setText(QStringLiteral("00:00:00"));
+    answers.clear();
     if (!Connection::exists(Connection::mainDatabase))
         return;
     db->connect();

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "ExamBoard.h"
-#include "data/Connection.h"
-#include "guidance/Screen.h"
+#include "core/data/Connection.h"
+#include "core/exam/ExamGrading.h"
+#include "widgets/Screen.h"
 
 #include <QStringList>
 #include <cstdint>
@@ -30,23 +31,25 @@ class AnsweringScreen : public Screen {
 public:
     AnsweringScreen(const QString& className, const QString& heading, const ExamBoard::Layout& layout);
 
-    QLabel* Label206;
-    QLabel* Arealabel1;
-    QLabel* relojlabel1;
+    QLabel* titleLabel; // Label206
+    QLabel* subjectLabel; // Arealabel1
+    QLabel* clockLabel; // relojlabel1
     ExamBoard* board;
-    GraphicButton* gbmenu;
-    GraphicButton* gb2;
-    QTimer* Timer1;
+    GraphicButton* menuButton; // gbmenu
+    GraphicButton* gradeButton; // gb2
+    QTimer* clockTimer; // Timer1
 
-    QStringList AnswerList; // entry p: letter of position p, "0" for none; entry 0 unused
+    QStringList answers; // entry p: letter of position p, "0" for none; entry 0 unused
     int currentPosition = 1;
     int loadedPosition = 0;
-    int TimeOver = 0;
+    int timeOver = 0;
 
-    void load_question(int position);
-    void choose_option(QChar letter);
+    void loadQuestion(int position);
+    void chooseOption(QChar letter);
     void tick(); // one tick of the clock
-    virtual void grade() = 0; // the grade button, or the clock at zero
+    // The grade button, or the clock at zero: the one grading of both exams. It grades once; a refusal
+    // is a notice (and the way back to the chooser when the time is over), a grade goes to the result.
+    void grade();
     void leaveExam(); // the menu button; does nothing once the grading has taken over
 
     bool previewKey(QKeyEvent* event) override;
@@ -54,6 +57,9 @@ public:
 protected:
     virtual int positionCount() const = 0;
     virtual int limitSeconds() const = 0;
+    // What the exam's grading differs in, and the screen its result is shown on.
+    virtual exam::GradingRules gradingRules() const = 0;
+    virtual Screen* resultScreen() const = 0;
     virtual void beforeLoad(int) { }
 
     // The start of every showing: controls back to the answer sheet, clock at rest and started.

@@ -1,10 +1,11 @@
 #include "ExamBoard.h"
 
 #include "app/Variables.h"
-#include "guidance/ClickLabel.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Look.h"
-#include "guidance/Screen.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
+#include "widgets/Look.h"
+#include "widgets/Screen.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -83,12 +84,13 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
     , layout(l)
 {
     // The focus sink draws nothing, so a caret in it never shows.
-    auxiliar = new QLineEdit(screen);
-    auxiliar->setObjectName(QStringLiteral("auxiliar"));
-    auxiliar->setGeometry(-20, -20, 4, 4); // outside the window: focusable, never seen
-    auxiliar->setFrame(false);
-    auxiliar->setToolTip(QStringLiteral("Haz click para expandir"));
-    auxiliar->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: transparent; border: none; }"));
+    focusField = new QLineEdit(screen);
+    focusField->setObjectName(QStringLiteral("auxiliar"));
+    focusField->setGeometry(-20, -20, 4, 4); // outside the window: focusable, never seen
+    focusField->setFrame(false);
+    focusField->setToolTip(QStringLiteral("Haz click para expandir"));
+    focusField->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; color: transparent; border: none; }"));
 
     const int left = 24;
     question = readOnlyBox(screen, l.questionBox, QRect(left, 112, l.questionWidth, 132), 16);
@@ -114,19 +116,19 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
         options[i]->viewport()->setCursor(Qt::PointingHandCursor);
         options[i]->installEventFilter(this);
         options[i]->viewport()->installEventFilter(this);
-        connect(letters[i], &ClickLabel::clicked, this, [this, i] { emit letterClicked(exam::slotLetter(i)); });
+        connectGuarded(letters[i], &ClickLabel::clicked, this, [this, i] { emit letterClicked(exam::slotLetter(i)); });
     }
     // The fifth option is stored and decoded but never shown.
     badges[4]->hide();
     letters[4]->hide();
     options[4]->hide();
 
-    Panel23 = new QFrame(screen);
-    Panel23->setObjectName(QStringLiteral("Panel23"));
-    Panel23->setGeometry(l.sheet);
-    Panel23->setStyleSheet(QStringLiteral(
+    sheetPanel = new QFrame(screen);
+    sheetPanel->setObjectName(QStringLiteral("Panel23"));
+    sheetPanel->setGeometry(l.sheet);
+    sheetPanel->setStyleSheet(QStringLiteral(
         "QFrame#Panel23 { background: white; border: 1px solid rgb(220,222,228); border-radius: 8px; }"));
-    auto* caption = new QLabel(QStringLiteral("Hoja de respuestas"), Panel23);
+    auto* caption = new QLabel(QStringLiteral("Hoja de respuestas"), sheetPanel);
     caption->setObjectName(QStringLiteral("sheetCaption"));
     caption->setGeometry(0, 10, l.sheet.width(), 22);
     caption->setAlignment(Qt::AlignCenter);
@@ -138,20 +140,20 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
     const int y0 = 44;
     for (int i = 0; i < l.cells; ++i) {
         const QRect r(x0 + (i % l.perRow) * l.pitch, y0 + (i / l.perRow) * l.pitch, 26, 26);
-        auto* image = new QLabel(Panel23);
+        auto* image = new QLabel(sheetPanel);
         image->setObjectName(QStringLiteral("Image%1").arg(i + 1));
         image->setGeometry(r);
         image->setStyleSheet(QStringLiteral("border: none;"));
-        auto* number = new ClickLabel(QStringLiteral("Label%1").arg(i + 1), QString::number(i + 1), Panel23);
+        auto* number = new ClickLabel(QStringLiteral("Label%1").arg(i + 1), QString::number(i + 1), sheetPanel);
         number->setGeometry(r);
         number->setAlignment(Qt::AlignCenter);
         number->setFont(look::font(l.cells > 25 ? 10 : 11, true));
         number->setStyleSheet(QStringLiteral("color: rgb(64,64,70); border: none; background: transparent;"));
-        connect(number, &ClickLabel::clicked, this, [this, i] { emit numberClicked(i + 1); });
+        connectGuarded(number, &ClickLabel::clicked, this, [this, i] { emit numberClicked(i + 1); });
         cellImages.push_back(image);
         cellLabels.push_back(number);
     }
-    sheetLegend = new QLabel(Panel23);
+    sheetLegend = new QLabel(sheetPanel);
     sheetLegend->setObjectName(QStringLiteral("sheetLegend"));
     sheetLegend->setGeometry(12, y0 + rows * l.pitch + 12, l.sheet.width() - 24, 60);
     sheetLegend->setWordWrap(true);
@@ -161,19 +163,19 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
     sheetLegend->setText(QStringLiteral("Haz clic en un número para ver su pregunta. Las contestadas llevan un "
                                         "punto; la pregunta actual, un marco verde azulado."));
 
-    visor = readOnlyBox(screen, QStringLiteral("visor"), l.sheet, 14);
-    visor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    visor->setToolTip(QStringLiteral("Haz click para cerrar"));
-    visor->installEventFilter(this);
-    visor->viewport()->installEventFilter(this);
-    visor->hide();
+    caseViewer = readOnlyBox(screen, QStringLiteral("visor"), l.sheet, 14);
+    caseViewer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    caseViewer->setToolTip(QStringLiteral("Haz click para cerrar"));
+    caseViewer->installEventFilter(this);
+    caseViewer->viewport()->installEventFilter(this);
+    caseViewer->hide();
 
-    gb_pregunta = new GraphicButton(QStringLiteral("gb_pregunta"), QStringLiteral("Ver la hoja de respuestas"), screen);
-    gb_pregunta->setGeometry(l.sheet.left(), l.sheet.bottom() + 6, l.sheet.width(), 32);
-    gb_pregunta->setCaptionPixelSize(13);
-    gb_pregunta->setToolTip(QStringLiteral("Ver preguntas"));
-    gb_pregunta->hide();
-    connect(gb_pregunta, &GraphicButton::clicked, this, &ExamBoard::closeCase);
+    sheetButton = new GraphicButton(QStringLiteral("gb_pregunta"), QStringLiteral("Ver la hoja de respuestas"), screen);
+    sheetButton->setGeometry(l.sheet.left(), l.sheet.bottom() + 6, l.sheet.width(), 32);
+    sheetButton->setCaptionPixelSize(13);
+    sheetButton->setToolTip(QStringLiteral("Ver preguntas"));
+    sheetButton->hide();
+    connectGuarded(sheetButton, &GraphicButton::clicked, this, &ExamBoard::closeCase);
 
     cellState.assign(static_cast<std::size_t>(l.cells), Cell::Unanswered);
     markLetter(QChar());
@@ -194,7 +196,7 @@ bool ExamBoard::eventFilter(QObject* watched, QEvent* event)
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::FocusIn
         && type != QEvent::MouseButtonDblClick)
         return QObject::eventFilter(watched, event);
-    const bool onVisor = watched == visor || watched == visor->viewport();
+    const bool onVisor = watched == caseViewer || watched == caseViewer->viewport();
     focusSink();
     const int slot = optionSlotOf(watched);
     if (slot >= 0 && type != QEvent::FocusIn) {
@@ -211,7 +213,8 @@ bool ExamBoard::eventFilter(QObject* watched, QEvent* event)
         }
         return true; // the box itself does nothing with the mouse
     }
-    if (onVisor && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) && visor->isVisible()) {
+    if (onVisor && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)
+        && caseViewer->isVisible()) {
         closeCase();
         return true;
     }
@@ -220,8 +223,8 @@ bool ExamBoard::eventFilter(QObject* watched, QEvent* event)
 
 void ExamBoard::focusSink()
 {
-    auxiliar->clear();
-    auxiliar->setFocus();
+    focusField->clear();
+    focusField->setFocus();
 }
 
 void ExamBoard::resetSheet(int count)
@@ -267,7 +270,7 @@ void ExamBoard::setOptionVisible(int slot, bool visible)
     letters[slot]->setVisible(visible);
 }
 
-bool ExamBoard::caseShown() const { return visor->isVisible(); }
+bool ExamBoard::caseShown() const { return caseViewer->isVisible(); }
 
 bool ExamBoard::offers(QChar letter) const
 {
@@ -280,9 +283,9 @@ bool ExamBoard::offers(QChar letter) const
 
 void ExamBoard::closeCase()
 {
-    visor->hide();
-    gb_pregunta->hide();
-    Panel23->show();
+    caseViewer->hide();
+    sheetButton->hide();
+    sheetPanel->show();
     emit caseClosed();
 }
 
@@ -305,11 +308,11 @@ void ExamBoard::showQuestion(const exam::ShownQuestion& q)
     }
     question->clear();
     if (q.hasCase) {
-        Panel23->hide();
-        gb_pregunta->show();
-        visor->show();
-        visor->clear();
-        visor->setHtml(q.caseText);
+        sheetPanel->hide();
+        sheetButton->show();
+        caseViewer->show();
+        caseViewer->clear();
+        caseViewer->setHtml(q.caseText);
     }
     question->setHtml(q.statement);
     for (int i = 0; i < q.optionCount && i < 4; ++i)
@@ -319,8 +322,8 @@ void ExamBoard::showQuestion(const exam::ShownQuestion& q)
 
 void ExamBoard::beginLoad(QChar letter)
 {
-    visor->hide();
-    gb_pregunta->hide();
+    caseViewer->hide();
+    sheetButton->hide();
     Variables::QuestionReady = 0;
     for (ClickLabel* l : letters)
         l->setEnabled(true);
@@ -333,7 +336,7 @@ void ExamBoard::finishLoad(const exam::ShownQuestion& q)
     if (q.hasCase) {
         Variables::SheetMode = 0;
     } else {
-        Panel23->show();
+        sheetPanel->show();
         Variables::SheetMode = 1;
     }
     showQuestion(q);

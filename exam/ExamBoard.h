@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuestionLoader.h"
+#include "core/exam/QuestionLoader.h"
 
 #include <QObject>
 #include <QRect>
@@ -63,12 +63,12 @@ public:
     std::array<QTextEdit*, exam::slotCount> options {}; // opcia..opcie
     std::array<QLabel*, exam::slotCount> badges {};
     std::array<ClickLabel*, exam::slotCount> letters {};
-    QFrame* Panel23;
+    QFrame* sheetPanel; // Panel23
     std::vector<QLabel*> cellImages; // Image1..
     std::vector<ClickLabel*> cellLabels; // Label1..
-    QTextEdit* visor;
-    GraphicButton* gb_pregunta;
-    QLineEdit* auxiliar;
+    QTextEdit* caseViewer; // visor
+    GraphicButton* sheetButton; // gb_pregunta
+    QLineEdit* focusField; // auxiliar
     QLabel* sheetLegend; // how to read the sheet, under its cells
 
     // The picture each cell shows now (for tests and screenshots).

@@ -1,8 +1,9 @@
 #include "HelpViewer.h"
 
-#include "GraphicButton.h"
-#include "Look.h"
-#include "Screen.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
+#include "widgets/Look.h"
+#include "widgets/Screen.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -44,27 +45,28 @@ HelpViewer::HelpViewer(Screen* screen)
         "QFrame#helpPanel { background: white; border: 1px solid rgb(220,222,228); border-radius: 8px; }"));
 
     // The focus sink draws nothing, so a caret in it never shows.
-    auxiliar = new QLineEdit(screen);
-    auxiliar->setObjectName(QStringLiteral("auxiliar"));
-    auxiliar->setGeometry(-20, -20, 4, 4); // outside the window: focusable, never seen
-    auxiliar->setFrame(false);
-    auxiliar->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: transparent; border: none; }"));
+    focusField = new QLineEdit(screen);
+    focusField->setObjectName(QStringLiteral("auxiliar"));
+    focusField->setGeometry(-20, -20, 4, 4); // outside the window: focusable, never seen
+    focusField->setFrame(false);
+    focusField->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; color: transparent; border: none; }"));
 
     for (int i = 0; i < 6; ++i) {
         auto* link = new GraphicButton(
             QStringLiteral("gb%1").arg(7 + i), QString::fromUtf8(topics[i].title), screen, GraphicButton::Style::Link);
         link->setGeometry(36, 150 + i * 44, 230, 34);
-        connect(link, &GraphicButton::clicked, this, [this, i] { openTopic(7 + i); });
+        connectGuarded(link, &GraphicButton::clicked, this, [this, i] { openTopic(7 + i); });
         links[i] = link;
     }
 
-    Label1 = new QLabel(screen);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(300, 130, 460, 32);
-    Label1->setFont(look::font(20, true));
-    QPalette pal = Label1->palette();
+    titleLabel = new QLabel(screen);
+    titleLabel->setObjectName(QStringLiteral("Label1"));
+    titleLabel->setGeometry(300, 130, 460, 32);
+    titleLabel->setFont(look::font(20, true));
+    QPalette pal = titleLabel->palette();
     pal.setColor(QPalette::WindowText, look::maroon);
-    Label1->setPalette(pal);
+    titleLabel->setPalette(pal);
 
     for (int i = 0; i < 11; ++i) {
         auto* memo = new QTextEdit(screen);
@@ -79,19 +81,19 @@ HelpViewer::HelpViewer(Screen* screen)
         memo->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; color: rgb(96,96,100); }"));
         memo->setHtml(help::pageText(i + 1));
         memo->viewport()->installEventFilter(this);
-        memos[i] = memo;
+        pages[i] = memo;
     }
 
-    jvg20 = new GraphicButton(
+    previousButton = new GraphicButton(
         QStringLiteral("jvg20"), QStringLiteral("Página anterior"), screen, GraphicButton::Style::Picture);
-    jvg20->setPicture(QStringLiteral("arrow-prev.svg"));
-    jvg20->setGeometry(680, 500, 32, 32);
-    jvg21 = new GraphicButton(
+    previousButton->setPicture(QStringLiteral("arrow-prev.svg"));
+    previousButton->setGeometry(680, 500, 32, 32);
+    nextButton = new GraphicButton(
         QStringLiteral("jvg21"), QStringLiteral("Página siguiente"), screen, GraphicButton::Style::Picture);
-    jvg21->setPicture(QStringLiteral("arrow-next.svg"));
-    jvg21->setGeometry(724, 500, 32, 32);
-    connect(jvg20, &GraphicButton::clicked, this, &HelpViewer::previousPage);
-    connect(jvg21, &GraphicButton::clicked, this, &HelpViewer::nextPage);
+    nextButton->setPicture(QStringLiteral("arrow-next.svg"));
+    nextButton->setGeometry(724, 500, 32, 32);
+    connectGuarded(previousButton, &GraphicButton::clicked, this, &HelpViewer::previousPage);
+    connectGuarded(nextButton, &GraphicButton::clicked, this, &HelpViewer::nextPage);
 
     reset();
 }
@@ -105,103 +107,103 @@ bool HelpViewer::eventFilter(QObject* watched, QEvent* event)
 
 void HelpViewer::focusSink()
 {
-    auxiliar->clear();
-    auxiliar->setFocus();
+    focusField->clear();
+    focusField->setFocus();
 }
 
 void HelpViewer::showOnly(int memo, const QString& title)
 {
-    Label1->setText(title);
-    Label1->show();
+    titleLabel->setText(title);
+    titleLabel->show();
     for (int i = 0; i < 11; ++i)
-        memos[i]->setVisible(i + 1 == memo);
+        pages[i]->setVisible(i + 1 == memo);
     focusSink();
 }
 
 int HelpViewer::visiblePage() const
 {
     for (int i = 0; i < 11; ++i)
-        if (!memos[i]->isHidden())
+        if (!pages[i]->isHidden())
             return i + 1;
     return 0;
 }
 
 void HelpViewer::reset()
 {
-    HelpPage = 0;
-    HelpTopic = 1;
+    page = 0;
+    topic = 1;
     showOnly(1, generalTitle);
-    jvg21->show();
-    jvg20->hide();
+    nextButton->show();
+    previousButton->hide();
 }
 
 void HelpViewer::openTopic(int link)
 {
     const Topic& t = topics[link - 7];
-    HelpPage = 0;
-    HelpTopic = t.topic;
+    page = 0;
+    topic = t.topic;
     if (link == 8 || link == 10)
-        HelpLongTopic = 0;
+        longTopic = 0;
     showOnly(t.firstMemo, QString::fromUtf8(t.title));
-    jvg20->hide();
-    jvg21->setVisible(t.topic != 0);
+    previousButton->hide();
+    nextButton->setVisible(t.topic != 0);
 }
 
 void HelpViewer::nextPage()
 {
-    HelpPage = HelpPage + 1;
-    if (HelpPage < 2) {
-        if (HelpTopic == 1)
+    page = page + 1;
+    if (page < 2) {
+        if (topic == 1)
             showOnly(7, generalTitle);
-        else if (HelpTopic == 2)
+        else if (topic == 2)
             showOnly(8, subjectTitle);
-        else if (HelpTopic == 3)
+        else if (topic == 3)
             showOnly(9, generalExamTitle);
-        jvg20->show();
-        jvg21->setVisible(HelpTopic == 2 || HelpTopic == 3);
-        if (HelpTopic == 2)
-            HelpLongTopic = 4;
-        else if (HelpTopic == 3)
-            HelpLongTopic = 5;
+        previousButton->show();
+        nextButton->setVisible(topic == 2 || topic == 3);
+        if (topic == 2)
+            longTopic = 4;
+        else if (topic == 3)
+            longTopic = 5;
     } else {
-        if (HelpLongTopic == 4)
+        if (longTopic == 4)
             showOnly(10, subjectTitle);
-        else if (HelpLongTopic == 5)
+        else if (longTopic == 5)
             showOnly(11, generalExamTitle);
-        jvg21->hide();
-        jvg20->show();
+        nextButton->hide();
+        previousButton->show();
     }
 }
 
 void HelpViewer::previousPage()
 {
-    if (HelpPage == 1) {
-        HelpPage = 0;
-        if (HelpTopic == 1)
+    if (page == 1) {
+        page = 0;
+        if (topic == 1)
             showOnly(1, generalTitle);
-        else if (HelpTopic == 2)
+        else if (topic == 2)
             showOnly(2, subjectTitle);
-        else if (HelpTopic == 3)
+        else if (topic == 3)
             showOnly(4, generalExamTitle);
-        jvg21->show();
-        jvg20->hide();
-    } else if (HelpPage == 2) {
-        HelpPage = 1;
-        if (HelpLongTopic == 4) {
+        nextButton->show();
+        previousButton->hide();
+    } else if (page == 2) {
+        page = 1;
+        if (longTopic == 4) {
             showOnly(8, subjectTitle);
-            HelpTopic = 2;
-        } else if (HelpLongTopic == 5) {
+            topic = 2;
+        } else if (longTopic == 5) {
             showOnly(9, generalExamTitle);
-            HelpTopic = 3;
+            topic = 3;
         }
-        jvg20->show();
-        jvg21->show();
+        previousButton->show();
+        nextButton->show();
     }
 }
 
 void HelpViewer::hidePages()
 {
-    Label1->hide();
-    for (QTextEdit* m : memos)
+    titleLabel->hide();
+    for (QTextEdit* m : pages)
         m->hide();
 }

@@ -20,9 +20,9 @@ public:
 
     // The state of the viewer: topic 1, 2, 3 (pages the arrows walk) or 0 (a one-page topic); page
     // 0..2 within the topic; 4 or 5 once the second page of topic 2 or 3 was reached.
-    int HelpTopic = 1;
-    int HelpPage = 0;
-    int HelpLongTopic = 0;
+    int topic = 1;
+    int page = 0;
+    int longTopic = 0;
 
     void reset(); // topic 1, first page
     void openTopic(int link); // link 7..12, as gb7..gb12
@@ -35,11 +35,11 @@ public:
     int visiblePage() const;
 
     std::array<GraphicButton*, 6> links {}; // gb7..gb12
-    std::array<QTextEdit*, 11> memos {}; // Memo1..Memo11
-    QLabel* Label1;
-    GraphicButton* jvg20; // previous
-    GraphicButton* jvg21; // next
-    QLineEdit* auxiliar;
+    std::array<QTextEdit*, 11> pages {}; // Memo1..Memo11
+    QLabel* titleLabel; // Label1
+    GraphicButton* previousButton; // jvg20
+    GraphicButton* nextButton; // jvg21
+    QLineEdit* focusField; // auxiliar
 
 private:
     void showOnly(int memo, const QString& title);

@@ -11,7 +11,7 @@
 #include "app/Program.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "guidance/Screen.h"
+#include "widgets/Screen.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

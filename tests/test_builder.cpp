@@ -3,10 +3,10 @@
 
 #include "support/Fixture.h"
 
-#include "app/Settings.h"
 #include "app/Variables.h"
-#include "data/Cipher.h"
-#include "data/Connection.h"
+#include "core/data/Cipher.h"
+#include "core/data/Connection.h"
+#include "core/settings/Settings.h"
 #include "tools/Catalog.h"
 #include "tools/Content.h"
 #include "tools/DatabaseBuilder.h"

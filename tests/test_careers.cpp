@@ -7,14 +7,14 @@
 #include "app/ErrorReport.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "careers/Acceptance.h"
-#include "careers/untCarreras.h"
-#include "careers/untDetallesCarreras.h"
-#include "data/Connection.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Look.h"
-#include "history/Materias_Calif.h"
+#include "careers/CareerCatalogueScreen.h"
+#include "careers/CareerDetailScreen.h"
+#include "core/careers/Acceptance.h"
+#include "core/data/Connection.h"
+#include "history/GradeChooserScreen.h"
 #include "tools/DatabaseBuilder.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
 
 #include <QDir>
 #include <QEnterEvent>
@@ -33,9 +33,9 @@ struct ListView {
     bool next;
 };
 
-ListView viewOf(const TfrmCarreras* c)
+ListView viewOf(const CareerCatalogueScreen* c)
 {
-    ListView v { {}, !c->jvg20->isHidden(), !c->jvg21->isHidden() };
+    ListView v { {}, !c->previousButton->isHidden(), !c->nextButton->isHidden() };
     bool gap = false;
     for (const CareerRow* row : c->rows) {
         if (row->isHidden()) {
@@ -85,8 +85,8 @@ void rename(const QString& from, const QString& to)
 class TestCareers : public QObject {
     Q_OBJECT
     std::unique_ptr<fixture::ProgramFolder> folder;
-    TfrmCarreras* catalogue = nullptr;
-    TfrmDetallesCarreras* detail = nullptr;
+    CareerCatalogueScreen* catalogue = nullptr;
+    CareerDetailScreen* detail = nullptr;
 
     // A program folder whose careers database holds `careerCount` careers. Returns false (the test
     // has failed) when it could not be made.
@@ -136,8 +136,8 @@ private slots:
         if (!useFolderWith(30))
             return;
         createScreens();
-        catalogue = screens().carreras;
-        detail = screens().detallesCarreras;
+        catalogue = screens().careerCatalogue;
+        detail = screens().careerDetail;
     }
     void cleanupTestCase() { destroyScreens(); }
     void cleanup()
@@ -145,36 +145,6 @@ private slots:
         gui::cancelPending();
         detail->hide();
         catalogue->hide();
-    }
-
-    void acceptance_data()
-    {
-        QTest::addColumn<qint64>("places");
-        QTest::addColumn<qint64>("applicants");
-        QTest::addColumn<QString>("share");
-        QTest::newRow("more places than applicants") << 50LL << 40LL << "100";
-        QTest::newRow("as many as applicants") << 7LL << 7LL << "100";
-        QTest::newRow("neither") << 0LL << 0LL << "0";
-        QTest::newRow("12.5 to the even 12") << 1LL << 8LL << "12";
-        QTest::newRow("37.5 to the even 38") << 3LL << 8LL << "38";
-        QTest::newRow("62.5 to the even 62") << 5LL << 8LL << "62";
-        QTest::newRow("87.5 to the even 88") << 7LL << 8LL << "88";
-        QTest::newRow("0.5 to the even 0") << 1LL << 200LL << "0";
-        QTest::newRow("1.5 to the even 2") << 3LL << 200LL << "2";
-        QTest::newRow("a quarter") << 30LL << 120LL << "25";
-        QTest::newRow("33.3 down") << 1LL << 3LL << "33";
-        QTest::newRow("66.7 up") << 2LL << 3LL << "67";
-        QTest::newRow("99.95 up to 100") << 1999LL << 2000LL << "100";
-        QTest::newRow("places without applicants") << 5LL << 0LL << "100";
-        QTest::newRow("applicants without places") << 0LL << 9LL << "0";
-        QTest::newRow("large figures") << 2000000000LL << 3000000000LL << "67";
-    }
-    void acceptance()
-    {
-        QFETCH(qint64, places);
-        QFETCH(qint64, applicants);
-        QFETCH(QString, share);
-        QCOMPARE(careers::acceptanceText(places, applicants), share);
     }
 
     void listing_data()
@@ -192,7 +162,7 @@ private slots:
         if (!useFolderWith(careers))
             return;
         showCatalogue();
-        QCOMPARE(catalogue->Label1->text(), QStringLiteral("CARRERAS"));
+        QCOMPARE(catalogue->heading->text(), QStringLiteral("CARRERAS"));
         // Forward to the last page, then back to the first, checking each page on the way.
         const int pages = std::max(1, (careers + 9) / 10);
         QStringList seen;
@@ -241,7 +211,7 @@ private slots:
         for (int i = 0; i < page; ++i)
             gui::click(catalogue, "jvg21");
         QCOMPARE(catalogue->page(), page);
-        const QImage shot = catalogue->Panel3->grab().toImage();
+        const QImage shot = catalogue->listPanel->grab().toImage();
         const qreal ratio = shot.devicePixelRatio();
         const QColor paper = shot.pixelColor(QPoint(300, 2) * ratio); // above the first row
         for (int k = 1; k < 10; ++k) {
@@ -257,16 +227,16 @@ private slots:
         if (!useFolderWith(30))
             return;
         open(2, 3);
-        QCOMPARE(detail->Label1->text(), careerName(23));
+        QCOMPARE(detail->careerName->text(), careerName(23));
         // The content gives career i places [10 i, 0, 5, 30, 7] and applicants [20 i, 0, 2, 120, 7].
         QCOMPARE(texts(detail->placesCells), (QStringList { "230", "0", "5", "30", "7" }));
         QCOMPARE(texts(detail->applicantsCells), (QStringList { "460", "0", "2", "120", "7" }));
         QCOMPARE(texts(detail->acceptanceCells), (QStringList { "50", "0", "100", "25", "100" }));
         QCOMPARE(texts(detail->zoneCells), (QStringList { "Z1", "Z2", "Z3", "Z4", "Z5" }));
-        QCOMPARE(detail->Panel2->text(), QStringLiteral("Datos/Zona"));
-        QCOMPARE(detail->Panel8->text(), QStringLiteral("Lugares"));
-        QCOMPARE(detail->Panel9->text(), QStringLiteral("Solicitantes"));
-        QCOMPARE(detail->Panel10->text(), QStringLiteral("% Aceptados"));
+        QCOMPARE(detail->zoneCaption->text(), QStringLiteral("Datos/Zona"));
+        QCOMPARE(detail->placesCaption->text(), QStringLiteral("Lugares"));
+        QCOMPARE(detail->applicantsCaption->text(), QStringLiteral("Solicitantes"));
+        QCOMPARE(detail->acceptanceCaption->text(), QStringLiteral("% Aceptados"));
     }
 
     void detailFigures_data()
@@ -296,7 +266,7 @@ private slots:
             return;
         setFigures(careerName(4), places, applicants);
         open(0, 4);
-        QCOMPARE(detail->Label1->text(), careerName(4));
+        QCOMPARE(detail->careerName->text(), careerName(4));
         QCOMPARE(texts(detail->placesCells), placesShown);
         QCOMPARE(texts(detail->applicantsCells), applicantsShown);
         QCOMPARE(texts(detail->acceptanceCells), shares);
@@ -314,7 +284,7 @@ private slots:
         QVERIFY(catalogue->isVisible());
         QVERIFY(!detail->isVisible());
         gui::click(catalogue, "JvLabel2");
-        QCOMPARE(detail->Label1->text(), careerName(2));
+        QCOMPARE(detail->careerName->text(), careerName(2));
         QCOMPARE(texts(detail->placesCells), (QStringList { "1", "2", "3", "4", "0" }));
         QCOMPARE(texts(detail->applicantsCells), (QStringList { "8", "8", "8", "8", "0" }));
         QCOMPARE(texts(detail->acceptanceCells), (QStringList { "12", "25", "38", "50", "0" }));
@@ -335,9 +305,9 @@ private slots:
         // Leaving for another section and coming back starts at the first page too.
         gui::click(catalogue, "jvg21");
         gui::click(catalogue, "gb6");
-        QVERIFY(screens().matCalif->isVisible());
+        QVERIFY(screens().gradeChooser->isVisible());
         QVERIFY(!catalogue->isVisible());
-        screens().matCalif->hide();
+        screens().gradeChooser->hide();
         catalogue->showScreen();
         QCOMPARE(catalogue->page(), 0);
     }
@@ -391,7 +361,7 @@ private slots:
         const int row = viewOf(catalogue).names.indexOf(longName);
         QVERIFY(row >= 0);
         gui::click(catalogue, QStringLiteral("JvLabel%1").arg(row + 1));
-        QCOMPARE(detail->Label1->text(), longName);
+        QCOMPARE(detail->careerName->text(), longName);
     }
 
     void missingCareersFileEndsTheProgram()
@@ -445,7 +415,7 @@ private slots:
             QStringLiteral("No se encontró el archivo de Carreras o está dañado. Debe instalar el OSKA de nuevo."));
         QCOMPARE(gui::terminateCount(), before + 1);
         QCOMPARE(viewOf(catalogue).names, QStringList {});
-        QVERIFY(catalogue->Panel3->isHidden());
+        QVERIFY(catalogue->listPanel->isHidden());
     }
 
     void sectionBar()

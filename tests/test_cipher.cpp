@@ -1,7 +1,7 @@
 // Known answers of the text ciphers and the Base64 rules.
 
-#include "data/Cipher.h"
-#include "data/Cp1252.h"
+#include "core/data/Cipher.h"
+#include "core/data/Cp1252.h"
 
 #include <QTest>
 

@@ -2,10 +2,10 @@
 
 #include "support/Fixture.h"
 
-#include "app/Settings.h"
 #include "app/Variables.h"
-#include "data/Connection.h"
-#include "data/Engine.h"
+#include "core/data/Connection.h"
+#include "core/data/Engine.h"
+#include "core/settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,14 +8,14 @@
 #include "app/ErrorReport.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "data/Connection.h"
-#include "exam/ExamClock.h"
-#include "exam/Examen1.h"
-#include "exam/Materias.h"
-#include "guidance/ClickLabel.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/untAviso.h"
-#include "shell/Ingreso.h"
+#include "core/data/Connection.h"
+#include "core/exam/ExamClock.h"
+#include "exam/ExamChooserScreen.h"
+#include "exam/SubjectExamScreen.h"
+#include "guidance/NoticeBox.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Notices.h"
 
 #include <QFile>
 #include <QFrame>
@@ -50,7 +50,7 @@ bool hasThreeOptionQuestion(const QList<int>& ids)
     return std::any_of(ids.begin(), ids.end(), [](int id) { return id % 10 == 3; });
 }
 
-QStringList optionTexts(TForm5* exam)
+QStringList optionTexts(SubjectExamScreen* exam)
 {
     QStringList texts;
     for (int i = 0; i < 4; ++i)
@@ -60,7 +60,7 @@ QStringList optionTexts(TForm5* exam)
 
 void leaveIfOpen()
 {
-    if (screens().form5->isVisible())
+    if (screens().subjectExam->isVisible())
         exam_driver::leave();
 }
 
@@ -87,14 +87,14 @@ private slots:
 
     void drawMakesANewExamEachTime()
     {
-        TForm5* exam = exam_driver::start(1251);
+        SubjectExamScreen* exam = exam_driver::start(1251);
         QVERIFY(exam->isVisible());
-        QVERIFY(screens().form4->isVisible()); // the chooser stays beneath
-        QVERIFY(screens().form4->JvBehaviorLabel1->isHidden());
+        QVERIFY(screens().examChooser->isVisible()); // the chooser stays beneath
+        QVERIFY(screens().examChooser->generatingLabel->isHidden());
         QCOMPARE(Variables::ExamId, 1);
         QCOMPARE(Variables::QuestionCount, 25);
-        QCOMPARE(exam->Arealabel1->text(), QStringLiteral("Pensamiento Matemático"));
-        QCOMPARE(exam->Label206->text(), QStringLiteral("EXAMEN POR MATERIA"));
+        QCOMPARE(exam->subjectLabel->text(), QStringLiteral("Pensamiento Matemático"));
+        QCOMPARE(exam->titleLabel->text(), QStringLiteral("EXAMEN POR MATERIA"));
         const QList<int> first = drawnQuestions();
         QCOMPARE(first.size(), 25);
         QCOMPARE(QSet<int>(first.begin(), first.end()).size(), 25);
@@ -139,15 +139,15 @@ private slots:
             bool eventFilter(QObject*, QEvent* e) override
             {
                 if (e->type() == QEvent::Show)
-                    labelUp = screens().form4->JvBehaviorLabel1->isVisible();
+                    labelUp = screens().examChooser->generatingLabel->isVisible();
                 return false;
             }
         } watch;
-        screens().form5->installEventFilter(&watch);
+        screens().subjectExam->installEventFilter(&watch);
         exam_driver::start(1254);
-        screens().form5->removeEventFilter(&watch);
+        screens().subjectExam->removeEventFilter(&watch);
         QVERIFY(watch.labelUp);
-        QVERIFY(screens().form4->JvBehaviorLabel1->isHidden());
+        QVERIFY(screens().examChooser->generatingLabel->isHidden());
         QCOMPARE(Variables::SubjectCode, 1254);
         QCOMPARE(Variables::ExamMinutes, QStringLiteral("24"));
     }
@@ -156,33 +156,33 @@ private slots:
     {
         // At the keyboard the keys go to the control with the focus (the hidden focus sink), not to
         // the window: the screen still sees them first.
-        TForm5* exam = exam_driver::start(1252);
-        QWidget* sink = exam->board->auxiliar;
+        SubjectExamScreen* exam = exam_driver::start(1252);
+        QWidget* sink = exam->board->focusField;
         exam->activateWindow();
         sink->setFocus();
         QTest::keyClick(sink, Qt::Key_C);
-        QCOMPARE(exam->AnswerList[1], QStringLiteral("C"));
+        QCOMPARE(exam->answers[1], QStringLiteral("C"));
         QTest::keyClick(sink, Qt::Key_Right);
         QCOMPARE(exam->loadedPosition, 2);
         QTest::keyClick(sink, Qt::Key_Left);
         QCOMPARE(exam->loadedPosition, 1);
-        QVERIFY(exam->board->auxiliar->text().isEmpty());
+        QVERIFY(exam->board->focusField->text().isEmpty());
     }
 
     void keysWaitWhileAQuestionLoads()
     {
-        TForm5* exam = exam_driver::start(1251);
+        SubjectExamScreen* exam = exam_driver::start(1251);
         Variables::QuestionReady = 0;
         QTest::keyClick(exam, Qt::Key_Right);
         QTest::keyClick(exam, Qt::Key_A);
         QCOMPARE(exam->loadedPosition, 1);
-        QCOMPARE(exam->AnswerList[1], QStringLiteral("0"));
+        QCOMPARE(exam->answers[1], QStringLiteral("0"));
         Variables::QuestionReady = 1;
     }
 
     void secondViewKeepsTheOptionOrder()
     {
-        TForm5* exam = exam_driver::start(1252);
+        SubjectExamScreen* exam = exam_driver::start(1252);
         exam_driver::show(2);
         const QStringList first = optionTexts(exam);
         QVERIFY(first[0].startsWith(QStringLiteral("Opción ")));
@@ -195,7 +195,7 @@ private slots:
 
     void threeOptionQuestionHidesTheFourthOption()
     {
-        TForm5* exam = exam_driver::startWith(1253, hasThreeOptionQuestion);
+        SubjectExamScreen* exam = exam_driver::startWith(1253, hasThreeOptionQuestion);
         const int three = positionOf([](int n) { return n % 10 == 3; });
         const int four = positionOf([](int n) { return n % 10 != 3 && n % 10 != 7; });
         QVERIFY(three > 0 && four > 0);
@@ -215,7 +215,7 @@ private slots:
     {
         // D on a three-option question, by key or by its hidden letter or box: no mark, nothing stored, and
         // an earlier answer stays.
-        TForm5* exam = exam_driver::startWith(1253, hasThreeOptionQuestion);
+        SubjectExamScreen* exam = exam_driver::startWith(1253, hasThreeOptionQuestion);
         const int three = positionOf([](int n) { return n % 10 == 3; });
         QVERIFY(three > 0);
         exam_driver::show(three);
@@ -228,7 +228,7 @@ private slots:
             QTest::keyClick(exam, Qt::Key_D);
             QTest::mouseClick(exam->board->letters[3], Qt::LeftButton);
             QTest::mouseClick(exam->board->options[3]->viewport(), Qt::LeftButton);
-            QCOMPARE(exam->AnswerList[three], stored);
+            QCOMPARE(exam->answers[three], stored);
             QCOMPARE(exam->board->markedLetter(), *earlier ? QChar(earlier[0]) : QChar());
             QCOMPARE(exam->board->cellPicture(three), cell);
             QVERIFY(!exam->board->options[3]->styleSheet().contains("solid rgb(0,128,128)"));
@@ -237,13 +237,13 @@ private slots:
         const int four = positionOf([](int n) { return n % 10 != 3; });
         exam_driver::show(four);
         QTest::keyClick(exam, Qt::Key_D);
-        QCOMPARE(exam->AnswerList[four], QStringLiteral("D"));
+        QCOMPARE(exam->answers[four], QStringLiteral("D"));
     }
 
     void correctOptionIsAlwaysAmongTheShownFour()
     {
         // Five-option questions show four: whatever the shuffle, the correct one is among them.
-        TForm5* exam = exam_driver::start(1251);
+        SubjectExamScreen* exam = exam_driver::start(1251);
         for (int round = 0; round < 4; ++round) {
             for (int p = 1; p <= 25; ++p)
                 exam_driver::show(p);
@@ -259,37 +259,37 @@ private slots:
 
     void caseQuestionTakesTheSheetsPlace()
     {
-        TForm5* exam = exam_driver::start(1254);
+        SubjectExamScreen* exam = exam_driver::start(1254);
         const int withCase = positionOf([](int n) { return n <= 6; });
         const int without = positionOf([](int n) { return n > 6; });
         QVERIFY(withCase > 0 && without > 0);
         exam_driver::show(without);
-        QVERIFY(exam->board->Panel23->isVisible());
-        QVERIFY(!exam->board->visor->isVisible());
+        QVERIFY(exam->board->sheetPanel->isVisible());
+        QVERIFY(!exam->board->caseViewer->isVisible());
         exam_driver::show(withCase);
-        QVERIFY(exam->board->visor->isVisible());
-        QVERIFY(!exam->board->Panel23->isVisible());
-        QVERIFY(exam->board->gb_pregunta->isVisible());
+        QVERIFY(exam->board->caseViewer->isVisible());
+        QVERIFY(!exam->board->sheetPanel->isVisible());
+        QVERIFY(exam->board->sheetButton->isVisible());
         QCOMPARE(Variables::SheetMode, 0);
-        QVERIFY(exam->board->visor->toPlainText().startsWith(QStringLiteral("Lectura")));
+        QVERIFY(exam->board->caseViewer->toPlainText().startsWith(QStringLiteral("Lectura")));
         // Arrows do nothing, letters still answer, Esc brings the sheet back.
         QTest::keyClick(exam, Qt::Key_Right);
         QCOMPARE(exam->loadedPosition, withCase);
         QTest::keyClick(exam, Qt::Key_C);
-        QCOMPARE(exam->AnswerList[withCase], QStringLiteral("C"));
+        QCOMPARE(exam->answers[withCase], QStringLiteral("C"));
         QTest::keyClick(exam, Qt::Key_Escape);
-        QVERIFY(exam->board->Panel23->isVisible());
-        QVERIFY(!exam->board->visor->isVisible());
+        QVERIFY(exam->board->sheetPanel->isVisible());
+        QVERIFY(!exam->board->caseViewer->isVisible());
         QCOMPARE(Variables::SheetMode, 1);
         // A click on the passage closes it too.
         exam_driver::show(withCase);
-        QTest::mouseClick(exam->board->visor->viewport(), Qt::LeftButton);
-        QVERIFY(exam->board->Panel23->isVisible());
+        QTest::mouseClick(exam->board->caseViewer->viewport(), Qt::LeftButton);
+        QVERIFY(exam->board->sheetPanel->isVisible());
     }
 
     void arrowKeysAtBothEnds()
     {
-        TForm5* exam = exam_driver::start(1251);
+        SubjectExamScreen* exam = exam_driver::start(1251);
         QCOMPARE(exam->loadedPosition, 1);
         QTest::keyClick(exam, Qt::Key_Left);
         QCOMPARE(exam->loadedPosition, 1);
@@ -304,11 +304,11 @@ private slots:
 
     void aNewLetterReplacesTheOld()
     {
-        TForm5* exam = exam_driver::start(1252);
+        SubjectExamScreen* exam = exam_driver::start(1252);
         exam_driver::show(4);
         QTest::mouseClick(exam->board->letters[0], Qt::LeftButton);
         QTest::keyClick(exam, Qt::Key_B, Qt::ShiftModifier);
-        QCOMPARE(exam->AnswerList[4], QStringLiteral("B"));
+        QCOMPARE(exam->answers[4], QStringLiteral("B"));
         QCOMPARE(exam->board->markedLetter(), QChar('B'));
         QVERIFY(exam->board->options[1]->styleSheet().contains("solid rgb(0,128,128)"));
         QVERIFY(!exam->board->options[0]->styleSheet().contains("solid rgb(0,128,128)"));
@@ -322,18 +322,18 @@ private slots:
 
     void textBoxesNeverKeepTheFocus()
     {
-        TForm5* exam = exam_driver::start(1251);
+        SubjectExamScreen* exam = exam_driver::start(1251);
         QTest::mouseClick(exam->board->question->viewport(), Qt::LeftButton);
-        QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->auxiliar));
-        QCOMPARE(exam->AnswerList[1], QStringLiteral("0")); // a click on the question is not an answer
+        QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->focusField));
+        QCOMPARE(exam->answers[1], QStringLiteral("0")); // a click on the question is not an answer
         QTest::mouseClick(exam->board->options[2]->viewport(), Qt::LeftButton);
-        QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->auxiliar));
-        QCOMPARE(exam->AnswerList[1], QStringLiteral("C")); // a click on an option's box answers it
+        QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->focusField));
+        QCOMPARE(exam->answers[1], QStringLiteral("C")); // a click on an option's box answers it
     }
 
     void aClickAnywhereOnAnOptionAnswersIt()
     {
-        TForm5* exam = exam_driver::start(1252);
+        SubjectExamScreen* exam = exam_driver::start(1252);
         const int four = positionOf([](int n) { return n % 10 != 3; });
         exam_driver::show(four);
         for (int slot = 0; slot < 4; ++slot) {
@@ -344,9 +344,9 @@ private slots:
             const QList<QPair<QWidget*, QPoint>> places { { text, text->rect().center() },
                 { text, QPoint(text->width() - 3, text->height() - 3) }, { box, QPoint(1, 1) } };
             for (const auto& [target, at] : places) {
-                exam->AnswerList[four] = QStringLiteral("0");
+                exam->answers[four] = QStringLiteral("0");
                 QTest::mouseClick(target, Qt::LeftButton, {}, at);
-                QVERIFY2(exam->AnswerList[four] == QString(letter),
+                QVERIFY2(exam->answers[four] == QString(letter),
                     qPrintable(QStringLiteral("%1 at %2,%3 of %4")
                                    .arg(letter)
                                    .arg(at.x())
@@ -362,36 +362,36 @@ private slots:
         QTest::mousePress(a, Qt::LeftButton, {}, a->rect().center());
         QTest::mouseRelease(a, Qt::LeftButton, {}, QPoint(a->width() + 40, a->height() / 2));
         QTest::mouseClick(a, Qt::RightButton, {}, a->rect().center());
-        QCOMPARE(exam->AnswerList[four], QStringLiteral("D"));
-        QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->auxiliar));
+        QCOMPARE(exam->answers[four], QStringLiteral("D"));
+        QCOMPARE(exam->focusWidget(), static_cast<QWidget*>(exam->board->focusField));
     }
 
     void clockCountsDownTurnsRedAndGradesAtZero()
     {
-        TForm5* exam = exam_driver::start(1251);
-        QVERIFY(exam->Timer1->isActive());
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:00"));
+        SubjectExamScreen* exam = exam_driver::start(1251);
+        QVERIFY(exam->clockTimer->isActive());
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:00:00"));
         fakeNow += 1000;
         exam->tick();
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:23:59"));
-        QVERIFY(exam->relojlabel1->styleSheet().contains("rgb(72,112,114)"));
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:23:59"));
+        QVERIFY(exam->clockLabel->styleSheet().contains("rgb(72,112,114)"));
         fakeNow += (24 * 60 - 31) * 1000 - 1000; // 31 s left
         exam->tick();
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:31"));
-        QVERIFY(exam->relojlabel1->styleSheet().contains("rgb(72,112,114)"));
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:00:31"));
+        QVERIFY(exam->clockLabel->styleSheet().contains("rgb(72,112,114)"));
         fakeNow += 1000;
         exam->tick();
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:30"));
-        QVERIFY(exam->relojlabel1->styleSheet().contains("rgb(200,0,0)"));
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:00:30"));
+        QVERIFY(exam->clockLabel->styleSheet().contains("rgb(200,0,0)"));
         // At zero the exam is graded without a click: nothing answered, so the notice and back to the chooser.
         fakeNow += 30 * 1000 + 400;
         QString notice;
         gui::acceptNextNotice(&notice);
         exam->tick();
         QCOMPARE(notice, QStringLiteral("NO CONTESTASTE NADA"));
-        QCOMPARE(exam->TimeOver, 1);
+        QCOMPARE(exam->timeOver, 1);
         QVERIFY(!exam->isVisible());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
     }
 
@@ -399,43 +399,43 @@ private slots:
     {
         // The display drops a second only once it is wholly gone: 999 ms after the start the full
         // time still shows, at 1000 ms one second less.
-        TForm5* exam = exam_driver::start(1251);
-        QCOMPARE(exam->Timer1->timerType(), Qt::PreciseTimer);
+        SubjectExamScreen* exam = exam_driver::start(1251);
+        QCOMPARE(exam->clockTimer->timerType(), Qt::PreciseTimer);
         const std::int64_t start = fakeNow;
         const QList<QPair<int, QString>> cases { { 0, "00:24:00" }, { 999, "00:24:00" }, { 1000, "00:23:59" },
             { 1999, "00:23:59" }, { 2000, "00:23:58" }, { 59999, "00:23:01" }, { 60000, "00:23:00" } };
         for (const auto& [ms, text] : cases) {
             fakeNow = start + ms;
             exam->tick();
-            QVERIFY2(exam->relojlabel1->text() == text,
-                qPrintable(QStringLiteral("%1 ms: %2").arg(ms).arg(exam->relojlabel1->text())));
+            QVERIFY2(exam->clockLabel->text() == text,
+                qPrintable(QStringLiteral("%1 ms: %2").arg(ms).arg(exam->clockLabel->text())));
         }
     }
 
     void lateTickShowsZero()
     {
-        TForm5* exam = exam_driver::start(1251);
+        SubjectExamScreen* exam = exam_driver::start(1251);
         fakeNow += 25 * 60 * 1000;
         gui::acceptNextNotice();
         exam->tick();
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:00"));
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:00:00"));
     }
 
     void answeringNoToTheExitQuestionKeepsTheClock()
     {
-        TForm5* exam = exam_driver::start(1253);
+        SubjectExamScreen* exam = exam_driver::start(1253);
         QString question;
         gui::answerNextConfirm(false, &question);
-        QTest::mouseClick(exam->gbmenu, Qt::LeftButton);
+        QTest::mouseClick(exam->menuButton, Qt::LeftButton);
         QCOMPARE(question, QStringLiteral("¿Estás seguro que deseas salir?"));
         QVERIFY(exam->isVisible());
-        QVERIFY(exam->Timer1->isActive());
+        QVERIFY(exam->clockTimer->isActive());
         fakeNow += 2000;
         exam->tick();
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:23:58"));
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:23:58"));
         exam_driver::leave();
         QVERIFY(!exam->isVisible());
-        QVERIFY(!exam->Timer1->isActive());
+        QVERIFY(!exam->clockTimer->isActive());
     }
 
     void examThatCannotBeBuiltGoesBackToTheChooser()
@@ -446,11 +446,11 @@ private slots:
         auto restore = qScopeGuard([&] { QFile::rename(path + ".aparte", path); });
         QString notice;
         gui::acceptNextNotice(&notice);
-        TForm5* exam = exam_driver::start(1251);
+        SubjectExamScreen* exam = exam_driver::start(1251);
         QTRY_VERIFY(!exam->isVisible());
-        QCOMPARE(notice, shell::missingDatabaseNotice());
-        QVERIFY(!exam->Timer1->isActive());
-        QVERIFY(screens().form4->isVisible());
+        QCOMPARE(notice, guidance::missingDatabaseNotice());
+        QVERIFY(!exam->clockTimer->isActive());
+        QVERIFY(screens().examChooser->isVisible());
     }
 
     void shortBankStillOffersEveryPosition()
@@ -461,7 +461,7 @@ private slots:
         db.execute("DELETE FROM ADM_DETREACTIVO WHERE DRE_REACTIVO > 1252020 AND DRE_REACTIVO < 1253000");
         db.execute("DELETE FROM ADM_REACTIVOS WHERE REA_ID > 1252020 AND REA_ID < 1253000");
         db.disconnect();
-        TForm5* exam = exam_driver::start(1252);
+        SubjectExamScreen* exam = exam_driver::start(1252);
         QCOMPARE(drawnQuestions().size(), 20);
         QVERIFY(exam->board->cellLabels[24]->isVisible());
         exam_driver::show(23);

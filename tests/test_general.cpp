@@ -9,16 +9,16 @@
 #include "app/ErrorReport.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "data/Connection.h"
-#include "exam/ExamClock.h"
-#include "exam/Examen2.h"
-#include "exam/Materias.h"
-#include "exam/ResultadosGeneral.h"
-#include "guidance/ClickLabel.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/untAviso.h"
-#include "guidance/untAviso3.h"
-#include "shell/untMenu.h"
+#include "core/data/Connection.h"
+#include "core/exam/ExamClock.h"
+#include "exam/ExamChooserScreen.h"
+#include "exam/GeneralExamScreen.h"
+#include "exam/GeneralResultScreen.h"
+#include "guidance/ConfirmBox.h"
+#include "guidance/NoticeBox.h"
+#include "shell/MainMenuScreen.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/GraphicButton.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -90,7 +90,7 @@ QStringList resultRow(const char* prefix, int first)
 {
     QStringList texts;
     for (int i = 0; i < 4; ++i)
-        texts << labelText(screens().form9, QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(first + i));
+        texts << labelText(screens().generalResult, QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(first + i));
     return texts;
 }
 
@@ -106,7 +106,7 @@ QStringList subjectRow(int first)
     return texts;
 }
 
-QString gradeAndReadNotice() { return gui::clickAndReadNotice(screens().form8->gb2); }
+QString gradeAndReadNotice() { return gui::clickAndReadNotice(screens().generalExam->gradeButton); }
 
 }
 
@@ -126,16 +126,16 @@ private slots:
     void cleanup()
     {
         gui::cancelPending();
-        if (screens().form9->isVisible())
-            screens().form9->closeScreen();
-        if (screens().form8->isVisible() && !screens().form8->AnswerList.isEmpty())
+        if (screens().generalResult->isVisible())
+            screens().generalResult->closeScreen();
+        if (screens().generalExam->isVisible() && !screens().generalExam->answers.isEmpty())
             general_driver::leave();
-        QTRY_VERIFY(!screens().form8->isVisible());
+        QTRY_VERIFY(!screens().generalExam->isVisible());
     }
 
     void resultScreenShowsTheSubjectsInItsOwnOrder()
     {
-        TForm9* result = screens().form9;
+        GeneralResultScreen* result = screens().generalResult;
         Variables::ResultCorrect = QStringLiteral("73");
         Variables::ResultWrong = QStringLiteral("20");
         Variables::ResultUnanswered = QStringLiteral("7");
@@ -166,17 +166,17 @@ private slots:
         QVERIFY(result->subjectRow(3)[0]->y() > result->subjectRow(2)[0]->y());
 
         // Back: the main menu comes forward and the chooser over it.
-        QTest::mouseClick(result->gb1, Qt::LeftButton);
+        QTest::mouseClick(result->menuButton, Qt::LeftButton);
         QVERIFY(!result->isVisible());
-        QVERIFY(screens().menu->isVisible());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().mainMenu->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
     }
 
     void compositionStoresFourBlocksOfTwentyFive()
     {
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         QVERIFY(exam->isVisible());
-        QVERIFY(screens().form4->isVisible()); // the chooser stays beneath
+        QVERIFY(screens().examChooser->isVisible()); // the chooser stays beneath
         QCOMPARE(Variables::SubjectCode, 9998);
         QCOMPARE(Variables::ExamId, 1);
         QCOMPARE(drawnSubjects(), expectedSubjects());
@@ -215,7 +215,7 @@ private slots:
         // Leaving keeps the ungraded record and empties the work tables.
         general_driver::leave();
         QVERIFY(!exam->isVisible());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
         for (const char* table : { "ADM_EXAMENESDETALLE", "ADM_CADENA", "ADM_CADENA2" })
             QCOMPARE(rowCount(table), 0);
         QCOMPARE(examRow(1).integer(0, "EXA_TITULO"), 9998);
@@ -256,7 +256,7 @@ private slots:
         QFETCH(int, question);
         QFETCH(QString, subject);
         QFETCH(int, code);
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         general_driver::show(question);
         QCOMPARE(exam->loadedPosition, question);
         QCOMPARE(labelText(exam, "Arealabel1"), subject);
@@ -265,7 +265,7 @@ private slots:
 
     void arrowKeysStopAtBothEnds()
     {
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         QTest::keyClick(exam, Qt::Key_Left);
         QCOMPARE(exam->loadedPosition, 1);
         QTest::keyClick(exam, Qt::Key_Right);
@@ -280,13 +280,13 @@ private slots:
         QTest::keyClick(exam, Qt::Key_Left);
         QTest::keyClick(exam, Qt::Key_A);
         QCOMPARE(exam->loadedPosition, 99);
-        QCOMPARE(exam->AnswerList[99], QStringLiteral("0"));
+        QCOMPARE(exam->answers[99], QStringLiteral("0"));
         Variables::QuestionReady = 1;
     }
 
     void anAnswerStaysWithItsQuestion()
     {
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         general_driver::show(7);
         gui::click(exam, "Label202"); // B
         QCOMPARE(exam->board->cellPicture(7), ExamBoard::Cell::CurrentAnswered);
@@ -299,25 +299,25 @@ private slots:
         QVERIFY(!exam->findChild<QTextEdit*>("opcia")->styleSheet().contains("solid rgb(0,128,128)"));
         // A key replaces it; there is no key for E, and the fifth option is never shown.
         QTest::keyClick(exam, Qt::Key_C);
-        QCOMPARE(exam->AnswerList[7], QStringLiteral("C"));
+        QCOMPARE(exam->answers[7], QStringLiteral("C"));
         QTest::keyClick(exam, Qt::Key_E);
-        QCOMPARE(exam->AnswerList[7], QStringLiteral("C"));
+        QCOMPARE(exam->answers[7], QStringLiteral("C"));
         QVERIFY(exam->findChild<QTextEdit*>("opcie")->isHidden());
         QVERIFY(exam->findChild<QLabel*>("Image205")->isHidden());
         // Text boxes never keep the focus; a click on the question is not an answer, a click on an
         // option's box is.
         QTest::mouseClick(exam->findChild<QTextEdit*>("mipregunta")->viewport(), Qt::LeftButton);
         QCOMPARE(exam->focusWidget(), exam->findChild<QWidget*>("auxiliar"));
-        QCOMPARE(exam->AnswerList[7], QStringLiteral("C"));
+        QCOMPARE(exam->answers[7], QStringLiteral("C"));
         QTest::mouseClick(exam->findChild<QTextEdit*>("opcia")->viewport(), Qt::LeftButton);
         QCOMPARE(exam->focusWidget(), exam->findChild<QWidget*>("auxiliar"));
-        QCOMPARE(exam->AnswerList[7], QStringLiteral("A"));
+        QCOMPARE(exam->answers[7], QStringLiteral("A"));
         QCOMPARE(exam->board->cellPicture(7), ExamBoard::Cell::CurrentAnswered);
     }
 
     void passageTakesTheSheetsPlace()
     {
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         // Questions 1 to 6 of 1254 belong to passages; they are drawn into 51..75.
         int withCase = 0;
         const QList<int> ids = drawnQuestions();
@@ -338,7 +338,7 @@ private slots:
         // The last letter on screen (question 3 of a passage has only three options).
         const bool three = ids[withCase - 1] % 10 == 3;
         QTest::keyClick(exam, three ? Qt::Key_C : Qt::Key_D);
-        QCOMPARE(exam->AnswerList[withCase], three ? QStringLiteral("C") : QStringLiteral("D"));
+        QCOMPARE(exam->answers[withCase], three ? QStringLiteral("C") : QStringLiteral("D"));
         QTest::keyClick(exam, Qt::Key_Escape);
         QVERIFY(sheet->isVisible());
         QVERIFY(!visor->isVisible());
@@ -349,45 +349,45 @@ private slots:
 
     void clockShowsHoursAndTurnsRed()
     {
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         fakeNow += 1000;
         exam->tick();
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("01:59:59"));
-        QVERIFY(exam->relojlabel1->styleSheet().contains("rgb(72,112,114)"));
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("01:59:59"));
+        QVERIFY(exam->clockLabel->styleSheet().contains("rgb(72,112,114)"));
         // Answering no to the exit question keeps the clock running.
         QString question;
         gui::answerNextConfirm(false, &question);
-        QTest::mouseClick(exam->gbmenu, Qt::LeftButton);
+        QTest::mouseClick(exam->menuButton, Qt::LeftButton);
         QCOMPARE(question, QStringLiteral("¿Estás seguro que deseas salir?"));
         QVERIFY(exam->isVisible());
-        QVERIFY(exam->Timer1->isActive());
+        QVERIFY(exam->clockTimer->isActive());
         fakeNow += (2 * 3600 - 31) * 1000 - 1000; // 31 s left
         exam->tick();
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:31"));
-        QVERIFY(exam->relojlabel1->styleSheet().contains("rgb(72,112,114)"));
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:00:31"));
+        QVERIFY(exam->clockLabel->styleSheet().contains("rgb(72,112,114)"));
         fakeNow += 1000;
         exam->tick();
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:30"));
-        QVERIFY(exam->relojlabel1->styleSheet().contains("rgb(200,0,0)"));
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:00:30"));
+        QVERIFY(exam->clockLabel->styleSheet().contains("rgb(200,0,0)"));
         // Far past the end a tick shows zero (and grades: nothing answered).
         fakeNow += 60 * 1000;
         gui::acceptNextNotice();
         exam->tick();
-        QCOMPARE(exam->relojlabel1->text(), QStringLiteral("00:00:00"));
+        QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:00:00"));
     }
 
     void clockCountsWholeSecondsGone()
     {
-        TForm8* exam = general_driver::start();
-        QCOMPARE(exam->Timer1->timerType(), Qt::PreciseTimer);
+        GeneralExamScreen* exam = general_driver::start();
+        QCOMPARE(exam->clockTimer->timerType(), Qt::PreciseTimer);
         const std::int64_t start = fakeNow;
         const QList<QPair<int, QString>> cases { { 999, "02:00:00" }, { 1000, "01:59:59" }, { 3599999, "01:00:01" },
             { 3600000, "01:00:00" }, { 3660999, "00:59:00" } };
         for (const auto& [ms, text] : cases) {
             fakeNow = start + ms;
             exam->tick();
-            QVERIFY2(exam->relojlabel1->text() == text,
-                qPrintable(QStringLiteral("%1 ms: %2").arg(ms).arg(exam->relojlabel1->text())));
+            QVERIFY2(exam->clockLabel->text() == text,
+                qPrintable(QStringLiteral("%1 ms: %2").arg(ms).arg(exam->clockLabel->text())));
         }
     }
 
@@ -405,19 +405,19 @@ private slots:
         QFETCH(int, right);
         QFETCH(int, wrong);
         QFETCH(QString, notice);
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         if (right + wrong > 0)
             answerRange(1, right + wrong, right);
         QCOMPARE(gradeAndReadNotice(), notice);
         QVERIFY(exam->isVisible());
-        QVERIFY(exam->Timer1->isActive());
-        QVERIFY(!screens().form9->isVisible());
+        QVERIFY(exam->clockTimer->isActive());
+        QVERIFY(!screens().generalResult->isVisible());
         QVERIFY(examRow(Variables::ExamId).isNull(0, "EXA_CALIF"));
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 100);
         // More answers and a second grading: every answer is counted afresh.
         answerRange(26, 50, 25);
-        QTest::mouseClick(exam->gb2, Qt::LeftButton);
-        QVERIFY(screens().form9->isVisible());
+        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        QVERIFY(screens().generalResult->isVisible());
         const ResultSet row = examRow(Variables::ExamId);
         QCOMPARE(row.integer(0, "EXA_ACIERTOS"), right + 25);
         QCOMPARE(row.integer(0, "EXA_ERRORES"), wrong);
@@ -429,8 +429,8 @@ private slots:
         general_driver::start();
         const int id = Variables::ExamId;
         answerRange(1, 25, 1);
-        QTest::mouseClick(screens().form8->gb2, Qt::LeftButton);
-        QVERIFY(screens().form9->isVisible());
+        QTest::mouseClick(screens().generalExam->gradeButton, Qt::LeftButton);
+        QVERIFY(screens().generalResult->isVisible());
         const ResultSet row = examRow(id);
         for (const char* column : { "EXA_CALIF", "EXA_CALIF_GLOBAL", "EXA_CALIF_EGS" })
             QCOMPARE(hundredths(row, column), 10);
@@ -449,7 +449,7 @@ private slots:
             bool eventFilter(QObject*, QEvent* e) override
             {
                 if (e->type() == QEvent::Show) {
-                    examOpen = screens().form8->isVisible();
+                    examOpen = screens().generalExam->isVisible();
                     workRows = rowCount("ADM_EXAMENESDETALLE");
                 }
                 return false;
@@ -458,10 +458,10 @@ private slots:
         general_driver::start();
         const int id = Variables::ExamId;
         answerRange(1, 100, 100);
-        screens().form9->installEventFilter(&watch);
-        QTest::mouseClick(screens().form8->gb2, Qt::LeftButton);
-        screens().form9->removeEventFilter(&watch);
-        QVERIFY(screens().form9->isVisible());
+        screens().generalResult->installEventFilter(&watch);
+        QTest::mouseClick(screens().generalExam->gradeButton, Qt::LeftButton);
+        screens().generalResult->removeEventFilter(&watch);
+        QVERIFY(screens().generalResult->isVisible());
         QVERIFY(!watch.examOpen); // the exam screen is closed before the result shows
         QCOMPARE(watch.workRows, 0);
         const ResultSet row = examRow(id);
@@ -485,8 +485,8 @@ private slots:
         general_driver::start();
         answerRange(1, 25, 20);
         answerRange(26, 30, 3);
-        QTest::mouseClick(screens().form8->gb2, Qt::LeftButton);
-        QVERIFY(screens().form9->isVisible());
+        QTest::mouseClick(screens().generalExam->gradeButton, Qt::LeftButton);
+        QVERIFY(screens().generalResult->isVisible());
         QCOMPARE(resultRow("Label", 4), QStringList({ "23", "7", "70", "2.30" })); // divided by 100
         QCOMPARE(subjectRow(1), QStringList({ "20", "5", "0", "8.00" }));
         QCOMPARE(subjectRow(5), QStringList({ "3", "2", "20", "1.20" }));
@@ -498,7 +498,7 @@ private slots:
     {
         // D on a three-option question, by key or by its hidden letter, is no answer: nothing is kept
         // and the cell stays unanswered (it used to be kept and shown as answered, then counted as none).
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         int three = 0;
         const QList<int> ids = drawnQuestions();
         for (int n = 1; n <= 100 && three == 0; ++n)
@@ -509,7 +509,7 @@ private slots:
         QVERIFY(exam->findChild<QTextEdit*>("opcid")->isHidden());
         QTest::keyClick(exam, Qt::Key_D);
         QTest::mouseClick(exam->board->letters[3], Qt::LeftButton);
-        QCOMPARE(exam->AnswerList[three], QStringLiteral("0"));
+        QCOMPARE(exam->answers[three], QStringLiteral("0"));
         QCOMPARE(exam->board->markedLetter(), QChar());
         QCOMPARE(exam->board->cellPicture(three), ExamBoard::Cell::Current);
         int answered = 1;
@@ -531,30 +531,30 @@ private slots:
 
     void timeOutWithTooFewAnswersReturnsToTheChooser()
     {
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         answerRange(1, 10, 10);
         fakeNow += 2 * 3600 * 1000;
         QString notice;
         gui::acceptNextNotice(&notice);
         exam->tick();
         QCOMPARE(notice, QStringLiteral("MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR"));
-        QCOMPARE(exam->TimeOver, 1);
+        QCOMPARE(exam->timeOver, 1);
         QVERIFY(!exam->isVisible());
-        QVERIFY(!exam->Timer1->isActive());
-        QVERIFY(screens().form4->isVisible());
-        QVERIFY(!screens().form9->isVisible());
+        QVERIFY(!exam->clockTimer->isActive());
+        QVERIFY(screens().examChooser->isVisible());
+        QVERIFY(!screens().generalResult->isVisible());
         QVERIFY(examRow(Variables::ExamId).isNull(0, "EXA_CALIF"));
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
     }
 
     void timeOutWithEnoughAnswersIsGraded()
     {
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         answerRange(76, 100, 12);
         fakeNow += 2 * 3600 * 1000;
         exam->tick();
         QVERIFY(!exam->isVisible());
-        QVERIFY(screens().form9->isVisible());
+        QVERIFY(screens().generalResult->isVisible());
         QCOMPARE(resultRow("Label", 4), QStringList({ "12", "13", "75", "1.20" }));
         QCOMPARE(subjectRow(13), QStringList({ "12", "13", "0", "4.80" }));
     }
@@ -570,59 +570,59 @@ private slots:
     {
         QFETCH(int, answers);
         QFETCH(QString, notice);
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         answerRange(1, answers, answers * 2 / 3);
         Variables::ConfirmAnswer = 1; // an earlier yes must not answer this question
         QString shown;
         bool questionOverNotice = false;
         if (!notice.isEmpty())
-            gui::whenShown(screens().aviso, [&] {
-                questionOverNotice = screens().aviso3->isVisible();
-                shown = screens().aviso->Label1->text();
-                QTest::mouseClick(screens().aviso->GB1, Qt::LeftButton);
+            gui::whenShown(screens().noticeBox, [&] {
+                questionOverNotice = screens().confirmBox->isVisible();
+                shown = screens().noticeBox->message->text();
+                QTest::mouseClick(screens().noticeBox->acceptButton, Qt::LeftButton);
             });
         bool questionUp = false;
         bool questionOutlivedTheClock = true;
-        gui::whenShown(screens().aviso3, [&] {
+        gui::whenShown(screens().confirmBox, [&] {
             questionUp = true;
             fakeNow += 2 * 3600 * 1000;
             exam->tick(); // the clock reaches zero while the question waits
-            questionOutlivedTheClock = screens().aviso3->isVisible();
+            questionOutlivedTheClock = screens().confirmBox->isVisible();
             // Were the question still up, the student would now answer yes.
             if (questionOutlivedTheClock)
-                QTest::mouseClick(screens().aviso3->gb2, Qt::LeftButton);
+                QTest::mouseClick(screens().confirmBox->yesButton, Qt::LeftButton);
         });
-        QTest::mouseClick(exam->gbmenu, Qt::LeftButton);
+        QTest::mouseClick(exam->menuButton, Qt::LeftButton);
         QVERIFY(questionUp);
         QVERIFY(!questionOutlivedTheClock); // the grading took the question down first
         QVERIFY(!questionOverNotice);
-        QVERIFY(!screens().aviso3->isVisible());
-        QCOMPARE(exam->TimeOver, 1);
+        QVERIFY(!screens().confirmBox->isVisible());
+        QCOMPARE(exam->timeOver, 1);
         QVERIFY(!exam->isVisible());
-        QVERIFY(!exam->Timer1->isActive());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(!exam->clockTimer->isActive());
+        QVERIFY(screens().examChooser->isVisible());
         if (!notice.isEmpty()) {
             QCOMPARE(shown, notice);
-            QVERIFY(!screens().form9->isVisible());
+            QVERIFY(!screens().generalResult->isVisible());
             QVERIFY(examRow(Variables::ExamId).isNull(0, "EXA_CALIF"));
             return;
         }
         // Graded: the result, nothing over it, and its button answers.
-        TForm9* result = screens().form9;
+        GeneralResultScreen* result = screens().generalResult;
         QVERIFY(result->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(resultRow("Label", 4), QStringList({ "20", "10", "70", "2.00" }));
         QCOMPARE(hundredths(examRow(Variables::ExamId), "EXA_CALIF_EGS"), 200);
-        QTest::mouseClick(result->gb1, Qt::LeftButton);
+        QTest::mouseClick(result->menuButton, Qt::LeftButton);
         QVERIFY(!result->isVisible());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
     }
 
     void resultFillsEachTimeItIsBroughtUp()
     {
         // A result still on screen when the next grade is handed over (brought to the front, not
         // shown anew) shows the new figures, the subjects' included.
-        TForm9* result = screens().form9;
+        GeneralResultScreen* result = screens().generalResult;
         Variables::ExamGraded = 1;
         Variables::ResultCorrect = QStringLiteral("1");
         Variables::ResultWrong = QStringLiteral("24");
@@ -674,7 +674,7 @@ private slots:
 
         QString notice;
         gui::acceptNextNotice(&notice);
-        TForm8* exam = general_driver::start();
+        GeneralExamScreen* exam = general_driver::start();
         gui::cancelPending();
         db.connect();
         const int after = db.query("SELECT COUNT(*) AS N FROM ADM_EXAMENES").integer(0, "N");
@@ -690,8 +690,8 @@ private slots:
             QStringLiteral("NO HAY PREGUNTAS SUFICIENTES DE %1,\r\nNO SE PUEDE INICIAR EL EXAMEN GENERAL").arg(name));
         QTRY_VERIFY(!exam->isVisible());
         QVERIFY(!exam->windowHandle() || !exam->windowHandle()->isVisible());
-        QVERIFY(!exam->Timer1->isActive());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(!exam->clockTimer->isActive());
+        QVERIFY(screens().examChooser->isVisible());
         QCOMPARE(after, before);
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
     }

@@ -7,18 +7,18 @@
 #include "app/ErrorReport.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "data/Connection.h"
-#include "exam/ExamClock.h"
-#include "exam/Examen1.h"
-#include "exam/Grading.h"
-#include "exam/Materias.h"
-#include "exam/Repaso1.h"
-#include "exam/ResultadosArea.h"
-#include "exam/ReviewCopy.h"
-#include "guidance/ClickLabel.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/untAviso.h"
-#include "guidance/untAviso3.h"
+#include "core/data/Connection.h"
+#include "core/exam/ExamClock.h"
+#include "core/exam/Grading.h"
+#include "core/exam/Review.h"
+#include "exam/ExamChooserScreen.h"
+#include "exam/ReviewScreen.h"
+#include "exam/SubjectExamScreen.h"
+#include "exam/SubjectResultScreen.h"
+#include "guidance/ConfirmBox.h"
+#include "guidance/NoticeBox.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/GraphicButton.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -74,7 +74,7 @@ bool hasThreeOptionQuestion(const QList<int>& ids)
 // A stored grade in whole hundredths (the column is an exact decimal).
 int hundredths(const ResultSet& row, const char* column) { return qRound(row.number(0, column) * 100); }
 
-QString gradeAndReadNotice() { return gui::clickAndReadNotice(screens().form5->gb2); }
+QString gradeAndReadNotice() { return gui::clickAndReadNotice(screens().subjectExam->gradeButton); }
 
 }
 
@@ -94,36 +94,15 @@ private slots:
     void cleanup()
     {
         gui::cancelPending();
-        for (Screen* s : { static_cast<Screen*>(screens().form7), static_cast<Screen*>(screens().form6) })
+        for (Screen* s : { static_cast<Screen*>(screens().review), static_cast<Screen*>(screens().subjectResult) })
             if (s->isVisible())
                 s->closeScreen();
-        if (!screens().form5->isVisible())
+        if (!screens().subjectExam->isVisible())
             return;
         if (Variables::ExamGraded == 1)
-            screens().form5->closeScreen(); // as its result screen does
+            screens().subjectExam->closeScreen(); // as its result screen does
         else
             exam_driver::leave();
-    }
-
-    void gradeText_data()
-    {
-        QTest::addColumn<int>("correct");
-        QTest::addColumn<int>("count");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("18 of 25") << 18 << 25 << "7.20";
-        QTest::newRow("25 of 25") << 25 << 25 << "10.00";
-        QTest::newRow("1 of 25") << 1 << 25 << "0.40";
-        QTest::newRow("1 of 100") << 1 << 100 << "0.10";
-        QTest::newRow("73 of 100") << 73 << 100 << "7.30";
-    }
-    void gradeText()
-    {
-        QFETCH(int, correct);
-        QFETCH(int, count);
-        QFETCH(QString, text);
-        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); // a decimal comma locale
-        QCOMPARE(exam::gradeText(correct, count), text);
-        QLocale::setDefault(QLocale::c());
     }
 
     void tenAnswersOneCorrectIsGraded()
@@ -131,10 +110,10 @@ private slots:
         exam_driver::start(1251);
         const int examId = Variables::ExamId;
         answerExam(1, 9);
-        QTest::mouseClick(screens().form5->gb2, Qt::LeftButton);
-        QVERIFY(screens().form6->isVisible());
-        QVERIFY(screens().form5->isVisible()); // beneath the result
-        QVERIFY(!screens().form5->Timer1->isActive());
+        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+        QVERIFY(screens().subjectResult->isVisible());
+        QVERIFY(screens().subjectExam->isVisible()); // beneath the result
+        QVERIFY(!screens().subjectExam->clockTimer->isActive());
         const ResultSet row = examRow(examId);
         QCOMPARE(hundredths(row, "EXA_CALIF"), 40);
         QCOMPARE(hundredths(row, "EXA_CALIF_MAT"), 40);
@@ -144,26 +123,26 @@ private slots:
         QCOMPARE(row.integer(0, "EXA_SINCONTESTAR"), 15);
         QCOMPARE(row.integer(0, "EXA_MATERIA"), 1251);
         QVERIFY(!row.isNull(0, "EXA_FECHAALTA"));
-        TForm6* result = screens().form6;
-        QCOMPARE(result->Label8->text(), QStringLiteral("Pensamiento Matemático"));
-        QCOMPARE(result->Label4->text(), QStringLiteral("1"));
-        QCOMPARE(result->Label5->text(), QStringLiteral("9"));
-        QCOMPARE(result->Label6->text(), QStringLiteral("15"));
-        QCOMPARE(result->Label7->text(), QStringLiteral("0.40"));
-        QVERIFY(result->gb2->isVisible());
+        SubjectResultScreen* result = screens().subjectResult;
+        QCOMPARE(result->subjectName->text(), QStringLiteral("Pensamiento Matemático"));
+        QCOMPARE(result->correctCount->text(), QStringLiteral("1"));
+        QCOMPARE(result->wrongCount->text(), QStringLiteral("9"));
+        QCOMPARE(result->unansweredCount->text(), QStringLiteral("15"));
+        QCOMPARE(result->gradeValue->text(), QStringLiteral("0.40"));
+        QVERIFY(result->reviewButton->isVisible());
         QCOMPARE(Variables::ExamGraded, 1);
         // The exam beneath its result grades once: a second press of its grade button (a desktop can
         // bring the exam forward) changes nothing.
         answerExam(10, 10);
-        QTest::mouseClick(screens().form5->gb2, Qt::LeftButton);
+        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
         QCOMPARE(hundredths(examRow(examId), "EXA_CALIF"), 40);
         QCOMPARE(examRow(examId).integer(0, "EXA_ACIERTOS"), 1);
-        QCOMPARE(result->Label4->text(), QStringLiteral("1"));
+        QCOMPARE(result->correctCount->text(), QStringLiteral("1"));
         // Back: result and exam close, the chooser shows, the work tables are empty.
-        QTest::mouseClick(result->gb1, Qt::LeftButton);
+        QTest::mouseClick(result->backButton, Qt::LeftButton);
         QVERIFY(!result->isVisible());
-        QVERIFY(!screens().form5->isVisible());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(!screens().subjectExam->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
     }
 
@@ -181,19 +160,19 @@ private slots:
         QFETCH(int, right);
         QFETCH(int, wrong);
         QFETCH(QString, notice);
-        TForm5* exam = exam_driver::start(1252);
+        SubjectExamScreen* exam = exam_driver::start(1252);
         answerExam(right, wrong);
         QCOMPARE(gradeAndReadNotice(), notice);
         QVERIFY(exam->isVisible());
-        QVERIFY(exam->Timer1->isActive());
-        QVERIFY(!screens().form6->isVisible());
+        QVERIFY(exam->clockTimer->isActive());
+        QVERIFY(!screens().subjectResult->isVisible());
         const ResultSet row = examRow(Variables::ExamId);
         QVERIFY(row.isNull(0, "EXA_CALIF"));
         QVERIFY(row.isNull(0, "EXA_MATERIA"));
         // Grading again after more answers counts afresh.
         answerExam(10, 0);
-        QTest::mouseClick(exam->gb2, Qt::LeftButton);
-        QVERIFY(screens().form6->isVisible());
+        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        QVERIFY(screens().subjectResult->isVisible());
         QCOMPARE(examRow(Variables::ExamId).integer(0, "EXA_ACIERTOS"), 10);
     }
 
@@ -202,7 +181,7 @@ private slots:
         // Position of a three-option question: D, a letter without an option, is no answer there. The
         // screen used to keep it, marking the cell answered while the grading counted it as none; now
         // it keeps nothing.
-        TForm5* exam = exam_driver::startWith(1253, hasThreeOptionQuestion);
+        SubjectExamScreen* exam = exam_driver::startWith(1253, hasThreeOptionQuestion);
         int three = 0;
         const QList<int> ids = exam_driver::drawnQuestions();
         for (int i = 0; i < ids.size(); ++i)
@@ -210,7 +189,7 @@ private slots:
                 three = i + 1;
         QVERIFY(three > 0);
         answer(three, 'D');
-        QCOMPARE(exam->AnswerList[three], QStringLiteral("0"));
+        QCOMPARE(exam->answers[three], QStringLiteral("0"));
         int answered = 0;
         for (int p = 1; answered < 10; ++p)
             if (p != three) {
@@ -218,13 +197,13 @@ private slots:
                 answer(p, correctLetter(p));
                 ++answered;
             }
-        QTest::mouseClick(exam->gb2, Qt::LeftButton);
-        QVERIFY(screens().form6->isVisible());
+        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        QVERIFY(screens().subjectResult->isVisible());
         const ResultSet rows = workRows("ADM_EXAMENESDETALLE", "DEX_ID");
         QCOMPARE(rows.count(), 25);
         for (int r = 0; r < rows.count(); ++r) {
             const int p = r + 1;
-            if (exam->AnswerList[p] == QLatin1String("0")) {
+            if (exam->answers[p] == QLatin1String("0")) {
                 QCOMPARE(rows.text(r, "DEX_RESPUESTAUSUARIO"), QStringLiteral("0"));
                 QCOMPARE(rows.integer(r, "DEX_RCU"), -1);
             } else {
@@ -234,7 +213,7 @@ private slots:
         QCOMPARE(examRow(Variables::ExamId).integer(0, "EXA_SINCONTESTAR"), 15);
 
         // The grading itself still counts a letter without an option as no answer.
-        QStringList answers = exam->AnswerList;
+        QStringList answers = exam->answers;
         answers[three] = QStringLiteral("D");
         Connection db(Connection::mainDatabase);
         db.connect();
@@ -252,14 +231,14 @@ private slots:
     {
         exam_driver::start(1254);
         answerExam(25, 0);
-        QTest::mouseClick(screens().form5->gb2, Qt::LeftButton);
-        QCOMPARE(screens().form6->Label7->text(), QStringLiteral("10.00"));
+        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+        QCOMPARE(screens().subjectResult->gradeValue->text(), QStringLiteral("10.00"));
         QCOMPARE(hundredths(examRow(Variables::ExamId), "EXA_CALIF_RV"), 1000);
         // Nothing to review: no line promises the questions again.
-        QVERIFY(!screens().form6->hint->isVisible());
-        QTest::mouseClick(screens().form6->gb2, Qt::LeftButton);
-        QVERIFY(!screens().form7->isVisible());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(!screens().subjectResult->reviewHint->isVisible());
+        QTest::mouseClick(screens().subjectResult->reviewButton, Qt::LeftButton);
+        QVERIFY(!screens().review->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE2"), 0);
     }
 
@@ -272,13 +251,13 @@ private slots:
             answer(p, p == 3 ? wrongLetter(p) : correctLetter(p));
         }
         const QList<int> drawn = exam_driver::drawnQuestions();
-        QVERIFY(screens().form5->board->sheetLegend->text().contains(QStringLiteral("punto")));
-        QTest::mouseClick(screens().form5->gb2, Qt::LeftButton);
-        QVERIFY(screens().form6->hint->isVisible());
-        QVERIFY(screens().form6->hint->text().contains(QStringLiteral("«Repaso»")));
-        QCOMPARE(screens().form6->gb2->text(), QStringLiteral("Repaso"));
-        QTest::mouseClick(screens().form6->gb2, Qt::LeftButton);
-        TForm7* review = screens().form7;
+        QVERIFY(screens().subjectExam->board->sheetLegend->text().contains(QStringLiteral("punto")));
+        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+        QVERIFY(screens().subjectResult->reviewHint->isVisible());
+        QVERIFY(screens().subjectResult->reviewHint->text().contains(QStringLiteral("«Repaso»")));
+        QCOMPARE(screens().subjectResult->reviewButton->text(), QStringLiteral("Repaso"));
+        QTest::mouseClick(screens().subjectResult->reviewButton, Qt::LeftButton);
+        ReviewScreen* review = screens().review;
         QVERIFY(review->isVisible());
         // The review's sheet is read by ✓ and ✗, and no "REPASO" caption shows.
         const QString legend = review->board->sheetLegend->text();
@@ -288,9 +267,9 @@ private slots:
         for (const QLabel* label : review->findChildren<QLabel*>())
             QVERIFY2(!label->isVisible() || !label->text().contains(QStringLiteral("repaso"), Qt::CaseInsensitive),
                 qPrintable(label->objectName() + ": " + label->text()));
-        QVERIFY(!screens().form5->isVisible());
-        QVERIFY(!screens().form6->isVisible());
-        QCOMPARE(screens().form6->Label4->text(), QStringLiteral("20"));
+        QVERIFY(!screens().subjectExam->isVisible());
+        QVERIFY(!screens().subjectResult->isVisible());
+        QCOMPARE(screens().subjectResult->correctCount->text(), QStringLiteral("20"));
         QCOMPARE(Variables::ReviewCount, 5);
         const ResultSet copied = workRows("ADM_EXAMENESDETALLE2", "DEX_ID2");
         QCOMPARE(copied.count(), 5);
@@ -311,30 +290,30 @@ private slots:
 
         // Position 1 (question 3 of the exam, shown during the exam): a wrong answer, then no second answer.
         QTest::mouseClick(review->board->cellLabels[0], Qt::LeftButton);
-        const QChar right1 = review->CorrectLetters[1].at(0);
+        const QChar right1 = review->correctLetters[1].at(0);
         const QChar wrong1 = right1 == 'A' ? 'B' : 'A';
-        review->review_answer(wrong1);
+        review->chooseOption(wrong1);
         QCOMPARE(review->board->cellPicture(1), ExamBoard::Cell::Wrong);
         QTest::keyClick(review, static_cast<Qt::Key>(Qt::Key_A + (right1.unicode() - 'A')));
-        QCOMPARE(review->ReviewAnswers[1], QString(wrong1));
+        QCOMPARE(review->reviewAnswers[1], QString(wrong1));
         // Position 2 was never shown in the exam: prepared now, and its correct letter is known.
         QTest::mouseClick(review->board->cellLabels[1], Qt::LeftButton);
-        QVERIFY(review->CorrectLetters[2] != QLatin1String("0"));
-        QTest::keyClick(review, static_cast<Qt::Key>(Qt::Key_A + (review->CorrectLetters[2].at(0).unicode() - 'A')));
+        QVERIFY(review->correctLetters[2] != QLatin1String("0"));
+        QTest::keyClick(review, static_cast<Qt::Key>(Qt::Key_A + (review->correctLetters[2].at(0).unicode() - 'A')));
         QCOMPARE(review->board->cellPicture(2), ExamBoard::Cell::Right);
         QTest::mouseClick(review->board->cellLabels[2], Qt::LeftButton);
         QCOMPARE(review->board->cellPicture(2), ExamBoard::Cell::Right);
         QCOMPARE(review->board->cellPicture(1), ExamBoard::Cell::Wrong);
         // Leaving empties the review table and shows the chooser.
-        QTest::mouseClick(review->gbmenu, Qt::LeftButton);
+        QTest::mouseClick(review->menuButton, Qt::LeftButton);
         QVERIFY(!review->isVisible());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE2"), 0);
     }
 
     void timeOutWithTooFewAnswersReturnsToTheChooser()
     {
-        TForm5* exam = exam_driver::start(1252);
+        SubjectExamScreen* exam = exam_driver::start(1252);
         answerExam(4, 5);
         fakeNow += 24 * 60 * 1000;
         QString notice;
@@ -342,18 +321,18 @@ private slots:
         exam->tick();
         QCOMPARE(notice, QStringLiteral("MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR"));
         QVERIFY(!exam->isVisible());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
         QVERIFY(examRow(Variables::ExamId).isNull(0, "EXA_CALIF"));
     }
 
     void timeOutWithEnoughAnswersIsGraded()
     {
-        TForm5* exam = exam_driver::start(1253);
+        SubjectExamScreen* exam = exam_driver::start(1253);
         answerExam(12, 0);
         fakeNow += 24 * 60 * 1000;
         exam->tick();
-        QVERIFY(screens().form6->isVisible());
-        QCOMPARE(screens().form6->Label7->text(), QStringLiteral("4.80"));
+        QVERIFY(screens().subjectResult->isVisible());
+        QCOMPARE(screens().subjectResult->gradeValue->text(), QStringLiteral("4.80"));
     }
 
     void timeRunsOutWhileTheExitQuestionIsUp_data()
@@ -369,59 +348,59 @@ private slots:
         QFETCH(int, right);
         QFETCH(int, wrong);
         QFETCH(QString, notice);
-        TForm5* exam = exam_driver::start(1251);
+        SubjectExamScreen* exam = exam_driver::start(1251);
         answerExam(right, wrong);
         Variables::ConfirmAnswer = 1; // an earlier yes must not answer this question
         QString shown;
         bool questionOverNotice = false;
         if (!notice.isEmpty())
-            gui::whenShown(screens().aviso, [&] {
-                questionOverNotice = screens().aviso3->isVisible();
-                shown = screens().aviso->Label1->text();
-                QTest::mouseClick(screens().aviso->GB1, Qt::LeftButton);
+            gui::whenShown(screens().noticeBox, [&] {
+                questionOverNotice = screens().confirmBox->isVisible();
+                shown = screens().noticeBox->message->text();
+                QTest::mouseClick(screens().noticeBox->acceptButton, Qt::LeftButton);
             });
         bool questionUp = false;
         bool questionOutlivedTheClock = true;
-        gui::whenShown(screens().aviso3, [&] {
+        gui::whenShown(screens().confirmBox, [&] {
             questionUp = true;
             fakeNow += 24 * 60 * 1000;
             exam->tick(); // the clock reaches zero while the question waits
-            questionOutlivedTheClock = screens().aviso3->isVisible();
+            questionOutlivedTheClock = screens().confirmBox->isVisible();
             // Were the question still up, the student would now answer yes.
             if (questionOutlivedTheClock)
-                QTest::mouseClick(screens().aviso3->gb2, Qt::LeftButton);
+                QTest::mouseClick(screens().confirmBox->yesButton, Qt::LeftButton);
         });
-        QTest::mouseClick(exam->gbmenu, Qt::LeftButton);
+        QTest::mouseClick(exam->menuButton, Qt::LeftButton);
         QVERIFY(questionUp);
         QVERIFY(!questionOutlivedTheClock); // the grading took the question down first
         QVERIFY(!questionOverNotice);
-        QVERIFY(!screens().aviso3->isVisible());
-        QCOMPARE(exam->TimeOver, 1);
-        QVERIFY(!exam->Timer1->isActive());
+        QVERIFY(!screens().confirmBox->isVisible());
+        QCOMPARE(exam->timeOver, 1);
+        QVERIFY(!exam->clockTimer->isActive());
         if (!notice.isEmpty()) {
             // Refused: the notice, then the chooser.
             QCOMPARE(shown, notice);
             QVERIFY(!exam->isVisible());
-            QVERIFY(!screens().form6->isVisible());
-            QVERIFY(screens().form4->isVisible());
+            QVERIFY(!screens().subjectResult->isVisible());
+            QVERIFY(screens().examChooser->isVisible());
             QVERIFY(examRow(Variables::ExamId).isNull(0, "EXA_CALIF"));
             return;
         }
         // Graded: the result over the exam, nothing over the result, and its buttons answer.
-        TForm6* result = screens().form6;
+        SubjectResultScreen* result = screens().subjectResult;
         QVERIFY(result->isVisible());
         QVERIFY(exam->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(result->Label7->text(), QStringLiteral("4.80"));
+        QCOMPARE(result->gradeValue->text(), QStringLiteral("4.80"));
         QCOMPARE(hundredths(examRow(Variables::ExamId), "EXA_CALIF"), 480);
         // Leaving the exam beneath its result (the window system may still bring it up) does nothing.
-        QTest::mouseClick(exam->gbmenu, Qt::LeftButton);
+        QTest::mouseClick(exam->menuButton, Qt::LeftButton);
         QVERIFY(exam->isVisible());
         QVERIFY(result->isVisible());
-        QTest::mouseClick(result->gb1, Qt::LeftButton);
+        QTest::mouseClick(result->backButton, Qt::LeftButton);
         QVERIFY(!result->isVisible());
         QVERIFY(!exam->isVisible());
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
     }
 
@@ -429,24 +408,24 @@ private slots:
     {
         // A result still on screen when the next grade is handed over (brought to the front, not
         // shown anew) shows the new figures.
-        TForm6* result = screens().form6;
+        SubjectResultScreen* result = screens().subjectResult;
         const auto hand = [](const char* right, const char* wrong, const char* none, const char* grade) {
             Variables::ResultCorrect = QString::fromLatin1(right);
             Variables::ResultWrong = QString::fromLatin1(wrong);
             Variables::ResultUnanswered = QString::fromLatin1(none);
             Variables::ResultGrade = QString::fromLatin1(grade);
-            screens().form6->showScreen();
+            screens().subjectResult->showScreen();
         };
         Variables::SubjectTitle = QStringLiteral("Pensamiento Matemático");
         hand("1", "11", "13", "0.40");
         QVERIFY(result->isVisible());
         Variables::SubjectTitle = QStringLiteral("CCE: Comprensión Lectora");
         hand("25", "0", "0", "10.00");
-        QCOMPARE(result->Label8->text(), QStringLiteral("CCE: Comprensión Lectora"));
-        const QStringList shown { result->Label4->text(), result->Label5->text(), result->Label6->text(),
-            result->Label7->text() };
+        QCOMPARE(result->subjectName->text(), QStringLiteral("CCE: Comprensión Lectora"));
+        const QStringList shown { result->correctCount->text(), result->wrongCount->text(),
+            result->unansweredCount->text(), result->gradeValue->text() };
         QCOMPARE(shown, QStringList({ "25", "0", "0", "10.00" }));
-        QVERIFY(result->gb2->isVisible());
+        QVERIFY(result->reviewButton->isVisible());
         result->closeScreen();
     }
 

@@ -7,16 +7,16 @@
 #include "app/ErrorReport.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "careers/untCarreras.h"
-#include "data/Connection.h"
-#include "exam/Materias.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Look.h"
-#include "guidance/untAviso.h"
-#include "guidance/untInstruc.h"
-#include "history/GradeHistory.h"
-#include "history/Materias_Calif.h"
-#include "history/untCalif.h"
+#include "careers/CareerCatalogueScreen.h"
+#include "core/data/Connection.h"
+#include "core/history/GradeHistory.h"
+#include "exam/ExamChooserScreen.h"
+#include "guidance/InstructionsScreen.h"
+#include "guidance/NoticeBox.h"
+#include "history/GradeChartScreen.h"
+#include "history/GradeChooserScreen.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -121,8 +121,8 @@ Q_DECLARE_METATYPE(Exams)
 class TestHistory : public QObject {
     Q_OBJECT
     std::unique_ptr<fixture::ProgramFolder> folder;
-    TfrmMatCalif* chooser = nullptr;
-    TfrmCalif* chart = nullptr;
+    GradeChooserScreen* chooser = nullptr;
+    GradeChartScreen* chart = nullptr;
 
     // Clicks a choice of the chooser; returns the notice it showed (empty: none).
     QString choose(const QString& button)
@@ -148,16 +148,16 @@ class TestHistory : public QObject {
 
     void chooseRegion(const QString& name)
     {
-        const int i = chart->JvDBLookupCombo1->findText(name);
+        const int i = chart->regionBox->findText(name);
         QVERIFY2(i >= 0, qPrintable(name));
-        chart->JvDBLookupCombo1->setCurrentIndex(i);
+        chart->regionBox->setCurrentIndex(i);
     }
 
     QStringList careerBox() const
     {
         QStringList names;
-        for (int i = 0; i < chart->JvDBLookupCombo2->count(); ++i)
-            names << chart->JvDBLookupCombo2->itemText(i);
+        for (int i = 0; i < chart->careerBox->count(); ++i)
+            names << chart->careerBox->itemText(i);
         return names;
     }
 
@@ -166,8 +166,8 @@ private slots:
     {
         folder = gui::openScreens();
         QVERIFY2(folder->ok(), qPrintable(folder->error));
-        chooser = screens().matCalif;
-        chart = screens().calif;
+        chooser = screens().gradeChooser;
+        chart = screens().gradeChart;
         Connection db(Connection::mainDatabase);
         db.connect();
         // Careers of area 1 besides the content's: one without averages, two of one name, and two
@@ -220,30 +220,6 @@ private slots:
 
     // --- the pure parts ---
 
-    void gradeAndDateTexts_data()
-    {
-        QTest::addColumn<double>("grade");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("7.5") << 7.5 << "7.50";
-        QTest::newRow("9") << 9.0 << "9.00";
-        QTest::newRow("10") << 10.0 << "10.00";
-        QTest::newRow("0.4") << 0.4 << "0.40";
-        QTest::newRow("7.85") << 7.85 << "7.85";
-    }
-    void gradeAndDateTexts()
-    {
-        QFETCH(double, grade);
-        QFETCH(QString, text);
-        // A decimal comma locale must not turn the point into a comma.
-        const QLocale before;
-        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
-        const QString got = history::gradeText(grade);
-        QLocale::setDefault(before);
-        QCOMPARE(got, text);
-        QCOMPARE(history::dateText(QDateTime(QDate(2016, 3, 5), QTime(23, 59))), QStringLiteral("05/03/16"));
-        QCOMPARE(history::dateText(QDateTime(QDate(2009, 12, 29), QTime(0, 0))), QStringLiteral("29/12/09"));
-    }
-
     void contrastRatios_data()
     {
         QTest::addColumn<QColor>("a");
@@ -262,35 +238,6 @@ private slots:
         QFETCH(double, ratio);
         const double got = look::contrastRatio(a, b);
         QVERIFY2(qAbs(got - ratio) < 0.01, qPrintable(QString::number(got)));
-    }
-
-    void timeMarksTellSameDayExamsApart_data()
-    {
-        QTest::addColumn<QList<QDateTime>>("dates");
-        QTest::addColumn<QStringList>("marks");
-        const QDate day(2016, 3, 5);
-        QTest::newRow("each on its own day")
-            << QList<QDateTime> { QDateTime(day, QTime(9, 0)), QDateTime(day.addDays(1), QTime(9, 0)) }
-            << QStringList { "", "" };
-        QTest::newRow("two on one day, one alone") << QList<QDateTime> { QDateTime(day, QTime(10, 30)),
-            QDateTime(day.addDays(2), QTime(8, 0)), QDateTime(day, QTime(17, 5)) }
-                                                   << QStringList { "10:30", "", "17:05" };
-        QTest::newRow("two in one minute") << QList<QDateTime> { QDateTime(day, QTime(10, 30, 5)),
-            QDateTime(day, QTime(10, 30, 50)), QDateTime(day, QTime(11, 0)) }
-                                           << QStringList { "10:30:05", "10:30:50", "11:00" };
-        QTest::newRow("the same time on two days")
-            << QList<QDateTime> { QDateTime(day, QTime(10, 30)), QDateTime(day.addDays(1), QTime(10, 30)) }
-            << QStringList { "", "" };
-        QTest::newRow("no date") << QList<QDateTime> { QDateTime(), QDateTime() } << QStringList { "", "" };
-    }
-    void timeMarksTellSameDayExamsApart()
-    {
-        QFETCH(QList<QDateTime>, dates);
-        QFETCH(QStringList, marks);
-        std::vector<history::GradedExam> exams;
-        for (const QDateTime& d : dates)
-            exams.push_back({ d, 7.0 });
-        QCOMPARE(history::timeMarks(exams), marks);
     }
 
     // --- the chooser ---
@@ -402,9 +349,9 @@ private slots:
         QCOMPARE(Variables::GradeColumn, gradeColumn);
         QCOMPARE(Variables::CareerGradeColumn, careerColumn);
         QCOMPARE(Variables::HistoryTitle, title);
-        QCOMPARE(chart->Label2->text(), title);
-        QCOMPARE(chart->Label1->text(), QStringLiteral("ANA"));
-        COMPARE_VALUES(valuesOf(chart->series1), (QList<double> { 6.0, 8.25 }));
+        QCOMPARE(chart->subjectHeading->text(), title);
+        QCOMPARE(chart->studentName->text(), QStringLiteral("ANA"));
+        COMPARE_VALUES(valuesOf(chart->gradeSeries), (QList<double> { 6.0, 8.25 }));
     }
 
     void sectionBar_data()
@@ -456,7 +403,7 @@ private slots:
                     { "EXA_FECHAALTA", rows[i].second }, { "EXA_CALIF_MAT", grades[i] } });
         db.disconnect();
         QCOMPARE(choose("gbMAT2"), QString());
-        COMPARE_VALUES(valuesOf(chart->series1), (QList<double> { 6.5, 7.25, 9.0, 8.0 }));
+        COMPARE_VALUES(valuesOf(chart->gradeSeries), (QList<double> { 6.5, 7.25, 9.0, 8.0 }));
         QCOMPARE(chart->pointLabels(), (QStringList { "05/03/16", "05/03/16", "08/03/16", "25/01/16" }));
         QCOMPARE(chart->bottomAxis->count(), 4);
         QCOMPARE(chart->dateCells[0]->text(), QStringLiteral("05/03/16"));
@@ -470,17 +417,17 @@ private slots:
     void chartLooksAsDesigned()
     {
         openChartWith("gbRLM2", 3);
-        QCOMPARE(chart->series1->name(), QStringLiteral("CALIFICACIONES"));
-        QCOMPARE(chart->series2->name(), QStringLiteral("PROMEDIO CARRERA 2015"));
-        QCOMPARE(chart->series1->color(), QColor(0, 255, 0));
-        QCOMPARE(chart->series2->color(), QColor(0, 0, 255));
-        QCOMPARE(chart->series2->lightMarker().size(), QSize(3, 3));
-        QCOMPARE(chart->series1->pen().width(), 2);
-        QCOMPARE(chart->series2->pen().width(), 2);
+        QCOMPARE(chart->gradeSeries->name(), QStringLiteral("CALIFICACIONES"));
+        QCOMPARE(chart->averageSeries->name(), QStringLiteral("PROMEDIO CARRERA 2015"));
+        QCOMPARE(chart->gradeSeries->color(), QColor(0, 255, 0));
+        QCOMPARE(chart->averageSeries->color(), QColor(0, 0, 255));
+        QCOMPARE(chart->averageSeries->lightMarker().size(), QSize(3, 3));
+        QCOMPARE(chart->gradeSeries->pen().width(), 2);
+        QCOMPARE(chart->averageSeries->pen().width(), 2);
         QCOMPARE(chart->chart->legend()->alignment(), Qt::AlignTop);
         QCOMPARE(qAbs(chart->bottomAxis->labelsAngle()), 90);
-        QVERIFY(!chart->series1->pointLabelsVisible());
-        QVERIFY(chart->series2->points().isEmpty()); // until a career is chosen
+        QVERIFY(!chart->gradeSeries->pointLabelsVisible());
+        QVERIFY(chart->averageSeries->points().isEmpty()); // until a career is chosen
     }
 
     void sameDayExamsAreToldApartInTheTable()
@@ -529,19 +476,19 @@ private slots:
                                    .arg(plot.bottom())));
             }
         };
-        QVERIFY(chart->series1->pointsVisible());
-        check(chart->series1, 10.0, chart->series1->lightMarker().height());
+        QVERIFY(chart->gradeSeries->pointsVisible());
+        check(chart->gradeSeries, 10.0, chart->gradeSeries->lightMarker().height());
         if (QTest::currentTestFailed())
             return;
         chooseRegion("Zona 5");
-        chart->JvDBLookupCombo2->setCurrentIndex(careerBox().indexOf("Carrera perfecta"));
-        COMPARE_VALUES(valuesOf(chart->series2), (QList<double> { 10.0, 10.0, 10.0, 10.0 }));
-        check(chart->series2, 10.0, chart->series2->lightMarker().height());
+        chart->careerBox->setCurrentIndex(careerBox().indexOf("Carrera perfecta"));
+        COMPARE_VALUES(valuesOf(chart->averageSeries), (QList<double> { 10.0, 10.0, 10.0, 10.0 }));
+        check(chart->averageSeries, 10.0, chart->averageSeries->lightMarker().height());
         if (QTest::currentTestFailed())
             return;
         chooseRegion("Zona 1");
-        chart->JvDBLookupCombo2->setCurrentIndex(careerBox().indexOf("Carrera sin datos"));
-        check(chart->series2, 0.0, chart->series2->lightMarker().height());
+        chart->careerBox->setCurrentIndex(careerBox().indexOf("Carrera sin datos"));
+        check(chart->averageSeries, 0.0, chart->averageSeries->lightMarker().height());
         if (QTest::currentTestFailed())
             return;
         // The labels of the grade axis are 0 to 10, nothing beyond.
@@ -572,19 +519,19 @@ private slots:
         QFETCH(bool, squares);
         openChartWith("gbMAT2", grades);
         chooseRegion("Zona 5");
-        chart->JvDBLookupCombo2->setCurrentIndex(careerBox().indexOf("Carrera 001"));
+        chart->careerBox->setCurrentIndex(careerBox().indexOf("Carrera 001"));
         QCoreApplication::processEvents();
-        const qreal gap = chart->chart->mapToPosition(chart->series1->at(1), chart->series1).x()
-            - chart->chart->mapToPosition(chart->series1->at(0), chart->series1).x();
-        QCOMPARE(chart->series1->pointsVisible(), triangles);
-        QCOMPARE(!chart->series1->lightMarker().isNull(), triangles); // a picture would be drawn anyway
-        QCOMPARE(chart->series2->pointsVisible(), squares);
-        QCOMPARE(!chart->series2->lightMarker().isNull(), squares);
-        for (QLineSeries* s : { chart->series1, chart->series2 })
+        const qreal gap = chart->chart->mapToPosition(chart->gradeSeries->at(1), chart->gradeSeries).x()
+            - chart->chart->mapToPosition(chart->gradeSeries->at(0), chart->gradeSeries).x();
+        QCOMPARE(chart->gradeSeries->pointsVisible(), triangles);
+        QCOMPARE(!chart->gradeSeries->lightMarker().isNull(), triangles); // a picture would be drawn anyway
+        QCOMPARE(chart->averageSeries->pointsVisible(), squares);
+        QCOMPARE(!chart->averageSeries->lightMarker().isNull(), squares);
+        for (QLineSeries* s : { chart->gradeSeries, chart->averageSeries })
             if (s->pointsVisible())
                 QVERIFY2(gap > s->lightMarker().width(), qPrintable(QString::number(gap)));
-        QCOMPARE(chart->series1->count(), grades);
-        QCOMPARE(chart->series2->count(), grades);
+        QCOMPARE(chart->gradeSeries->count(), grades);
+        QCOMPARE(chart->averageSeries->count(), grades);
     }
 
     // The lines and marks stand out from the plot by 3:1 at least: the lime line and its triangles
@@ -594,12 +541,12 @@ private slots:
         openChartWith("gbRLM2", 3);
         const QColor plot = chart->chart->plotAreaBackgroundBrush().color();
         QVERIFY(chart->chart->isPlotAreaBackgroundVisible());
-        QVERIFY(look::contrastRatio(chart->series1Rim->pen().color(), plot) >= 3);
-        QVERIFY(chart->series1Rim->pen().widthF() > chart->series1->pen().widthF() + 1);
-        QCOMPARE(chart->series1Rim->points(), chart->series1->points());
-        QVERIFY(look::contrastRatio(chart->series2->color(), plot) >= 3);
+        QVERIFY(look::contrastRatio(chart->gradeSeriesRim->pen().color(), plot) >= 3);
+        QVERIFY(chart->gradeSeriesRim->pen().widthF() > chart->gradeSeries->pen().widthF() + 1);
+        QCOMPARE(chart->gradeSeriesRim->points(), chart->gradeSeries->points());
+        QVERIFY(look::contrastRatio(chart->averageSeries->color(), plot) >= 3);
         // The triangle's outline: its darkest opaque pixel.
-        const QImage marker = chart->series1->lightMarker();
+        const QImage marker = chart->gradeSeries->lightMarker();
         QVERIFY(!marker.isNull());
         double best = 1;
         for (int y = 0; y < marker.height(); ++y)
@@ -610,7 +557,7 @@ private slots:
             }
         QVERIFY2(best >= 3, qPrintable(QString::number(best)));
         // The rim stays out of the legend.
-        for (QLegendMarker* m : chart->chart->legend()->markers(chart->series1Rim))
+        for (QLegendMarker* m : chart->chart->legend()->markers(chart->gradeSeriesRim))
             QVERIFY(!m->isVisible());
     }
 
@@ -656,14 +603,14 @@ private slots:
                 QVERIFY(chart->dateCells[k]->text().isEmpty());
             }
         }
-        QCOMPARE(!chart->jvg1->isHidden(), previous);
-        QCOMPARE(!chart->jvg3->isHidden(), next);
+        QCOMPARE(!chart->previousButton->isHidden(), previous);
+        QCOMPARE(!chart->nextButton->isHidden(), next);
         // The chart is never paged.
-        QCOMPARE(chart->series1->count(), grades);
+        QCOMPARE(chart->gradeSeries->count(), grades);
         QList<double> all;
         for (int k = 1; k <= grades; ++k)
             all << gradeOf(k);
-        COMPARE_VALUES(valuesOf(chart->series1), all);
+        COMPARE_VALUES(valuesOf(chart->gradeSeries), all);
     }
 
     // --- the comparison ---
@@ -671,12 +618,12 @@ private slots:
     void regionsAndCareers()
     {
         openChartWith("gbMAT2", 3);
-        QCOMPARE(chart->JvDBLookupCombo1->count(), 5);
-        QCOMPARE(chart->JvDBLookupCombo1->itemText(0), QStringLiteral("Zona 1"));
-        QCOMPARE(chart->JvDBLookupCombo1->itemText(4), QStringLiteral("Zona 5"));
-        QCOMPARE(chart->JvDBLookupCombo1->currentIndex(), -1);
-        QCOMPARE(chart->JvDBLookupCombo2->count(), 0);
-        QCOMPARE(chart->focusWidget(), static_cast<QWidget*>(chart->JvDBLookupCombo1));
+        QCOMPARE(chart->regionBox->count(), 5);
+        QCOMPARE(chart->regionBox->itemText(0), QStringLiteral("Zona 1"));
+        QCOMPARE(chart->regionBox->itemText(4), QStringLiteral("Zona 5"));
+        QCOMPARE(chart->regionBox->currentIndex(), -1);
+        QCOMPARE(chart->careerBox->count(), 0);
+        QCOMPARE(chart->focusWidget(), static_cast<QWidget*>(chart->regionBox));
         // Only the careers of the student's area in that region, by name in alphabetical order.
         chooseRegion("Zona 4");
         QCOMPARE(Variables::RegionId, QStringLiteral("4"));
@@ -726,18 +673,18 @@ private slots:
         chooseRegion(region);
         const QStringList parts = career.split('#');
         int index = -1;
-        for (int seen = 0, i = 0; i < chart->JvDBLookupCombo2->count(); ++i)
-            if (chart->JvDBLookupCombo2->itemText(i) == parts[0] && ++seen == (parts.size() > 1 ? parts[1].toInt() : 1))
+        for (int seen = 0, i = 0; i < chart->careerBox->count(); ++i)
+            if (chart->careerBox->itemText(i) == parts[0] && ++seen == (parts.size() > 1 ? parts[1].toInt() : 1))
                 index = i;
         QVERIFY2(index >= 0, qPrintable(career));
-        chart->JvDBLookupCombo2->setCurrentIndex(index);
-        const QList<QPointF> line = chart->series2->points();
+        chart->careerBox->setCurrentIndex(index);
+        const QList<QPointF> line = chart->averageSeries->points();
         QCOMPARE(line.size(), 12);
         for (int i = 0; i < line.size(); ++i) {
-            QCOMPARE(line[i].x(), chart->series1->at(i).x());
+            QCOMPARE(line[i].x(), chart->gradeSeries->at(i).x());
             QVERIFY2(qAbs(line[i].y() - value) < 1e-9, qPrintable(QString::number(line[i].y())));
         }
-        QCOMPARE(chart->series1->count(), 12);
+        QCOMPARE(chart->gradeSeries->count(), 12);
     }
 
     // The zone and career lists open below their box, five rows at most, inside the window.
@@ -757,7 +704,7 @@ private slots:
         QFETCH(int, rows);
         openChartWith("gbMAT2", 3);
         chooseRegion(region);
-        QComboBox* list = box == 1 ? chart->JvDBLookupCombo1 : chart->JvDBLookupCombo2;
+        QComboBox* list = box == 1 ? chart->regionBox : chart->careerBox;
         if (box == 2)
             list->setCurrentIndex(list->count() - 1);
         QVERIFY(list->currentIndex() > 0);
@@ -791,14 +738,14 @@ private slots:
     {
         openChartWith("gbMAT2", 4);
         chooseRegion("Zona 5");
-        chart->JvDBLookupCombo2->setCurrentIndex(careerBox().indexOf("Carrera 001"));
-        COMPARE_VALUES(valuesOf(chart->series2), (QList<double> { 7.85, 7.85, 7.85, 7.85 }));
+        chart->careerBox->setCurrentIndex(careerBox().indexOf("Carrera 001"));
+        COMPARE_VALUES(valuesOf(chart->averageSeries), (QList<double> { 7.85, 7.85, 7.85, 7.85 }));
         chooseRegion("Zona 1");
-        QCOMPARE(chart->JvDBLookupCombo2->currentIndex(), -1);
+        QCOMPARE(chart->careerBox->currentIndex(), -1);
         QVERIFY(careerBox().contains("Carrera 007"));
-        COMPARE_VALUES(valuesOf(chart->series2), (QList<double> { 7.85, 7.85, 7.85, 7.85 }));
-        chart->JvDBLookupCombo2->setCurrentIndex(careerBox().indexOf("Carrera 007"));
-        COMPARE_VALUES(valuesOf(chart->series2), (QList<double> { 6.0, 6.0, 6.0, 6.0 }));
+        COMPARE_VALUES(valuesOf(chart->averageSeries), (QList<double> { 7.85, 7.85, 7.85, 7.85 }));
+        chart->careerBox->setCurrentIndex(careerBox().indexOf("Carrera 007"));
+        COMPARE_VALUES(valuesOf(chart->averageSeries), (QList<double> { 6.0, 6.0, 6.0, 6.0 }));
     }
 
     void leavingDisconnectsAndShowingAgainStartsAfresh()
@@ -806,7 +753,7 @@ private slots:
         openChartWith("gbMAT2", 12);
         gui::click(chart, "jvg3");
         chooseRegion("Zona 5");
-        chart->JvDBLookupCombo2->setCurrentIndex(0);
+        chart->careerBox->setCurrentIndex(0);
         QVERIFY(chart->connected());
         gui::click(chart, "gb1");
         QVERIFY(!chart->isVisible());
@@ -815,12 +762,12 @@ private slots:
         // The chooser was left as it was: the chart opens again from it.
         QCOMPARE(choose("gbMAT2"), QString());
         QCOMPARE(chart->page(), 0);
-        QVERIFY(chart->jvg3->isVisible());
-        QVERIFY(!chart->jvg1->isVisible());
-        QCOMPARE(chart->JvDBLookupCombo1->currentIndex(), -1);
-        QCOMPARE(chart->JvDBLookupCombo2->count(), 0);
-        QVERIFY(chart->series2->points().isEmpty());
-        QCOMPARE(chart->series1->count(), 12);
+        QVERIFY(chart->nextButton->isVisible());
+        QVERIFY(!chart->previousButton->isVisible());
+        QCOMPARE(chart->regionBox->currentIndex(), -1);
+        QCOMPARE(chart->careerBox->count(), 0);
+        QVERIFY(chart->averageSeries->points().isEmpty());
+        QCOMPARE(chart->gradeSeries->count(), 12);
         // Closing the window any other way leaves the same way.
         chart->closeScreen();
         QVERIFY(!chart->connected());

@@ -5,14 +5,15 @@
 
 #include "app/ErrorReport.h"
 #include "app/Screens.h"
-#include "app/Settings.h"
 #include "app/Variables.h"
-#include "data/Cipher.h"
-#include "data/Connection.h"
-#include "guidance/GraphicButton.h"
-#include "shell/Ingreso.h"
-#include "shell/Registro.h"
-#include "shell/untMenu.h"
+#include "core/data/Cipher.h"
+#include "core/data/Connection.h"
+#include "core/settings/Settings.h"
+#include "shell/LoginScreen.h"
+#include "shell/MainMenuScreen.h"
+#include "shell/RegistrationScreen.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Notices.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -52,7 +53,7 @@ struct Outcome {
 // Leaves the menu as soon as it opens, so the modal chain returns to the test.
 void leaveMenuWhenShown(Outcome& outcome)
 {
-    TfrmMenu* menu = screens().menu;
+    MainMenuScreen* menu = screens().mainMenu;
     gui::whenShown(menu, [&outcome, menu] {
         outcome.menu = true;
         menu->closeScreen();
@@ -62,19 +63,19 @@ void leaveMenuWhenShown(Outcome& outcome)
 // The login's key field and the registration's confirmation field, each on its screen.
 QList<QLineEdit*> keyFields()
 {
-    screens().form1->showScreen();
+    screens().login->showScreen();
     Variables::UserName = QStringLiteral("ANA");
-    screens().form2->showScreen();
-    return { screens().form1->Edit1, screens().form2->Edit2 };
+    screens().registration->showScreen();
+    return { screens().login->keyField, screens().registration->confirmationField };
 }
 
 void typeKeyAndEnter(const QString& typed)
 {
-    TForm1* login = screens().form1;
+    LoginScreen* login = screens().login;
     login->showScreen();
-    login->Edit1->clear();
-    gui::type(login->Edit1, typed);
-    QTest::mouseClick(login->gb2, Qt::LeftButton);
+    login->keyField->clear();
+    gui::type(login->keyField, typed);
+    QTest::mouseClick(login->enterButton, Qt::LeftButton);
 }
 
 // Logs in with `typed`; if registration opens, fills it with `confirmation`, `name` and `area` and
@@ -82,14 +83,14 @@ void typeKeyAndEnter(const QString& typed)
 Outcome logInOrRegister(const QString& typed, const QString& confirmation = {}, const QString& name = {}, int area = 0)
 {
     Outcome outcome;
-    TForm2* reg = screens().form2;
+    RegistrationScreen* reg = screens().registration;
     gui::whenShown(reg, [&, reg] {
         outcome.registration = true;
-        gui::type(reg->Edit2, confirmation);
-        gui::type(reg->Edit3, name);
-        reg->areas->button(area)->click();
+        gui::type(reg->confirmationField, confirmation);
+        gui::type(reg->nameField, name);
+        reg->areaButtons->button(area)->click();
         leaveMenuWhenShown(outcome);
-        QTest::mouseClick(reg->gb2, Qt::LeftButton);
+        QTest::mouseClick(reg->acceptButton, Qt::LeftButton);
         if (reg->isVisible())
             reg->closeScreen(); // refused: give control back to the test
     });
@@ -119,9 +120,9 @@ private slots:
         const Outcome first = logInOrRegister("ana", "ana", "jose luis", 2);
         QVERIFY(first.registration);
         QVERIFY(first.menu);
-        QCOMPARE(screens().form2->Edit1->text(), QStringLiteral("ANA"));
-        QVERIFY(!screens().form2->Edit1->isEnabled());
-        QCOMPARE(screens().form2->Edit3->text(), QStringLiteral("JOSE LUIS"));
+        QCOMPARE(screens().registration->keyField->text(), QStringLiteral("ANA"));
+        QVERIFY(!screens().registration->keyField->isEnabled());
+        QCOMPARE(screens().registration->nameField->text(), QStringLiteral("JOSE LUIS"));
         const ResultSet rows = accounts();
         QCOMPARE(rows.count(), 1);
         QCOMPARE(rows.integer(0, "USUA_ID"), 1);
@@ -160,7 +161,7 @@ private slots:
 
         const Outcome second = logInOrRegister(" ana", " ana", "josé", 4);
         QVERIFY(second.menu);
-        QCOMPARE(screens().form2->Edit3->text(), QStringLiteral("JOS"));
+        QCOMPARE(screens().registration->nameField->text(), QStringLiteral("JOS"));
         const ResultSet rows = accounts();
         QCOMPARE(rows.count(), 2);
         QCOMPARE(rows.integer(1, "USUA_ID"), 2);
@@ -186,11 +187,11 @@ private slots:
 
     void keyFieldTakesEightUpperCaseCharacters()
     {
-        TForm1* login = screens().form1;
+        LoginScreen* login = screens().login;
         login->showScreen();
-        login->Edit1->clear();
-        gui::type(login->Edit1, "abcdefghi");
-        QCOMPARE(login->Edit1->text(), QStringLiteral("ABCDEFGH"));
+        login->keyField->clear();
+        gui::type(login->keyField, "abcdefghi");
+        QCOMPARE(login->keyField->text(), QStringLiteral("ABCDEFGH"));
     }
 
     // Both key fields: the login's and the registration's confirmation.
@@ -224,7 +225,7 @@ private slots:
             QCOMPARE(field->text(), shown);
             QCOMPARE(field->cursorPosition(), shown.size());
         }
-        screens().form2->closeScreen();
+        screens().registration->closeScreen();
     }
 
     void keyFieldsKeepTheCursorWhereTheStudentTypes()
@@ -240,7 +241,7 @@ private slots:
             QCOMPARE(field->text(), QString::fromUtf8("AßŸBC"));
             QCOMPARE(field->cursorPosition(), 3);
         }
-        screens().form2->closeScreen();
+        screens().registration->closeScreen();
     }
 
     void pastedKeysAreFilteredBeforeTheyAreCut_data()
@@ -274,7 +275,7 @@ private slots:
             QCOMPARE(field->text(), shown);
             QCOMPARE(field->cursorPosition(), cursorAfter);
         }
-        screens().form2->closeScreen();
+        screens().registration->closeScreen();
     }
 
     void keysOutsideTheCodePageNoLongerShareAnAccount()
@@ -288,7 +289,7 @@ private slots:
         QVERIFY(other.registration);
         QVERIFY(!other.menu);
         QCOMPARE(refused, QStringLiteral("Tu clave de usuario no coincide. Intenta de nuevo"));
-        QCOMPARE(screens().form2->Edit1->text(), QStringLiteral("1"));
+        QCOMPARE(screens().registration->keyField->text(), QStringLiteral("1"));
 
         const Outcome accented = logInOrRegister(QString::fromUtf8("€ÿß"), QString::fromUtf8("漢€ÿß"), "luis", 1);
         QVERIFY(accented.menu);
@@ -305,7 +306,7 @@ private slots:
 
     void nameFilterDropsWhatIsNotALetter()
     {
-        QLineEdit* name = screens().form2->Edit3;
+        QLineEdit* name = screens().registration->nameField;
         name->clear();
         gui::type(name, QString::fromUtf8("Ñandú 2 Peña-Díaz ok"));
         QCOMPARE(name->text(), QStringLiteral("AND  PEADAZ OK"));
@@ -331,19 +332,19 @@ private slots:
         QString text;
         gui::acceptNextNotice(&text);
         const Outcome login = logInOrRegister("ana");
-        QCOMPARE(text, shell::missingDatabaseNotice());
+        QCOMPARE(text, guidance::missingDatabaseNotice());
         QVERIFY(!login.registration && !login.menu);
 
         Variables::UserName = QStringLiteral("ANA");
-        TForm2* reg = screens().form2;
+        RegistrationScreen* reg = screens().registration;
         reg->showScreen();
-        gui::type(reg->Edit2, "ana");
-        gui::type(reg->Edit3, "ana");
+        gui::type(reg->confirmationField, "ana");
+        gui::type(reg->nameField, "ana");
         Outcome outcome;
         leaveMenuWhenShown(outcome);
         gui::acceptNextNotice(&text);
-        QTest::mouseClick(reg->gb2, Qt::LeftButton);
-        QCOMPARE(text, shell::missingDatabaseNotice());
+        QTest::mouseClick(reg->acceptButton, Qt::LeftButton);
+        QCOMPARE(text, guidance::missingDatabaseNotice());
         QVERIFY(!outcome.menu);
         reg->closeScreen();
     }
@@ -351,9 +352,9 @@ private slots:
     void exitButtonsEndTheProgram()
     {
         const int before = gui::terminateCount();
-        screens().form1->showScreen();
-        QTest::mouseClick(screens().form1->gb1, Qt::LeftButton);
-        QTest::mouseClick(screens().form2->gb1, Qt::LeftButton);
+        screens().login->showScreen();
+        QTest::mouseClick(screens().login->exitButton, Qt::LeftButton);
+        QTest::mouseClick(screens().registration->exitButton, Qt::LeftButton);
         QCOMPARE(gui::terminateCount(), before + 2);
     }
 };

@@ -5,14 +5,14 @@
 
 #include "app/ErrorReport.h"
 #include "app/Screens.h"
-#include "careers/untCarreras.h"
-#include "exam/Materias.h"
-#include "guidance/GraphicButton.h"
+#include "careers/CareerCatalogueScreen.h"
+#include "exam/ExamChooserScreen.h"
+#include "guidance/CreditsScreen.h"
 #include "guidance/HelpViewer.h"
-#include "guidance/SectionBar.h"
-#include "guidance/untCreditos.h"
-#include "guidance/untInstruc.h"
-#include "shell/untMenu.h"
+#include "guidance/InstructionsScreen.h"
+#include "shell/MainMenuScreen.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/SectionBar.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -31,8 +31,8 @@ struct View {
 
 View viewOf(const HelpViewer* v)
 {
-    return { v->visiblePage(), v->Label1->isHidden() ? QString() : v->Label1->text(), !v->jvg20->isHidden(),
-        !v->jvg21->isHidden() };
+    return { v->visiblePage(), v->titleLabel->isHidden() ? QString() : v->titleLabel->text(),
+        !v->previousButton->isHidden(), !v->nextButton->isHidden() };
 }
 
 void expect(const HelpViewer* v, const View& wanted)
@@ -49,14 +49,14 @@ void expect(const HelpViewer* v, const View& wanted)
 class TestMenu : public QObject {
     Q_OBJECT
     std::unique_ptr<fixture::ProgramFolder> folder;
-    TfrmMenu* menu = nullptr;
+    MainMenuScreen* menu = nullptr;
     HelpViewer* viewer = nullptr;
 private slots:
     void initTestCase()
     {
         folder = gui::openScreens();
         QVERIFY2(folder->ok(), qPrintable(folder->error));
-        menu = screens().menu;
+        menu = screens().mainMenu;
         viewer = menu->viewer;
         menu->showScreen();
     }
@@ -65,7 +65,7 @@ private slots:
     void opensOnTheGeneralInstructions()
     {
         expect(viewer, { 1, "Instrucciones generales", false, true });
-        QCOMPARE(menu->focusWidget(), static_cast<QWidget*>(viewer->auxiliar));
+        QCOMPARE(menu->focusWidget(), static_cast<QWidget*>(viewer->focusField));
     }
 
     void generalInstructionsNextAndPrevious()
@@ -122,7 +122,7 @@ private slots:
 
     void pagesSayTheRules()
     {
-        auto plain = [this](int memo) { return viewer->memos[memo - 1]->toPlainText(); };
+        auto plain = [this](int memo) { return viewer->pages[memo - 1]->toPlainText(); };
         QVERIFY(plain(10).split('\n').contains("calificación debes contestar al menos 10 preguntas."));
         QVERIFY(plain(11).split('\n').contains("calificación debes contestar al menos 25 preguntas."));
         QVERIFY(plain(6).split('\n').contains("cuando te hayas evaluado al menos dos veces."));
@@ -165,7 +165,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, screenName);
         QFETCH(QString, button);
-        const QString page = viewer->memos[memo - 1]->toPlainText();
+        const QString page = viewer->pages[memo - 1]->toPlainText();
         QVERIFY2(page.contains(caption), qPrintable(page));
         QWidget* screen = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -180,8 +180,8 @@ private slots:
     // Salir is on the menu and the section screens, and the help says no more than that.
     void exitButtonWhereTheHelpSays()
     {
-        QVERIFY(viewer->memos[0]->toPlainText().contains(QStringLiteral("En el menú principal y en cada sección")));
-        QVERIFY(!viewer->memos[0]->toPlainText().contains(QStringLiteral("cualquier pantalla")));
+        QVERIFY(viewer->pages[0]->toPlainText().contains(QStringLiteral("En el menú principal y en cada sección")));
+        QVERIFY(!viewer->pages[0]->toPlainText().contains(QStringLiteral("cualquier pantalla")));
         for (const char* name : { "TfrmMenu", "TfrmInstruc", "TfrmCarreras", "TForm4", "TfrmMatCalif" }) {
             QWidget* screen = nullptr;
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -196,8 +196,8 @@ private slots:
     void clickOnAPageKeepsTheFocusInTheSink()
     {
         gui::click(menu, "gb7");
-        QTest::mouseClick(viewer->memos[0]->viewport(), Qt::LeftButton);
-        QCOMPARE(menu->focusWidget(), static_cast<QWidget*>(viewer->auxiliar));
+        QTest::mouseClick(viewer->pages[0]->viewport(), Qt::LeftButton);
+        QCOMPARE(menu->focusWidget(), static_cast<QWidget*>(viewer->focusField));
     }
 
     void creditsOverTheMenuKeepThePage()
@@ -205,8 +205,8 @@ private slots:
         gui::click(menu, "gb8");
         gui::click(menu, "jvg21");
         gui::click(menu, "gbcreditos");
-        QVERIFY(screens().creditos->isVisible());
-        gui::click(screens().creditos, "gb1");
+        QVERIFY(screens().credits->isVisible());
+        gui::click(screens().credits, "gb1");
         menu->showScreen(); // back to the front: no show handler
         expect(viewer, { 8, "Examen por materia", true, true });
     }
@@ -214,9 +214,9 @@ private slots:
     void sectionButtonsEmptyTheHelpArea()
     {
         gui::click(menu, "gb5");
-        QVERIFY(screens().form4->isVisible());
+        QVERIFY(screens().examChooser->isVisible());
         expect(viewer, { 0, QString(), true, true });
-        screens().form4->closeScreen();
+        screens().examChooser->closeScreen();
         menu->showScreen();
         expect(viewer, { 0, QString(), true, true }); // stays empty until a topic is picked
         gui::click(menu, "gb9");
@@ -225,7 +225,7 @@ private slots:
 
     void instructionsStartAgainAtTheFirstPage()
     {
-        TfrmInstruc* instruc = screens().instruc;
+        InstructionsScreen* instruc = screens().instructions;
         gui::click(menu, "gb4");
         QVERIFY(instruc->isVisible());
         expect(instruc->viewer, { 1, "Instrucciones generales", false, true });
@@ -239,8 +239,8 @@ private slots:
         QVERIFY(instruc->isVisible());
         gui::click(instruc, "gb2");
         QVERIFY(!instruc->isVisible());
-        QVERIFY(screens().carreras->isVisible());
-        screens().carreras->closeScreen();
+        QVERIFY(screens().careerCatalogue->isVisible());
+        screens().careerCatalogue->closeScreen();
         instruc->showScreen();
         expect(instruc->viewer, { 1, "Instrucciones generales", false, true });
         instruc->closeScreen();
@@ -250,7 +250,7 @@ private slots:
     {
         const int before = gui::terminateCount();
         gui::click(menu, "gbsalir");
-        gui::click(screens().instruc, "gbsalir");
+        gui::click(screens().instructions, "gbsalir");
         QCOMPARE(gui::terminateCount(), before + 2);
     }
 };

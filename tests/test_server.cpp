@@ -4,7 +4,7 @@
 #include "support/Fixture.h"
 #include "support/PrivateServer.h"
 
-#include "data/Engine.h"
+#include "core/data/Engine.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

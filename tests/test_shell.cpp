@@ -5,21 +5,22 @@
 #include "support/Gui.h"
 
 #include "app/ErrorReport.h"
-#include "app/Inicio.h"
 #include "app/ScaleFit.h"
 #include "app/Screens.h"
+#include "app/StartupHost.h"
 #include "app/Variables.h"
-#include "data/Connection.h"
-#include "exam/Examen1.h"
-#include "exam/Materias.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Notices.h"
-#include "guidance/untAviso.h"
-#include "guidance/untAviso3.h"
-#include "guidance/untCreditos.h"
-#include "shell/Ingreso.h"
-#include "shell/Registro.h"
-#include "shell/untMenu.h"
+#include "core/data/Connection.h"
+#include "exam/ExamChooserScreen.h"
+#include "exam/SubjectExamScreen.h"
+#include "guidance/ConfirmBox.h"
+#include "guidance/CreditsScreen.h"
+#include "guidance/NoticeBox.h"
+#include "shell/LoginScreen.h"
+#include "shell/MainMenuScreen.h"
+#include "shell/RegistrationScreen.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Guard.h"
+#include "widgets/Notices.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -46,6 +47,34 @@ protected:
     void onShow() override { ++shows; }
 };
 
+// A screen whose show handler, close handler or key preview fails, as a database error would.
+class FailingScreen : public Screen {
+public:
+    FailingScreen()
+        : Screen(QStringLiteral("FailingScreen"))
+    {
+    }
+    QString failIn; // "show", "close" or "key"
+    int after = 0; // the statements after the failure that ran
+
+    void fail(const QString& handler)
+    {
+        if (failIn == handler)
+            throw DbError(QStringLiteral("No se pudo guardar."), QStringLiteral("detalle de %1").arg(handler));
+        ++after;
+    }
+
+protected:
+    void onShow() override { fail(QStringLiteral("show")); }
+    void onClose() override { fail(QStringLiteral("close")); }
+    bool previewKey(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_F2)
+            fail(QStringLiteral("key"));
+        return Screen::previewKey(event);
+    }
+};
+
 }
 
 class TestShell : public QObject {
@@ -65,9 +94,9 @@ private slots:
             "TForm7", "TForm8", "TForm9", "TfrmMenu", "TfrmCreditos", "TfrmCalif", "TfrmMatCalif", "TfrmCarreras",
             "TfrmDetallesCarreras", "TfrmInstruc", "TfrmAviso3" };
         QCOMPARE(Screen::creationOrder().mid(0, expected.size()), expected);
-        QCOMPARE(screens().form5->size(), QSize(800, 600));
-        QCOMPARE(screens().aviso->size(), QSize(381, 241));
-        QVERIFY(screens().form5->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(screens().subjectExam->size(), QSize(800, 600));
+        QCOMPARE(screens().noticeBox->size(), QSize(381, 241));
+        QVERIFY(screens().subjectExam->windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(Variables::AppFolder.endsWith('/'));
     }
 
@@ -83,8 +112,8 @@ private slots:
     {
         QFETCH(QString, name);
         Screen* screen = nullptr;
-        for (Screen* s : { static_cast<Screen*>(screens().form1), static_cast<Screen*>(screens().form2),
-                 static_cast<Screen*>(screens().form4), static_cast<Screen*>(screens().menu) })
+        for (Screen* s : { static_cast<Screen*>(screens().login), static_cast<Screen*>(screens().registration),
+                 static_cast<Screen*>(screens().examChooser), static_cast<Screen*>(screens().mainMenu) })
             if (s->objectName() == name)
                 screen = s;
         QVERIFY(screen);
@@ -106,7 +135,7 @@ private slots:
 
     void altF4IsNotInterceptedElsewhere()
     {
-        Screen* screen = screens().creditos;
+        Screen* screen = screens().credits;
         screen->show();
         QTest::keyClick(screen, Qt::Key_F4, Qt::AltModifier);
         screen->close();
@@ -125,7 +154,7 @@ private slots:
         guidance::notice(QStringLiteral("Segundo aviso"));
         QCOMPARE(first, QStringLiteral("Primer aviso"));
         QCOMPARE(second, QStringLiteral("Segundo aviso"));
-        QVERIFY(!screens().aviso->isVisible());
+        QVERIFY(!screens().noticeBox->isVisible());
     }
 
     void confirmationAnswers()
@@ -147,14 +176,14 @@ private slots:
         gui::takeUnexpectedBoxes();
         QEXPECT_FAIL("", "a notice that no step awaits", Continue);
         guidance::notice(QStringLiteral("Aviso que nadie espera"));
-        QVERIFY(!screens().aviso->isVisible());
+        QVERIFY(!screens().noticeBox->isVisible());
         QCOMPARE(gui::takeUnexpectedBoxes(), QStringList { QStringLiteral("Aviso que nadie espera") });
 
         Variables::ConfirmAnswer = 1; // an earlier yes must not answer this question
         QEXPECT_FAIL("", "a question that no step awaits", Continue);
         const bool yes = guidance::confirm(QStringLiteral("¿Estás seguro que deseas salir?"));
         QVERIFY(!yes);
-        QVERIFY(!screens().aviso3->isVisible());
+        QVERIFY(!screens().confirmBox->isVisible());
         QCOMPARE(gui::takeUnexpectedBoxes(), QStringList { QStringLiteral("¿Estás seguro que deseas salir?") });
 
         // An awaited box is left to its step.
@@ -167,12 +196,12 @@ private slots:
 
     void creditsOverAScreenAndBack()
     {
-        Screen* under = screens().form4;
+        Screen* under = screens().examChooser;
         under->show();
-        screens().creditos->showScreen();
-        QVERIFY(screens().creditos->isVisible());
-        gui::click(screens().creditos, "gb1");
-        QVERIFY(!screens().creditos->isVisible());
+        screens().credits->showScreen();
+        QVERIFY(screens().credits->isVisible());
+        gui::click(screens().credits, "gb1");
+        QVERIFY(!screens().credits->isVisible());
         QVERIFY(under->isVisible());
         under->closeScreen();
     }
@@ -213,6 +242,53 @@ private slots:
         QCOMPARE(shown, QStringLiteral("No se pudo guardar."));
     }
 
+    // Each kind of handler runs inside the guard: its error is reported there and then, the rest of
+    // the handler is skipped, and the code that set the handler off goes on, even where no event of
+    // the application carries it (a button clicked by the program itself).
+    void everyKindOfHandlerIsGuarded_data()
+    {
+        QTest::addColumn<QString>("handler");
+        QTest::newRow("button") << "button";
+        QTest::newRow("show") << "show";
+        QTest::newRow("close") << "close";
+        QTest::newRow("key") << "key";
+    }
+    void everyKindOfHandlerIsGuarded()
+    {
+        QFETCH(QString, handler);
+        FailingScreen s;
+        int afterButton = 0;
+        auto* button = new GraphicButton(QStringLiteral("falla"), QStringLiteral("Falla"), &s);
+        connectGuarded(button, &GraphicButton::clicked, &s, [&] {
+            s.fail(QStringLiteral("button"));
+            ++afterButton;
+        });
+        if (handler != QLatin1String("show"))
+            s.showScreen();
+        const int before = s.after;
+        s.failIn = handler;
+        QString shown;
+        gui::acceptNextNotice(&shown);
+        if (handler == QLatin1String("button"))
+            button->click();
+        else if (handler == QLatin1String("show"))
+            s.showScreen();
+        else if (handler == QLatin1String("close"))
+            s.closeScreen();
+        else
+            QTest::keyClick(&s, Qt::Key_F2);
+        gui::cancelPending(); // here the code that set the handler off goes on
+        QCOMPARE(shown, QStringLiteral("No se pudo guardar."));
+        QCOMPARE(s.after, before);
+        QCOMPARE(afterButton, 0);
+        QCOMPARE(s.isVisible(), handler != QLatin1String("close"));
+        QFile log(error_report::logFile());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains(QStringLiteral("detalle de %1").arg(handler).toUtf8()));
+        s.failIn.clear();
+        s.closeScreen();
+    }
+
     // A scale at which the 800 x 600 screens would not fit the screen's free area is lowered until
     // they do; one that fits is kept.
     void scaleIsLoweredUntilTheScreensFit_data()
@@ -244,10 +320,10 @@ private slots:
     // With a notice box up over the menu, the box comes forward and the menu is blocked in turn.
     void secondStartRaisesTheTopOfTheChainAndTheScreensBelowTakeNoInput()
     {
-        TForm1* login = screens().form1;
-        TfrmMenu* menu = screens().menu;
-        login->Edit1->clear();
-        QSignalSpy loginPressed(login->gb2, &QAbstractButton::pressed);
+        LoginScreen* login = screens().login;
+        MainMenuScreen* menu = screens().mainMenu;
+        login->keyField->clear();
+        QSignalSpy loginPressed(login->enterButton, &QAbstractButton::pressed);
         auto* menuButton = menu->findChildren<QAbstractButton*>().value(0);
         QVERIFY(menuButton);
         QSignalSpy menuPressed(menuButton, &QAbstractButton::pressed);
@@ -260,24 +336,24 @@ private slots:
         bool noticeChecked = false;
         gui::whenShown(menu, [&] {
             QApplication::setActiveWindow(nullptr);
-            screens().inicio->bringToFront();
+            screens().startupHost->bringToFront();
             QCOMPARE(Screen::topmost(), static_cast<Screen*>(menu));
             QCOMPARE(menu->windowHandle()->transientParent(), login->windowHandle());
-            clickThroughWindowSystem(login->gb2);
-            login->Edit1->setFocus();
+            clickThroughWindowSystem(login->enterButton);
+            login->keyField->setFocus();
             QTest::keyClick(login->windowHandle(), Qt::Key_A);
             QCOMPARE(loginPressed.count(), 0);
-            QCOMPARE(login->Edit1->text(), QString());
+            QCOMPARE(login->keyField->text(), QString());
             menuChecked = true;
 
-            gui::whenShown(screens().aviso, [&] {
+            gui::whenShown(screens().noticeBox, [&] {
                 QApplication::setActiveWindow(nullptr);
-                screens().inicio->bringToFront();
-                QCOMPARE(Screen::topmost(), static_cast<Screen*>(screens().aviso));
+                screens().startupHost->bringToFront();
+                QCOMPARE(Screen::topmost(), static_cast<Screen*>(screens().noticeBox));
                 clickThroughWindowSystem(menuButton);
                 QCOMPARE(menuPressed.count(), 0);
                 noticeChecked = true;
-                screens().aviso->closeScreen();
+                screens().noticeBox->closeScreen();
             });
             guidance::notice(QStringLiteral("Aviso de prueba"));
             // Once the box is gone the menu takes clicks again.
@@ -325,7 +401,7 @@ private slots:
         auto* b = screen->findChild<GraphicButton*>(button);
         QVERIFY(b);
         auto restore = qScopeGuard([&] {
-            screen->CloseAllowed = true;
+            screen->closeAllowed = true;
             screen->closeScreen();
             Variables::ResultCorrect.clear();
         });
@@ -480,9 +556,9 @@ private slots:
 
     void secondStartExitsZeroAndBringsTheFirstForward()
     {
-        QVERIFY(screens().inicio->listenForSecondStart());
-        QSignalSpy front(screens().inicio, &TfrmInicio::broughtToFront);
-        Screen* working = screens().form4;
+        QVERIFY(screens().startupHost->listenForSecondStart());
+        QSignalSpy front(screens().startupHost, &StartupHost::broughtToFront);
+        Screen* working = screens().examChooser;
         working->showScreen();
         working->showMinimized();
         QProcess second;

@@ -2,7 +2,7 @@
 
 #include "support/Fixture.h"
 
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 
 #include <QTest>
 

@@ -5,15 +5,15 @@
 #include "support/Gui.h"
 
 #include "app/ErrorReport.h"
-#include "app/Inicio.h"
 #include "app/Screens.h"
-#include "app/Settings.h"
+#include "app/StartupHost.h"
 #include "app/Variables.h"
-#include "data/Cipher.h"
-#include "data/Connection.h"
-#include "data/Engine.h"
-#include "data/SchemaVersion.h"
-#include "shell/Ingreso.h"
+#include "core/data/Cipher.h"
+#include "core/data/Connection.h"
+#include "core/data/Engine.h"
+#include "core/data/SchemaVersion.h"
+#include "core/settings/Settings.h"
+#include "shell/LoginScreen.h"
 #include "tools/Catalog.h"
 #include "tools/Content.h"
 #include "tools/DatabaseBuilder.h"
@@ -362,14 +362,14 @@ private slots:
         }
         QString shown;
         gui::acceptNextNotice(&shown);
-        screens().inicio->startupProblem.clear();
+        screens().startupHost->startupProblem.clear();
         // The start-up host ends the program's message loop with code 1 after the notice, as it does
         // in the program.
-        QTimer::singleShot(0, screens().inicio, [] { screens().inicio->start(); });
+        QTimer::singleShot(0, screens().startupHost, [] { screens().startupHost->start(); });
         const int code = QCoreApplication::exec();
         QCOMPARE(code, 1);
         QVERIFY2(shown.contains(words), qPrintable(shown));
-        QVERIFY(!screens().form1->isVisible()); // no login on a database it cannot use
+        QVERIFY(!screens().login->isVisible()); // no login on a database it cannot use
         DatabaseBuilder::release(folder + Connection::mainDatabase);
     }
 };

@@ -1,6 +1,6 @@
 #include "Catalog.h"
 
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 
 #include <QRegularExpression>
 

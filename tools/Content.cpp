@@ -1,7 +1,7 @@
 #include "Content.h"
 
 #include "Schema.h"
-#include "data/Cp1252.h"
+#include "core/data/Cp1252.h"
 
 #include <QDir>
 #include <QDirIterator>

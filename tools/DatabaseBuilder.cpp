@@ -4,11 +4,11 @@
 #include "Migrations.h"
 
 #include "Schema.h"
-#include "app/Settings.h"
 #include "app/Variables.h"
-#include "data/Cipher.h"
-#include "data/Connection.h"
-#include "data/SchemaVersion.h"
+#include "core/data/Cipher.h"
+#include "core/data/Connection.h"
+#include "core/data/SchemaVersion.h"
+#include "core/settings/Settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "EngineFolder.h"
 
-#include "data/Engine.h"
+#include "core/data/Engine.h"
 
 #include <QDir>
 #include <QFile>

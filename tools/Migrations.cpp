@@ -2,7 +2,7 @@
 
 #include "Catalog.h"
 #include "Schema.h"
-#include "data/Connection.h"
+#include "core/data/Connection.h"
 
 #include <QDateTime>
 

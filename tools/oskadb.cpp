@@ -3,20 +3,24 @@
 //   oskadb build  [--content DIR] [--out DIR]     make or refresh FBEMB.DLL and SYSCA.DLL
 //   oskadb upgrade [--content DIR] [--out DIR]    back up the folder's databases and settings, then
 //                                                 bring them forward and refresh them as build does
-//   oskadb check  [--content DIR]                 check the sources and print the bank's counts
+//   oskadb check  [--content DIR] [--verbose] [--markdown]
+//                                                 check the sources and print the bank's counts (as the
+//                                                 Markdown tables of content/README.md with --markdown;
+//                                                 the closest pairs of questions with --verbose)
 //   oskadb encode --cipher des|twofish --passphrase-file F   raw bytes on stdin -> Base64
 //   oskadb decode --cipher des|twofish --passphrase-file F   Base64 on stdin -> raw bytes
 //   oskadb random N                               N values of NALEAT2(1000) through the engine, as the
 //                                                 program folder's configuration loads it
 
+#include "BankChecks.h"
 #include "Content.h"
 #include "DatabaseBuilder.h"
 #include "EngineFolder.h"
-#include "app/Settings.h"
 #include "app/Variables.h"
-#include "data/Cipher.h"
-#include "data/Connection.h"
-#include "data/Engine.h"
+#include "core/data/Cipher.h"
+#include "core/data/Connection.h"
+#include "core/data/Engine.h"
+#include "core/settings/Settings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -40,7 +45,7 @@ int usage()
 {
     err() << "uso: oskadb build [--content DIR] [--out DIR]\n"
              "     oskadb upgrade [--content DIR] [--out DIR]\n"
-             "     oskadb check [--content DIR]\n"
+             "     oskadb check [--content DIR] [--verbose] [--markdown]\n"
              "     oskadb encode|decode --cipher des|twofish --passphrase-file ARCHIVO\n"
              "     oskadb random N\n";
     err().flush();
@@ -147,7 +152,21 @@ bool backUpFolder(const QString& folder, QString* backup, QString* error)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The bank's characters are checked against the program's font, which needs a (windowless) platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The font check needs Qt's font machinery, which starts without a display here; its remark that a
+    // runtime folder is missing (builds run as root, in CI, have none) is no news for the tool's user.
+    static QtMessageHandler qtDefault = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+            return;
+        if (qtDefault)
+            qtDefault(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("oskadb"));
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("build, check, encode o decode"));
@@ -159,7 +178,9 @@ int main(int argc, char** argv)
         QStringLiteral("cipher"), QStringLiteral("des o twofish"), QStringLiteral("NOMBRE"));
     const QCommandLineOption passOpt(
         QStringLiteral("passphrase-file"), QStringLiteral("frase clave"), QStringLiteral("ARCHIVO"));
-    parser.addOptions({ contentOpt, outOpt, cipherOpt, passOpt });
+    const QCommandLineOption verboseOpt(QStringLiteral("verbose"), QStringLiteral("pares más parecidos"));
+    const QCommandLineOption markdownOpt(QStringLiteral("markdown"), QStringLiteral("cifras en Markdown"));
+    parser.addOptions({ contentOpt, outOpt, cipherOpt, passOpt, verboseOpt, markdownOpt });
     if (!parser.parse(app.arguments()) || parser.positionalArguments().isEmpty()
         || parser.positionalArguments().size() > 2) {
         if (!parser.errorText().isEmpty())
@@ -191,8 +212,22 @@ int main(int argc, char** argv)
         err().flush();
         return 1;
     }
-    out << c.summary() << '\n';
+    const bool markdown = parser.isSet(markdownOpt);
+    out << (markdown ? content::checks::countTable(c, true) : c.summary() + '\n');
+    const content::checks::Report report = content::checks::run(c, contentFolder, parser.isSet(verboseOpt));
+    if (!markdown)
+        for (const QString& line : report.lines)
+            out << line << '\n';
     out.flush();
+    for (const QString& w : report.warnings)
+        err() << "aviso: " << w << '\n';
+    for (const QString& p : report.problems)
+        err() << p << '\n';
+    err().flush();
+    if (!report.problems.isEmpty()) {
+        err() << "oskadb: " << report.problems.size() << " problema(s) en el banco; no se construyó nada\n";
+        return 1;
+    }
     if (command == QLatin1String("check"))
         return 0;
     const bool upgrade = command == QLatin1String("upgrade");

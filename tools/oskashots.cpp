@@ -5,12 +5,12 @@
 
 #include "app/ErrorReport.h"
 #include "app/Screens.h"
-#include "app/Settings.h"
 #include "app/Variables.h"
-#include "data/Engine.h"
-#include "exam/Examen1.h"
-#include "guidance/Look.h"
-#include "guidance/Screen.h"
+#include "core/data/Engine.h"
+#include "core/settings/Settings.h"
+#include "exam/SubjectExamScreen.h"
+#include "widgets/Look.h"
+#include "widgets/Screen.h"
 
 #include <QFrame>
 #include <QTextEdit>
@@ -25,7 +25,7 @@ namespace {
 // The subject exam once more for each subject, with the first question that uses notation (a power,
 // a subscript, a symbol), the first that has a passage and the first whose passage or statement holds
 // a table.
-void saveExamSamples(TForm5* exam, const QDir& out)
+void saveExamSamples(SubjectExamScreen* exam, const QDir& out)
 {
     static const std::pair<int, const char*> subjects[]
         = { { 1251, "Pensamiento Matemático" }, { 1252, "Pensamiento Analítico" },
@@ -37,13 +37,13 @@ void saveExamSamples(TForm5* exam, const QDir& out)
         exam->showScreen();
         bool notation = false, passage = false, table = false;
         for (int p = 1; p <= 25 && !(notation && passage && table); ++p) {
-            exam->load_question(p);
+            exam->loadQuestion(p);
             QCoreApplication::processEvents();
-            const bool hasCase = exam->board->visor->isVisible();
+            const bool hasCase = exam->board->caseViewer->isVisible();
             const QString html = exam->board->question->toHtml();
             const bool rich = html.contains(QLatin1String("vertical-align")) || html.contains(QLatin1String("&#"));
             const bool tabled = html.contains(QLatin1String("<table"))
-                || (hasCase && exam->board->visor->toHtml().contains(QLatin1String("<table")));
+                || (hasCase && exam->board->caseViewer->toHtml().contains(QLatin1String("<table")));
             if (tabled && !table) {
                 table = true;
                 exam->grab().save(out.filePath(QStringLiteral("TForm5-%1-table.png").arg(code)));
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
             screen->showScreen();
             QCoreApplication::processEvents();
             screen->grab().save(out.filePath(screen->objectName() + QStringLiteral(".png")));
-            if (auto* exam = qobject_cast<TForm5*>(screen))
+            if (auto* exam = qobject_cast<SubjectExamScreen*>(screen))
                 saveExamSamples(exam, out);
             screen->hide();
         } catch (const std::exception& e) {

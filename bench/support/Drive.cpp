@@ -1,6 +1,6 @@
 #include "Drive.h"
 
-#include "guidance/Screen.h"
+#include "widgets/Screen.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,16 +1,16 @@
 #include "Program.h"
 
 #include "app/Screens.h"
-#include "app/Settings.h"
 #include "app/Variables.h"
-#include "data/Cipher.h"
-#include "data/Connection.h"
-#include "exam/ExamDraw.h"
-#include "guidance/Look.h"
-#include "guidance/Screen.h"
+#include "core/data/Cipher.h"
+#include "core/data/Connection.h"
+#include "core/exam/ExamDraw.h"
+#include "core/settings/Settings.h"
 #include "support/Fixture.h"
 #include "tools/DatabaseBuilder.h"
 #include "tools/EngineFolder.h"
+#include "widgets/Look.h"
+#include "widgets/Screen.h"
 
 #include <QApplication>
 

@@ -3,12 +3,12 @@
 #include "Gui.h"
 
 #include "app/Screens.h"
-#include "data/Connection.h"
-#include "exam/Examen1.h"
-#include "exam/Materias.h"
-#include "exam/QuestionLoader.h"
-#include "guidance/ClickLabel.h"
-#include "guidance/GraphicButton.h"
+#include "core/data/Connection.h"
+#include "core/exam/QuestionLoader.h"
+#include "exam/ExamChooserScreen.h"
+#include "exam/SubjectExamScreen.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/GraphicButton.h"
 
 #include <QApplication>
 #include <QTest>
@@ -28,21 +28,21 @@ namespace {
 
 }
 
-TForm5* start(int subjectCode)
+SubjectExamScreen* start(int subjectCode)
 {
-    TForm4* chooser = screens().form4;
+    ExamChooserScreen* chooser = screens().examChooser;
     chooser->showScreen();
-    GraphicButton* button = subjectCode == 1251 ? chooser->gbMAT2
-        : subjectCode == 1252                   ? chooser->gbRLM2
-        : subjectCode == 1253                   ? chooser->gbESP2
-                                                : chooser->gbRV2;
+    GraphicButton* button = subjectCode == 1251 ? chooser->mathematicsButton
+        : subjectCode == 1252                   ? chooser->analyticalButton
+        : subjectCode == 1253                   ? chooser->languageButton
+                                                : chooser->readingButton;
     QTest::mouseClick(button, Qt::LeftButton);
-    return screens().form5;
+    return screens().subjectExam;
 }
 
-TForm5* startWith(int subjectCode, const std::function<bool(const QList<int>&)>& wanted)
+SubjectExamScreen* startWith(int subjectCode, const std::function<bool(const QList<int>&)>& wanted)
 {
-    TForm5* exam = start(subjectCode);
+    SubjectExamScreen* exam = start(subjectCode);
     for (int attempt = 1; attempt < 10 && !wanted(drawnQuestions()); ++attempt) {
         leave();
         exam = start(subjectCode);
@@ -52,13 +52,13 @@ TForm5* startWith(int subjectCode, const std::function<bool(const QList<int>&)>&
 
 void show(int position)
 {
-    ClickLabel* number = screens().form5->board->cellLabels[static_cast<std::size_t>(position - 1)];
-    if (!screens().form5->board->Panel23->isVisible())
-        screens().form5->board->closeCase();
+    ClickLabel* number = screens().subjectExam->board->cellLabels[static_cast<std::size_t>(position - 1)];
+    if (!screens().subjectExam->board->sheetPanel->isVisible())
+        screens().subjectExam->board->closeCase();
     QTest::mouseClick(number, Qt::LeftButton);
-    if (screens().form5->loadedPosition != position)
-        qWarning("click on %d not taken: loaded %d, visible %d, modal %s", position, screens().form5->loadedPosition,
-            number->isVisible(),
+    if (screens().subjectExam->loadedPosition != position)
+        qWarning("click on %d not taken: loaded %d, visible %d, modal %s", position,
+            screens().subjectExam->loadedPosition, number->isVisible(),
             QApplication::activeModalWidget() ? qPrintable(QApplication::activeModalWidget()->objectName()) : "none");
 }
 
@@ -75,7 +75,7 @@ void answer(int position, QChar letter)
             rs.integer(0, "DEX_OPCE_ID"));
         return;
     }
-    QTest::mouseClick(screens().form5->board->letters[static_cast<std::size_t>(slot)], Qt::LeftButton);
+    QTest::mouseClick(screens().subjectExam->board->letters[static_cast<std::size_t>(slot)], Qt::LeftButton);
 }
 
 QChar correctLetter(int position)
@@ -118,7 +118,7 @@ int rowCount(const QString& table)
 void leave()
 {
     gui::answerNextConfirm(true);
-    QTest::mouseClick(screens().form5->gbmenu, Qt::LeftButton);
+    QTest::mouseClick(screens().subjectExam->menuButton, Qt::LeftButton);
 }
 
 }

@@ -4,17 +4,17 @@
 #include <QString>
 #include <functional>
 
-class TForm5;
+class SubjectExamScreen;
 
 // Drives a subject exam the way a student does: through the chooser's buttons, the sheet's numbers
 // and the option letters.
 namespace exam_driver {
 
 // Clicks the chooser's button for `subjectCode`; the exam screen is drawn and shown.
-TForm5* start(int subjectCode);
+SubjectExamScreen* start(int subjectCode);
 // As start, drawing again (leaving the exam drawn before) until `wanted` holds for the drawn question
 // ids, for tests that need a kind of question a random draw may leave out. Gives up after ten draws.
-TForm5* startWith(int subjectCode, const std::function<bool(const QList<int>&)>& wanted);
+SubjectExamScreen* startWith(int subjectCode, const std::function<bool(const QList<int>&)>& wanted);
 // Shows position p by clicking its number on the sheet.
 void show(int position);
 // Shows position p and clicks the letter (A..D).

@@ -1,9 +1,9 @@
 #include "Fixture.h"
 
-#include "app/Settings.h"
 #include "app/Variables.h"
-#include "data/Connection.h"
-#include "data/Engine.h"
+#include "core/data/Connection.h"
+#include "core/data/Engine.h"
+#include "core/settings/Settings.h"
 #include "tools/Content.h"
 #include "tools/DatabaseBuilder.h"
 #include "tools/EngineFolder.h"

@@ -4,28 +4,28 @@
 #include "Gui.h"
 
 #include "app/Screens.h"
-#include "exam/Examen2.h"
-#include "exam/Materias.h"
-#include "exam/QuestionLoader.h"
-#include "guidance/ClickLabel.h"
-#include "guidance/GraphicButton.h"
+#include "core/exam/QuestionLoader.h"
+#include "exam/ExamChooserScreen.h"
+#include "exam/GeneralExamScreen.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/GraphicButton.h"
 
 #include <QFrame>
 #include <QTest>
 
 namespace general_driver {
 
-TForm8* start()
+GeneralExamScreen* start()
 {
-    screens().form4->showScreen();
-    QTest::mouseClick(screens().form4->gbEGS2, Qt::LeftButton);
-    return screens().form8;
+    screens().examChooser->showScreen();
+    QTest::mouseClick(screens().examChooser->generalButton, Qt::LeftButton);
+    return screens().generalExam;
 }
 
 void show(int question)
 {
-    ExamBoard* board = screens().form8->board;
-    if (!board->Panel23->isVisible())
+    ExamBoard* board = screens().generalExam->board;
+    if (!board->sheetPanel->isVisible())
         board->closeCase();
     QTest::mouseClick(board->cellLabels[static_cast<std::size_t>(question - 1)], Qt::LeftButton);
 }
@@ -39,7 +39,7 @@ namespace {
             qWarning("no option letter for question %d", question);
             return;
         }
-        QTest::mouseClick(screens().form8->board->letters[static_cast<std::size_t>(slot)], Qt::LeftButton);
+        QTest::mouseClick(screens().generalExam->board->letters[static_cast<std::size_t>(slot)], Qt::LeftButton);
     }
 
 }
@@ -76,7 +76,7 @@ void answerRange(int first, int last, int right)
 void leave()
 {
     gui::answerNextConfirm(true);
-    QTest::mouseClick(screens().form8->gbmenu, Qt::LeftButton);
+    QTest::mouseClick(screens().generalExam->menuButton, Qt::LeftButton);
 }
 
 }

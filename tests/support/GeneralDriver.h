@@ -3,14 +3,14 @@
 #include <QList>
 #include <QString>
 
-class TForm8;
+class GeneralExamScreen;
 
 // Drives a general exam the way a student does: the chooser's general-exam button, the sheet's
 // numbers and the option letters.
 namespace general_driver {
 
 // Clicks the chooser's general-exam button; the exam is composed and shown.
-TForm8* start();
+GeneralExamScreen* start();
 // Shows question n by clicking its number on the sheet (closing a passage first).
 void show(int question);
 // Shows question n and clicks the letter (A..D).

@@ -3,10 +3,10 @@
 #include "Fixture.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
-#include "guidance/GraphicButton.h"
-#include "guidance/Screen.h"
-#include "guidance/untAviso.h"
-#include "guidance/untAviso3.h"
+#include "guidance/ConfirmBox.h"
+#include "guidance/NoticeBox.h"
+#include "widgets/GraphicButton.h"
+#include "widgets/Screen.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -68,12 +68,12 @@ namespace {
         {
             if (event->type() != QEvent::Show || event->spontaneous())
                 return false;
-            if (auto* box = qobject_cast<TfrmAviso*>(watched))
+            if (auto* box = qobject_cast<NoticeBox*>(watched))
                 meet(box, QStringLiteral("notice"), Variables::NoticeText,
-                    [box] { QTest::mouseClick(box->GB1, Qt::LeftButton); });
-            else if (auto* box3 = qobject_cast<TfrmAviso3*>(watched))
+                    [box] { QTest::mouseClick(box->acceptButton, Qt::LeftButton); });
+            else if (auto* box3 = qobject_cast<ConfirmBox*>(watched))
                 meet(box3, QStringLiteral("question"), Variables::ConfirmText,
-                    [box3] { QTest::mouseClick(box3->gb1, Qt::LeftButton); });
+                    [box3] { QTest::mouseClick(box3->noButton, Qt::LeftButton); });
             return false;
         }
 
@@ -138,11 +138,11 @@ void cancelPending()
 
 void acceptNextNotice(QString* text)
 {
-    TfrmAviso* box = screens().aviso;
+    NoticeBox* box = screens().noticeBox;
     whenShown(box, [box, text] {
         if (text)
-            *text = box->Label1->text();
-        QTest::mouseClick(box->GB1, Qt::LeftButton);
+            *text = box->message->text();
+        QTest::mouseClick(box->acceptButton, Qt::LeftButton);
     });
 }
 
@@ -157,11 +157,11 @@ QString clickAndReadNotice(QWidget* button)
 
 void answerNextConfirm(bool yes, QString* question)
 {
-    TfrmAviso3* box = screens().aviso3;
+    ConfirmBox* box = screens().confirmBox;
     whenShown(box, [box, yes, question] {
         if (question)
-            *question = box->Label1->text();
-        QTest::mouseClick(yes ? box->gb2 : box->gb1, Qt::LeftButton);
+            *question = box->question->text();
+        QTest::mouseClick(yes ? box->yesButton : box->noButton, Qt::LeftButton);
     });
 }
 

@@ -1,0 +1,66 @@
+#include "CareerRow.h"
+
+#include "widgets/Guard.h"
+#include "widgets/Look.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+CareerRow::CareerRow(const QString& name, QWidget* parent)
+    : QLabel(parent)
+    , ink(look::body)
+{
+    setObjectName(name);
+    setFont(look::font(15));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setInk(look::body);
+}
+
+void CareerRow::setInk(const QColor& colour)
+{
+    ink = colour;
+    setHovered(false);
+}
+
+void CareerRow::setHovered(bool on)
+{
+    hovered = on;
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, hovered ? look::teal : ink);
+    setPalette(pal);
+}
+
+void CareerRow::enterEvent(QEnterEvent* e)
+{
+    setHovered(true);
+    QLabel::enterEvent(e);
+}
+
+void CareerRow::leaveEvent(QEvent* e)
+{
+    setHovered(false);
+    QLabel::leaveEvent(e);
+}
+
+void CareerRow::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLabel::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
+        guard::run(onClick);
+}
+
+void CareerRow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect r = rect().adjusted(14, 0, -14, 0);
+    if (hovered) {
+        p.fillRect(rect(), QColor(0, 128, 128, 22));
+        p.fillRect(QRect(0, 0, 4, height()), look::teal);
+    }
+    if (ruleAbove)
+        p.fillRect(QRect(13, 0, width() - 26, 1), QColor(236, 237, 241));
+    p.setPen(palette().color(QPalette::WindowText));
+    p.setFont(font());
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+}

@@ -1,0 +1,35 @@
+#include "Accounts.h"
+
+#include "core/data/Cipher.h"
+#include "core/data/Connection.h"
+#include "core/settings/Settings.h"
+
+#include <QDateTime>
+
+namespace accounts {
+
+std::optional<Account> findAccount(Connection& db, const QString& key)
+{
+    const QString stored = cipher::encipherKey(Settings::current().keyPassphrase, key);
+    const ResultSet accounts = db.query(
+        QStringLiteral("Select * from ADM_USUARIOS where USUA_LOGIN=:ususu order by USUA_ID"), { { "ususu", stored } });
+    if (accounts.isEmpty())
+        return std::nullopt;
+    return Account { accounts.text(0, QStringLiteral("usua_id")).toInt(),
+        accounts.text(0, QStringLiteral("usua_area")) };
+}
+
+Account registerAccount(Connection& db, const QString& key, const QString& fullName, const QString& areaCode)
+{
+    const int n = db.query(QStringLiteral("SELECT COUNT(*) AS N FROM ADM_USUARIOS")).integer(0, QStringLiteral("N"));
+    const QByteArray& passphrase = Settings::current().keyPassphrase;
+    const QString storedKey = cipher::encipherKey(passphrase, key);
+    const QString storedName = cipher::encipherKey(passphrase, fullName);
+    db.append(QStringLiteral("ADM_USUARIOS"),
+        { { "USUA_ID", n + 1 }, { "USUA_LOGIN", storedKey }, { "USUA_NOMBRE", storedName }, { "USUA_AREA", areaCode },
+            { "USUA_FECHAALTA", QDateTime::currentDateTime() } });
+    db.commit();
+    return Account { n + 1, areaCode };
+}
+
+}

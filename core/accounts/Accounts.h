@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class Connection;
+
+// The students' accounts of ADM_USUARIOS: a key opens the account stored under it, and a new key is
+// registered with the student's name and area. Keys and names are stored enciphered with the key
+// passphrase of the settings, each text through a freshly keyed cipher, so that the same text always
+// gives the same stored form.
+namespace accounts {
+
+struct Account {
+    int id = 0; // USUA_ID
+    QString areaCode; // USUA_AREA, "1" to "6"
+};
+
+// The account stored under `key` as the student typed it; none when the key is unknown. Should two
+// accounts carry the same key, the older one (lower USUA_ID) is taken (connected).
+std::optional<Account> findAccount(Connection& db, const QString& key);
+
+// Stores a new account with the next USUA_ID (the number of accounts + 1), the key and the full name
+// enciphered, the area code and the date of today; commits and returns the new account (connected).
+Account registerAccount(Connection& db, const QString& key, const QString& fullName, const QString& areaCode);
+
+}

@@ -1,0 +1,343 @@
+#include "Connection.h"
+
+#include "ConnectionSettings.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+QString errorText(const QSqlError& e)
+{
+    QStringList parts;
+    if (!e.databaseText().isEmpty())
+        parts << e.databaseText();
+    if (!e.driverText().isEmpty())
+        parts << e.driverText();
+    if (!e.nativeErrorCode().isEmpty())
+        parts << QStringLiteral("(%1)").arg(e.nativeErrorCode());
+    return parts.join(QStringLiteral(" "));
+}
+
+void bindAll(QSqlQuery& q, const Values& params)
+{
+    for (const auto& [name, value] : params)
+        q.bindValue(name.startsWith(':') ? name : QLatin1Char(':') + name, value);
+}
+
+}
+
+DbError::DbError(const QString& userMessage, const QString& details)
+    : std::runtime_error((userMessage + QStringLiteral(" — ") + details).toStdString())
+    , userMessage(userMessage)
+    , details(details)
+{
+}
+
+EngineFault classifyEngineError(const QString& engineText)
+{
+    const QString t = engineText.toLower();
+    if (t.contains(QLatin1String("already opened")) || t.contains(QLatin1String("incompatible with current"))
+        || t.contains(QLatin1String("lock time-out")) || t.contains(QLatin1String("deadlock")))
+        return EngineFault::InUse;
+    // Before the file errors: a file closed to this user is an I/O error too ("Permission denied").
+    if (t.contains(QLatin1String("permission")) || t.contains(QLatin1String("read-only"))
+        || t.contains(QLatin1String("access")))
+        return EngineFault::NoPermission;
+    if (t.contains(QLatin1String("no such file")) || t.contains(QLatin1String("i/o error"))
+        || t.contains(QLatin1String("not a valid database")) || t.contains(QLatin1String("unsupported on-disk")))
+        return EngineFault::Unopenable;
+    return EngineFault::Other;
+}
+
+QString describeEngineError(const QString& engineText)
+{
+    switch (classifyEngineError(engineText)) {
+    case EngineFault::InUse:
+        return QStringLiteral("La base de datos del programa está abierta en otra copia de OSKA o en otro programa. "
+                              "Ciérrala e inténtalo de nuevo.");
+    case EngineFault::NoPermission:
+        return QStringLiteral("No hay permiso para leer y escribir la base de datos del programa. Pide al "
+                              "administrador de esta computadora que dé ese permiso a las cuentas de los estudiantes.");
+    case EngineFault::Unopenable:
+        return QStringLiteral("No se pudo abrir la base de datos del programa. Puede estar dañada o faltar; "
+                              "instala OSKA de nuevo.");
+    case EngineFault::Other:
+        break;
+    }
+    return QStringLiteral("Ocurrió un error al trabajar con la base de datos. La operación se canceló.");
+}
+
+int ResultSet::indexOf(const QString& column) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant ResultSet::value(int row, const QString& column) const
+{
+    const int c = indexOf(column);
+    if (c < 0 || row < 0 || row >= count())
+        throw DbError(QStringLiteral("Ocurrió un error al leer la base de datos."),
+            QStringLiteral("no column %1 / row %2").arg(column).arg(row));
+    return rows[static_cast<std::size_t>(row)][c];
+}
+
+bool ResultSet::isNull(int row, const QString& column) const
+{
+    const QVariant v = value(row, column);
+    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+QString ResultSet::text(int row, const QString& column) const
+{
+    const QVariant v = value(row, column);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
+int ResultSet::integer(int row, const QString& column) const
+{
+    const QVariant v = value(row, column);
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const int i = v.toInt(&ok);
+    if (ok)
+        return i;
+    return static_cast<int>(v.toString().trimmed().toDouble());
+}
+
+double ResultSet::number(int row, const QString& column) const
+{
+    const QVariant v = value(row, column);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QByteArray ResultSet::bytes(int row, const QString& column) const
+{
+    const QVariant v = value(row, column);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray();
+    return v.toString().toUtf8();
+}
+
+Connection::Connection(QString databaseFile)
+    : file(std::move(databaseFile))
+    , connectionName(QStringLiteral("oska-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
+{
+    db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
+}
+
+Connection::~Connection()
+{
+    if (db.isOpen()) {
+        db.rollback();
+        db.close();
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+QString Connection::pathOf(const QString& databaseFile) { return connectionSettings.folder + databaseFile; }
+
+bool Connection::exists(const QString& databaseFile) { return QFileInfo(pathOf(databaseFile)).isFile(); }
+
+void Connection::connect()
+{
+    disconnect();
+    db.setDatabaseName(pathOf(file));
+    db.setUserName(QStringLiteral("SYSDBA"));
+    db.setPassword(connectionSettings.currentPassword());
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_DIALECT=3"));
+    if (!db.open()) {
+        const QString text = errorText(db.lastError());
+        throw DbError(describeEngineError(text), QStringLiteral("connect %1: %2").arg(pathOf(file), text));
+    }
+    if (!db.transaction())
+        fail(QStringLiteral("start transaction"), {}, errorText(db.lastError()));
+}
+
+void Connection::disconnect()
+{
+    if (!db.isOpen())
+        return;
+    const bool committed = db.commit();
+    const QString text = committed ? QString() : errorText(db.lastError());
+    if (!committed)
+        db.rollback();
+    db.close();
+    if (!committed)
+        throw DbError(describeEngineError(text), QStringLiteral("commit at disconnect: %1").arg(text));
+}
+
+bool Connection::connected() const { return db.isOpen(); }
+
+void Connection::fail(const QString& what, const QString& sql, const QString& engineText)
+{
+    if (db.isOpen()) {
+        db.rollback();
+        db.close();
+    }
+    throw DbError(
+        describeEngineError(engineText), QStringLiteral("%1 [%2] on %3: %4").arg(what, sql, file, engineText));
+}
+
+void Connection::checkIdentifier(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    if (!plain.match(name).hasMatch())
+        throw DbError(QStringLiteral("Ocurrió un error interno del programa."),
+            QStringLiteral("refused identifier '%1'").arg(name));
+}
+
+ResultSet Connection::query(const QString& sql, const Values& params)
+{
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("Ocurrió un error interno del programa."),
+            QStringLiteral("query while disconnected: %1").arg(sql));
+    ResultSet rs;
+    QString what, failure;
+    {
+        // The statement is finished and destroyed before any rollback or detach.
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) {
+            what = QStringLiteral("prepare");
+            failure = errorText(q.lastError());
+        } else {
+            bindAll(q, params);
+            if (!q.exec()) {
+                what = QStringLiteral("query");
+                failure = errorText(q.lastError());
+            } else {
+                const QSqlRecord rec = q.record();
+                for (int i = 0; i < rec.count(); ++i)
+                    rs.columns << rec.fieldName(i);
+                while (q.next()) {
+                    QList<QVariant> row;
+                    row.reserve(rec.count());
+                    for (int i = 0; i < rec.count(); ++i)
+                        row << q.value(i);
+                    rs.rows.push_back(std::move(row));
+                }
+                if (q.lastError().isValid()) {
+                    what = QStringLiteral("fetch");
+                    failure = errorText(q.lastError());
+                }
+            }
+        }
+        q.finish();
+    }
+    if (!what.isEmpty())
+        fail(what, sql, failure);
+    return rs;
+}
+
+int Connection::execute(const QString& sql, const Values& params)
+{
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("Ocurrió un error interno del programa."),
+            QStringLiteral("execute while disconnected: %1").arg(sql));
+    int affected = 0;
+    QString what, failure;
+    {
+        QSqlQuery q(db);
+        // Without parameters the text goes to the engine as it is (a procedure body uses ":name" for
+        // its own variables, which must not be taken for placeholders).
+        const bool ran = params.isEmpty() ? q.exec(sql) : (q.prepare(sql) && (bindAll(q, params), q.exec()));
+        if (!ran) {
+            what = QStringLiteral("execute");
+            failure = errorText(q.lastError());
+        } else {
+            static const QRegularExpression dml(
+                QStringLiteral("^\\s*(INSERT|UPDATE|DELETE)\\b"), QRegularExpression::CaseInsensitiveOption);
+            if (dml.match(sql).hasMatch())
+                affected = q.numRowsAffected();
+        }
+        q.finish();
+    }
+    if (!what.isEmpty())
+        fail(what, sql, failure);
+    return affected;
+}
+
+void Connection::script(const QStringList& statements)
+{
+    for (QString s : statements) {
+        s = s.trimmed();
+        while (s.endsWith(';'))
+            s.chop(1);
+        if (s.isEmpty())
+            continue;
+        if (s.compare(QLatin1String("COMMIT WORK"), Qt::CaseInsensitive) == 0
+            || s.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0)
+            commit();
+        else
+            execute(s);
+    }
+}
+
+void Connection::append(const QString& table, const Values& values)
+{
+    checkIdentifier(table);
+    QStringList names, marks;
+    Values params;
+    int i = 0;
+    for (const auto& [column, value] : values) {
+        checkIdentifier(column);
+        names << column;
+        const QString mark = QStringLiteral(":v%1").arg(i++);
+        marks << mark;
+        params << qMakePair(mark, value);
+    }
+    execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(','), marks.join(',')), params);
+}
+
+int Connection::update(const QString& table, const Values& values, const QString& keyColumn, const QVariant& key)
+{
+    checkIdentifier(table);
+    checkIdentifier(keyColumn);
+    QStringList sets;
+    Values params;
+    int i = 0;
+    for (const auto& [column, value] : values) {
+        checkIdentifier(column);
+        const QString mark = QStringLiteral(":v%1").arg(i++);
+        sets << column + QLatin1Char('=') + mark;
+        params << qMakePair(mark, value);
+    }
+    params << qMakePair(QStringLiteral(":k"), key);
+    return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k").arg(table, sets.join(','), keyColumn), params);
+}
+
+void Connection::commit()
+{
+    if (!db.isOpen())
+        return;
+    if (!db.commit())
+        fail(QStringLiteral("commit"), {}, errorText(db.lastError()));
+    if (!db.transaction())
+        fail(QStringLiteral("start transaction"), {}, errorText(db.lastError()));
+}
+
+void Connection::rollback()
+{
+    if (!db.isOpen())
+        return;
+    db.rollback();
+    db.transaction();
+}

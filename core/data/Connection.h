@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <stdexcept>
+#include <vector>
+
+// A database failure. `userMessage` is the short Spanish text for the student, `details` what the
+// engine said (for the log only).
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& userMessage, const QString& details);
+    QString userMessage;
+    QString details;
+};
+
+// The rows of one statement, read completely, so that no cursor outlives its handler or its
+// connection. Columns are found by name, without regard to case.
+class ResultSet {
+public:
+    bool isEmpty() const { return rows.empty(); }
+    int count() const { return static_cast<int>(rows.size()); }
+    bool hasColumn(const QString& column) const { return indexOf(column) >= 0; }
+
+    QVariant value(int row, const QString& column) const;
+    bool isNull(int row, const QString& column) const;
+    QString text(int row, const QString& column) const;
+    int integer(int row, const QString& column) const; // null and empty read as 0
+    double number(int row, const QString& column) const; // null and empty read as 0
+    QByteArray bytes(int row, const QString& column) const;
+
+    QStringList columns;
+    std::vector<QList<QVariant>> rows;
+
+private:
+    int indexOf(const QString& column) const;
+};
+
+using Values = QList<QPair<QString, QVariant>>;
+
+// One screen's connection to one database file of the program folder, with its own transaction. The
+// folder and the password come from connectionSettings (ConnectionSettings.h).
+// Every handler connects, does its work, commits and disconnects. Values reach the engine only as
+// bound parameters or as integers the program made; table and column names only from the program's
+// own fixed lists (they are checked to be plain identifiers).
+class Connection {
+public:
+    explicit Connection(QString databaseFile);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    static constexpr const char* mainDatabase = "FBEMB.DLL";
+    static constexpr const char* careersDatabase = "SYSCA.DLL";
+    static QString pathOf(const QString& databaseFile); // the configured folder + name
+    static bool exists(const QString& databaseFile);
+
+    // Disconnects if connected, then attaches afresh and starts a transaction.
+    void connect();
+    // Commits what is pending and detaches. Safe when not connected.
+    void disconnect();
+    bool connected() const;
+
+    ResultSet query(const QString& sql, const Values& params = {});
+    // Runs a statement that returns no rows; returns the number of rows it touched.
+    int execute(const QString& sql, const Values& params = {});
+    // Statements in order; a "COMMIT WORK" entry commits the transaction at that point.
+    void script(const QStringList& statements);
+    // INSERT of one row; UPDATE of the rows whose key column equals `key`.
+    void append(const QString& table, const Values& values);
+    int update(const QString& table, const Values& values, const QString& keyColumn, const QVariant& key);
+
+    void commit();
+    void rollback();
+
+    const QString& databaseFile() const { return file; }
+
+private:
+    [[noreturn]] void fail(const QString& what, const QString& sql, const QString& engineText);
+    static void checkIdentifier(const QString& name);
+
+    QString file;
+    QString connectionName;
+    QSqlDatabase db;
+};
+
+// What an engine message tells of: the file held by another process, closed to this user, not a
+// database the engine can open (missing or damaged), or anything else.
+enum class EngineFault { InUse, NoPermission, Unopenable, Other };
+EngineFault classifyEngineError(const QString& engineText);
+
+// Turns an engine message into the Spanish sentence the student sees.
+QString describeEngineError(const QString& engineText);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// What every connection attaches with, handed to the data layer from above: the program folder that
+// holds the database files, and the password. The data layer looks up neither by itself.
+struct ConnectionSettings {
+    static constexpr const char* defaultPassword = "tarnquill";
+
+    // The program folder, always ending with '/'. The start-up and the database tool set it; the
+    // program's session variables know it as Variables::AppFolder.
+    QString folder;
+    // Read at every connect, so that settings loaded later count; the default password while unset.
+    // The settings of the process point it at their own password when they are first used
+    // (Settings::current()).
+    const QString* password = nullptr;
+
+    QString currentPassword() const { return password ? *password : QString::fromLatin1(defaultPassword); }
+};
+
+// The one set of connection settings of the process.
+inline ConnectionSettings connectionSettings;

@@ -1,0 +1,48 @@
+#include "ExamGrading.h"
+
+namespace exam {
+
+GradingRules subjectExamRules(int subjectCode, int questionCount)
+{
+    GradingRules r;
+    r.subjectCode = subjectCode;
+    r.questionCount = questionCount;
+    r.threshold = 10;
+    r.gradeColumns = { gradeColumn(subjectCode) };
+    r.keptForReview = true;
+    return r;
+}
+
+GradingRules generalExamRules()
+{
+    GradingRules r;
+    r.subjectCode = generalExamCode;
+    r.questionCount = generalExamQuestions;
+    r.threshold = generalThreshold;
+    r.gradeColumns = { QStringLiteral("EXA_CALIF_GLOBAL"), QStringLiteral("EXA_CALIF_EGS") };
+    r.perSubject = true;
+    return r;
+}
+
+Grading gradeExam(Connection& db, int examId, const QStringList& answers, const GradingRules& rules)
+{
+    Grading g;
+    const std::vector<RowScore> rows = scoreWorkRows(db, answers);
+    g.overall = totals(rows, 1, rules.questionCount);
+    g.refusal = decide(g.overall.answered, g.overall.correct, rules.threshold);
+    if (!g.graded())
+        return g;
+    storeGrade(db, examId, rules.subjectCode, g.overall, rules.questionCount, rules.gradeColumns);
+    const int correct = g.overall.correct;
+    const int answered = g.overall.answered;
+    g.resultTexts = { QString::number(correct), QString::number(answered - correct),
+        QString::number(rules.questionCount - answered), gradeText(correct, rules.questionCount) };
+    if (rules.perSubject) {
+        const GeneralScore score = generalScore(rows);
+        for (std::size_t b = 0; b < g.subjectTexts.size(); ++b)
+            g.subjectTexts[b] = subjectResultTexts(score.subjects[b]);
+    }
+    return g;
+}
+
+}

@@ -1,0 +1,119 @@
+#include "Grading.h"
+
+#include "QuestionLoader.h"
+#include "core/data/Connection.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace exam {
+
+QString refusalText(Refusal r)
+{
+    switch (r) {
+    case Refusal::NothingAnswered:
+        return QStringLiteral("NO CONTESTASTE NADA");
+    case Refusal::TooFew:
+        return QStringLiteral("MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR");
+    case Refusal::NoCorrect:
+        return QStringLiteral("NO TIENES ACIERTOS,\r\nNO SE TE PUEDE CALIFICAR");
+    case Refusal::None:
+        break;
+    }
+    return {};
+}
+
+Refusal decide(int answered, int correct, int threshold)
+{
+    if (answered == 0)
+        return Refusal::NothingAnswered;
+    if (answered < threshold)
+        return Refusal::TooFew;
+    if (correct == 0)
+        return Refusal::NoCorrect;
+    return Refusal::None;
+}
+
+int gradeHundredths(int correct, int questionCount)
+{
+    if (questionCount <= 0)
+        return 0;
+    return static_cast<int>(std::lround(correct * 1000.0 / questionCount));
+}
+
+QString gradeText(int correct, int questionCount)
+{
+    const int h = gradeHundredths(correct, questionCount);
+    return QStringLiteral("%1.%2").arg(h / 100).arg(h % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::vector<RowScore> scoreWorkRows(Connection& db, const QStringList& answers)
+{
+    std::vector<RowScore> out;
+    const ResultSet rows = db.query(QStringLiteral("Select * from ADM_EXAMENESDETALLE ORDER BY DEX_ID"));
+    for (int r = 0; r < rows.count(); ++r) {
+        // The r-th row answers to position r + 1, since DEX_ID runs 1..n.
+        const QString letter = answers.value(r + 1, QStringLiteral("0"));
+        const int slot = letter.size() == 1 ? slotOf(letter.at(0)) : -1;
+        const int chosen = slot >= 0 ? rows.integer(r, QStringLiteral("DEX_OPC%1_ID").arg(slotLetter(slot))) : -1;
+        const int correctId = rows.integer(r, QStringLiteral("DEX_RC"));
+        const int position = rows.integer(r, QStringLiteral("DEX_ID"));
+        db.update(QStringLiteral("ADM_EXAMENESDETALLE"),
+            { { "DEX_RESPUESTAUSUARIO", slot >= 0 ? letter : QStringLiteral("0") }, { "DEX_RCU", chosen },
+                { "DEX_DIF", correctId - chosen } },
+            QStringLiteral("DEX_ID"), position);
+        out.push_back({ position, chosen > 0, chosen > 0 && chosen == correctId });
+    }
+    db.commit();
+    return out;
+}
+
+Totals totals(const std::vector<RowScore>& rows, int first, int last)
+{
+    Totals t;
+    for (const RowScore& r : rows) {
+        if (r.position < first || r.position > last)
+            continue;
+        t.answered += r.answered ? 1 : 0;
+        t.correct += r.correct ? 1 : 0;
+    }
+    return t;
+}
+
+QString gradeColumn(int subjectCode)
+{
+    switch (subjectCode) {
+    case 1251:
+        return QStringLiteral("EXA_CALIF_MAT");
+    case 1252:
+        return QStringLiteral("EXA_CALIF_RM");
+    case 1253:
+        return QStringLiteral("EXA_CALIF_ESP");
+    case 1254:
+        return QStringLiteral("EXA_CALIF_RV");
+    default:
+        return {};
+    }
+}
+
+void storeGrade(
+    Connection& db, int examId, int subjectCode, const Totals& t, int questionCount, const QStringList& gradeColumns)
+{
+    // The grade goes in as whole hundredths, so no binary fraction can round it down.
+    QString sets = QStringLiteral(
+        "EXA_FECHAALTA = :fecha, EXA_CALIF = CAST(:g AS NUMERIC(9,2)) / 100, EXA_ACIERTOS = :aciertos, "
+        "EXA_ERRORES = :errores, EXA_SINCONTESTAR = :sin, EXA_MATERIA = :materia");
+    static const QStringList known { QStringLiteral("EXA_CALIF_MAT"), QStringLiteral("EXA_CALIF_RM"),
+        QStringLiteral("EXA_CALIF_ESP"), QStringLiteral("EXA_CALIF_RV"), QStringLiteral("EXA_CALIF_EGS"),
+        QStringLiteral("EXA_CALIF_GLOBAL") };
+    for (const QString& column : gradeColumns)
+        if (known.contains(column))
+            sets += QStringLiteral(", %1 = CAST(:g AS NUMERIC(9,2)) / 100").arg(column);
+    db.execute(QStringLiteral("UPDATE ADM_EXAMENES SET %1 WHERE EXA_ID = :id").arg(sets),
+        { { "fecha", QDateTime::currentDateTime() }, { "g", gradeHundredths(t.correct, questionCount) },
+            { "aciertos", t.correct }, { "errores", t.answered - t.correct }, { "sin", questionCount - t.answered },
+            { "materia", subjectCode }, { "id", examId } });
+    db.commit();
+}
+
+}

@@ -1,0 +1,74 @@
+#include "Review.h"
+
+#include "QuestionLoader.h"
+#include "core/data/Connection.h"
+
+#include <QStringList>
+
+namespace exam {
+
+namespace {
+
+    // The columns of a work row, in table order.
+    const QStringList& workColumns()
+    {
+        static const QStringList columns { "DEX_ID", "DEX_REACTIVO", "DEX_EXAMEN", "DEX_ORDEN", "DEX_NOPC", "DEX_RCU",
+            "DEX_DIF", "DEX_RC", "DEX_RESPUESTAUSUARIO", "DEX_TEXTOPREGUNTA", "DEX_CASO", "DEX_CASO_CONTENIDO",
+            "DEX_OPCA_ID", "DEX_OPCB_ID", "DEX_OPCC_ID", "DEX_OPCD_ID", "DEX_OPCE_ID", "DEX_OPCA_TEXTO",
+            "DEX_OPCB_TEXTO", "DEX_OPCC_TEXTO", "DEX_OPCD_TEXTO", "DEX_OPCE_TEXTO" };
+        return columns;
+    }
+
+}
+
+int prepareReview(Connection& db)
+{
+    db.connect();
+    db.execute(QStringLiteral("DELETE FROM ADM_EXAMENESDETALLE2"));
+    db.commit();
+    const bool hasPosition
+        = !db.query(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'ADM_EXAMENESDETALLE2' "
+                                   "AND RDB$FIELD_NAME = 'DEX_ID2'"))
+               .isEmpty();
+    if (!hasPosition) {
+        db.execute(QStringLiteral("ALTER TABLE ADM_EXAMENESDETALLE2 ADD DEX_ID2 DM_INTEGER"));
+        db.commit();
+    }
+    const QString columns = workColumns().join(',');
+    db.execute(QStringLiteral(
+        "INSERT INTO ADM_EXAMENESDETALLE2 (%1) select %1 from ADM_EXAMENESDETALLE WHERE DEX_DIF<>0 ORDER BY DEX_ID")
+                   .arg(columns));
+    db.commit();
+    const ResultSet copied = db.query(QStringLiteral("Select DEX_ID from ADM_EXAMENESDETALLE2 ORDER BY DEX_ID"));
+    for (int r = 0; r < copied.count(); ++r)
+        db.update(QStringLiteral("ADM_EXAMENESDETALLE2"), { { "DEX_ID2", r + 1 } }, QStringLiteral("DEX_ID"),
+            copied.integer(r, "DEX_ID"));
+    db.commit();
+    db.disconnect();
+    return copied.count();
+}
+
+void readCorrectLetters(Connection& db, QStringList& letters)
+{
+    db.connect();
+    const ResultSet rows = db.query(QStringLiteral("Select * from ADM_EXAMENESDETALLE2 ORDER BY DEX_ID2"));
+    for (int r = 0; r < rows.count() && r + 1 < letters.size(); ++r) {
+        const int correct = rows.integer(r, "DEX_RC");
+        if (correct <= 0)
+            continue;
+        for (int s = 0; s < slotCount; ++s)
+            if (rows.integer(r, QStringLiteral("DEX_OPC%1_ID").arg(slotLetter(s))) == correct)
+                letters[r + 1] = QString(slotLetter(s));
+    }
+    db.disconnect();
+}
+
+void clearReview(Connection& db)
+{
+    db.connect();
+    db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE2"));
+    db.commit();
+    db.disconnect();
+}
+
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/data/ConnectionSettings.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The program's settings, kept in one file in the program folder and read once at start-up. The
+// passphrases belong to the databases they enciphered: the database build writes both together.
+struct Settings {
+    static constexpr const char* fileName = "oska07.ini";
+    static constexpr const char* defaultDatabasePassword = ConnectionSettings::defaultPassword;
+
+    QString databasePassword = defaultDatabasePassword;
+    // Raw Windows-1252 bytes, as the ciphers take them.
+    QByteArray keyPassphrase;
+    QByteArray questionPassphrase;
+    QByteArray optionPassphrase;
+    QByteArray casePassphrase;
+
+    bool complete() const;
+
+    // Why load() failed.
+    enum class Failure { None, Missing, Unreadable, Incomplete };
+
+    // Reads `folder`/oska07.ini; false (and `error` and `failure` set) when the file is missing,
+    // cannot be read, or is incomplete.
+    static bool load(const QString& folder, Settings& out, QString* error = nullptr, Failure* failure = nullptr);
+    // load() for the start-up: empty when the settings were read, otherwise the notice that tells the
+    // student what is wrong and what to do about it.
+    static QString loadForStartup(const QString& folder, Settings& out);
+    bool save(const QString& folder, QString* error = nullptr) const;
+
+    // Fresh passphrases: key 99 characters of lower-case letters and digits with one "ñ"; the three
+    // text passphrases 199 characters each, the case passphrase with one letter outside ASCII.
+    static Settings generate();
+
+    // The settings the process runs with (loaded by the start-up). The connections attach with their
+    // database password.
+    static Settings& current();
+};

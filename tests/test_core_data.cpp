@@ -1,0 +1,211 @@
+// Core functions against a real database, without any window: accounts, the grading of both exams
+// and the review's copy. The screens' own tests drive the same functions through the screens.
+
+#include "support/Fixture.h"
+
+#include "core/accounts/Accounts.h"
+#include "core/data/Cipher.h"
+#include "core/data/Connection.h"
+#include "core/exam/ExamDraw.h"
+#include "core/exam/ExamGrading.h"
+#include "core/exam/ExamRandom.h"
+#include "core/exam/GeneralDraw.h"
+#include "core/exam/QuestionLoader.h"
+#include "core/exam/Review.h"
+#include "core/settings/Settings.h"
+
+#include <QTest>
+
+namespace {
+
+using Registrations = QList<QPair<QString, QString>>; // key, area
+
+// A drawn exam with every position shown once (so every work row is prepared), and for each position
+// the letter of its correct option and of one wrong option on screen.
+struct DrawnExam {
+    int examId = 0;
+    QStringList right { QStringLiteral("0") };
+    QStringList wrong { QStringLiteral("0") };
+
+    // The first `rightCount` positions answered rightly, the next `wrongCount` wrongly, the rest left.
+    QStringList answers(int rightCount, int wrongCount) const
+    {
+        QStringList a(right.size(), QStringLiteral("0"));
+        for (int p = 1; p < right.size(); ++p)
+            a[p] = p <= rightCount ? right[p] : (p <= rightCount + wrongCount ? wrong[p] : QStringLiteral("0"));
+        return a;
+    }
+};
+
+DrawnExam prepared(Connection& db, int examId, int positions, ExamRandom& random)
+{
+    DrawnExam d;
+    d.examId = examId;
+    for (int p = 1; p <= positions; ++p) {
+        const exam::ShownQuestion q = exam::loadQuestion(db, exam::examRows, p, random);
+        d.right << QString(q.correctLetter());
+        QString wrong;
+        for (int s = 0; s < std::min(q.optionCount, 4) && wrong.isEmpty(); ++s)
+            if (exam::slotLetter(s) != q.correctLetter())
+                wrong = QString(exam::slotLetter(s));
+        d.wrong << wrong;
+    }
+    return d;
+}
+
+}
+
+class TestCoreData : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixture::ProgramFolder> folder;
+    ExamRandom random;
+private slots:
+    void initTestCase()
+    {
+        folder = std::make_unique<fixture::ProgramFolder>();
+        QVERIFY2(folder->ok(), qPrintable(folder->error));
+        random.seed(2016);
+    }
+
+    // --- accounts ---
+
+    // A key opens the account stored under it, exactly as typed; the older of two accounts with one
+    // key wins.
+    void accounts_data()
+    {
+        QTest::addColumn<Registrations>("registered");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("id"); // 0: no account
+        QTest::addColumn<QString>("area");
+        QTest::newRow("no accounts") << Registrations {} << "ANA" << 0 << "";
+        QTest::newRow("the one account") << Registrations { { "ANA", "3" } } << "ANA" << 1 << "3";
+        QTest::newRow("the second account") << Registrations { { "ANA", "3" }, { "LUIS", "5" } } << "LUIS" << 2 << "5";
+        QTest::newRow("another key") << Registrations { { "ANA", "3" } } << "ANAS" << 0 << "";
+        QTest::newRow("one key twice: the older")
+            << Registrations { { "PEPE", "1" }, { "PEPE", "4" } } << "PEPE" << 1 << "1";
+        QTest::newRow("letters outside ASCII") << Registrations { { "ÑANDÚ", "6" } } << "ÑANDÚ" << 1 << "6";
+    }
+    void accounts()
+    {
+        QFETCH(Registrations, registered);
+        QFETCH(QString, key);
+        QFETCH(int, id);
+        QFETCH(QString, area);
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        db.execute(QStringLiteral("DELETE FROM ADM_USUARIOS"));
+        int n = 0;
+        for (const auto& [k, a] : registered) {
+            const accounts::Account made = accounts::registerAccount(db, k, QStringLiteral("NOMBRE %1").arg(k), a);
+            QCOMPARE(made.id, ++n);
+            QCOMPARE(made.areaCode, a);
+        }
+        const std::optional<accounts::Account> found = accounts::findAccount(db, key);
+        QCOMPARE(found.has_value(), id != 0);
+        if (found) {
+            QCOMPARE(found->id, id);
+            QCOMPARE(found->areaCode, area);
+            // Key and name are stored enciphered, never as typed.
+            const ResultSet row
+                = db.query(QStringLiteral("Select USUA_LOGIN, USUA_NOMBRE from ADM_USUARIOS where USUA_ID = :id"),
+                    { { "id", id } });
+            const QByteArray& passphrase = Settings::current().keyPassphrase;
+            QCOMPARE(row.text(0, "USUA_LOGIN"), cipher::encipherKey(passphrase, key));
+            QCOMPARE(row.text(0, "USUA_NOMBRE"), cipher::encipherKey(passphrase, QStringLiteral("NOMBRE %1").arg(key)));
+        }
+        db.disconnect();
+    }
+
+    // --- grading ---
+
+    // One flow grades both exams; the rules say what differs: the minimum of answers, the columns the
+    // grade goes to and the general exam's subjects.
+    void gradeExam_data()
+    {
+        QTest::addColumn<bool>("general");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("wrong");
+        QTest::addColumn<int>("refusal"); // exam::Refusal
+        QTest::addColumn<QStringList>("result");
+        QTest::addColumn<QStringList>("firstSubject"); // the general exam's first block
+        const int none = int(exam::Refusal::None);
+        QTest::newRow("subject: 9 answers")
+            << false << 9 << 0 << int(exam::Refusal::TooFew) << QStringList {} << QStringList {};
+        QTest::newRow("subject: 10 wrong")
+            << false << 0 << 10 << int(exam::Refusal::NoCorrect) << QStringList {} << QStringList {};
+        QTest::newRow("subject: 1 right, 9 wrong")
+            << false << 1 << 9 << none << QStringList { "1", "9", "15", "0.40" } << QStringList {};
+        QTest::newRow("subject: 18 right, 7 wrong")
+            << false << 18 << 7 << none << QStringList { "18", "7", "0", "7.20" } << QStringList {};
+        QTest::newRow("general: nothing")
+            << true << 0 << 0 << int(exam::Refusal::NothingAnswered) << QStringList {} << QStringList {};
+        QTest::newRow("general: 24 answers")
+            << true << 24 << 0 << int(exam::Refusal::TooFew) << QStringList {} << QStringList {};
+        QTest::newRow("general: the first 25 right")
+            << true << 25 << 0 << none << QStringList { "25", "0", "75", "2.50" }
+            << QStringList { "25", "0", "0", "10.00" };
+    }
+    void gradeExam()
+    {
+        QFETCH(bool, general);
+        QFETCH(int, right);
+        QFETCH(int, wrong);
+        QFETCH(int, refusal);
+        QFETCH(QStringList, result);
+        QFETCH(QStringList, firstSubject);
+        Connection db(Connection::mainDatabase);
+        const int examId = general ? exam::drawGeneralExam(db, 1, "1", random).examId
+                                   : exam::drawSubjectExam(db, 1253, 1, "1", random).examId;
+        const exam::GradingRules rules = general ? exam::generalExamRules() : exam::subjectExamRules(1253);
+        const DrawnExam drawn = prepared(db, examId, rules.questionCount, random);
+        db.connect();
+        const exam::Grading g = exam::gradeExam(db, examId, drawn.answers(right, wrong), rules);
+        QCOMPARE(int(g.refusal), refusal);
+        QCOMPARE(g.graded(), refusal == int(exam::Refusal::None));
+        QCOMPARE(g.overall.answered, right + wrong);
+        QCOMPARE(g.overall.correct, right);
+        QCOMPARE(g.resultTexts, result);
+        QCOMPARE(g.subjectTexts[0], firstSubject);
+        const ResultSet row
+            = db.query(QStringLiteral("Select * from ADM_EXAMENES where EXA_ID = :id"), { { "id", examId } });
+        if (!g.graded()) {
+            QVERIFY(row.isNull(0, "EXA_CALIF")); // a refused exam keeps no grade
+        } else {
+            const double grade = result.value(3).toDouble();
+            QCOMPARE(row.number(0, "EXA_CALIF"), grade);
+            for (const QString& column : rules.gradeColumns)
+                QCOMPARE(row.number(0, column), grade);
+            QCOMPARE(row.integer(0, "EXA_ACIERTOS"), right);
+            QCOMPARE(row.integer(0, "EXA_ERRORES"), wrong);
+            QCOMPARE(row.integer(0, "EXA_SINCONTESTAR"), rules.questionCount - right - wrong);
+            QCOMPARE(row.integer(0, "EXA_MATERIA"), rules.subjectCode);
+        }
+        db.disconnect();
+    }
+
+    // --- the review ---
+
+    // The review copies the wrong and unanswered positions in exam order and knows each one's correct
+    // letter; leaving it empties the copy.
+    void reviewCopiesWrongAndUnanswered()
+    {
+        Connection db(Connection::mainDatabase);
+        const int examId = exam::drawSubjectExam(db, 1251, 1, "1", random).examId;
+        const DrawnExam drawn = prepared(db, examId, exam::subjectExamQuestions, random);
+        db.connect();
+        // Positions 1-15 right, 16-20 wrong, 21-25 left.
+        exam::gradeExam(db, examId, drawn.answers(15, 5), exam::subjectExamRules(1251));
+        db.disconnect();
+        QCOMPARE(exam::prepareReview(db), 10);
+        QStringList letters(11, QStringLiteral("0"));
+        exam::readCorrectLetters(db, letters);
+        QCOMPARE(letters.mid(1), drawn.right.mid(16));
+        exam::clearReview(db);
+        db.connect();
+        QVERIFY(db.query(QStringLiteral("Select * from ADM_EXAMENESDETALLE2")).isEmpty());
+        db.disconnect();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCoreData)
+#include "test_core_data.moc"

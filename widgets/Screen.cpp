@@ -1,0 +1,283 @@
+#include "Screen.h"
+
+#include "Guard.h"
+#include "Look.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+// Delivers key presses to the screen they happen on before its controls see them.
+class KeyPreview : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        // A key arrives first at the focused control (or at the window itself when nothing inside has
+        // the focus); the screen sees it there, before the control. A key the screen leaves alone may
+        // reach the window again on its way up, where the screen passes it by once more.
+        if (!w || (!w->isWindow() && w->window()->focusWidget() != w))
+            return false;
+        auto* screen = qobject_cast<Screen*>(w->window());
+        if (!screen)
+            return false;
+        // A key whose handling failed is used up: it does not go on to the control.
+        bool used = true;
+        guard::run([&] { used = screen->previewKey(static_cast<QKeyEvent*>(event)); });
+        return used;
+    }
+};
+
+void installKeyPreview()
+{
+    static KeyPreview* preview = nullptr;
+    if (!preview && qApp) {
+        preview = new KeyPreview;
+        qApp->installEventFilter(preview);
+    }
+}
+
+void (*terminateHandler)() = nullptr;
+
+void bringForward(QWidget* w)
+{
+    // The headless platform of the tests and screenshots has no window stacking.
+    static const bool stacking = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (stacking)
+        w->raise();
+    w->activateWindow();
+}
+
+QStringList& createdScreens()
+{
+    static QStringList names;
+    return names;
+}
+
+// Visible screens, the one the student works in last.
+QList<QPointer<Screen>>& shownScreens()
+{
+    static QList<QPointer<Screen>> stack;
+    return stack;
+}
+
+}
+
+namespace app {
+
+void terminate()
+{
+    if (terminateHandler) {
+        terminateHandler();
+        return;
+    }
+    QCoreApplication::exit(0);
+}
+
+void setTerminateHandler(void (*handler)()) { terminateHandler = handler; }
+
+}
+
+Screen::Screen(const QString& className, const QSize& clientSize, const QString& background)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    , backgroundAsset(background)
+{
+    setObjectName(className);
+    setWindowTitle(QStringLiteral("OSKA2016M"));
+    setFixedSize(clientSize);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFocusPolicy(Qt::StrongFocus);
+    installKeyPreview();
+    createdScreens() << className;
+}
+
+const QStringList& Screen::creationOrder() { return createdScreens(); }
+
+Screen* Screen::topmost()
+{
+    auto& stack = shownScreens();
+    for (qsizetype i = stack.size() - 1; i >= 0; --i)
+        if (stack[i] && stack[i]->isVisible())
+            return stack[i];
+    return nullptr;
+}
+
+void Screen::leaveChain()
+{
+    // The screens opened from this one now belong to the one this was opened from, so the chain of
+    // visible screens stays one tree without hidden links (and without a loop when screens are opened
+    // from one another in another order later).
+    QWindow* mine = windowHandle();
+    if (!mine)
+        return;
+    QWindow* opener = mine->transientParent();
+    for (const auto& other : shownScreens())
+        if (other && other->windowHandle() && other->windowHandle()->transientParent() == mine)
+            other->windowHandle()->setTransientParent(opener);
+    mine->setTransientParent(nullptr);
+}
+
+void Screen::stackOnTop()
+{
+    auto& stack = shownScreens();
+    stack.removeAll(this);
+    stack.removeAll(nullptr);
+    stack << this;
+}
+
+Screen::~Screen()
+{
+    shownScreens().removeAll(this);
+    for (auto& loop : modalLoops)
+        if (loop)
+            loop->quit();
+}
+
+void Screen::setBandTitle(const QString& title)
+{
+    bandTitle = title;
+    update();
+}
+
+QLabel* Screen::makeLabel(
+    const QString& name, const QString& text, const QRect& geometry, int pixelSize, bool bold, const QColor& color)
+{
+    auto* label = new QLabel(text, this);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setFont(look::font(pixelSize, bold));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+    return label;
+}
+
+void Screen::centre()
+{
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        // Centred, and wholly on the screen even where the screen is barely larger than the window.
+        const QRect area = s->availableGeometry();
+        QPoint corner = area.center() - QPoint(width() / 2, height() / 2);
+        corner.setX(qMax(area.left(), qMin(corner.x(), area.right() + 1 - width())));
+        corner.setY(qMax(area.top(), qMin(corner.y(), area.bottom() + 1 - height())));
+        move(corner);
+    }
+}
+
+void Screen::showScreen()
+{
+    const bool wasVisible = isVisible();
+    if (!wasVisible) {
+        // Each screen belongs to the one it is opened from: the desktop shows the program once, and
+        // the window manager keeps the screen above its opener.
+        if (Screen* opener = topmost(); opener && opener != this) {
+            create();
+            opener->create();
+            windowHandle()->setTransientParent(opener->windowHandle());
+        }
+        centre();
+        show();
+    } else if (isMinimized()) {
+        showNormal();
+    }
+    stackOnTop();
+    bringForward(this);
+    if (wasVisible)
+        onBringForward();
+}
+
+void Screen::showModal()
+{
+    // While this screen is up, the screens below it take no clicks and no keys; the ones opened from
+    // it do.
+    if (!isVisible())
+        setWindowModality(Qt::ApplicationModal);
+    showScreen();
+    if (!isVisible()) {
+        setWindowModality(Qt::NonModal);
+        return; // the show handler closed it again
+    }
+    QEventLoop loop;
+    modalLoops << &loop;
+    loop.exec(QEventLoop::DialogExec);
+    modalLoops.removeAll(&loop);
+    if (!isVisible())
+        setWindowModality(Qt::NonModal);
+}
+
+void Screen::closeScreen() { close(); }
+
+bool Screen::previewKey(QKeyEvent* event)
+{
+    if (guarded && event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier)) {
+        closeAllowed = false;
+        return true;
+    }
+    return false;
+}
+
+void Screen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        guard::run([this] { onShow(); });
+}
+
+void Screen::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    shownScreens().removeAll(this);
+    leaveChain();
+    for (auto& loop : modalLoops)
+        if (loop)
+            loop->quit();
+}
+
+void Screen::closeEvent(QCloseEvent* event)
+{
+    if (!isVisible()) {
+        event->accept(); // already closed: the close handler ran then
+        return;
+    }
+    if (guarded) {
+        // A close the window system raises (Alt+F4) is refused; the program's own closes pass.
+        const bool allowed = closeAllowed && !event->spontaneous();
+        closeAllowed = true;
+        if (!allowed) {
+            event->ignore();
+            return;
+        }
+    }
+    guard::run([this] { onClose(); });
+    event->accept();
+}
+
+void Screen::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    if (backgroundAsset.isEmpty() || !look::paintAsset(p, backgroundAsset, r)) {
+        p.fillRect(r, look::surface);
+        if (height() >= 400)
+            p.fillRect(QRectF(0, 0, width(), look::bandHeight), look::maroon);
+        else
+            p.setPen(QPen(look::maroon, 2)), p.drawRect(r.adjusted(1, 1, -1, -1));
+    }
+    if (!bandTitle.isEmpty()) {
+        p.setPen(look::white);
+        p.setFont(look::font(22, true));
+        p.drawText(QRectF(24, 10, width() - 48, 40), Qt::AlignLeft | Qt::AlignVCenter, bandTitle);
+    }
+}
