@@ -576,7 +576,8 @@ private slots:
     }
 
     // The next exam and student ids come from generators: at the highest id after every build and
-    // refresh, moved on by any id written without them, and never the same for two attachments.
+    // refresh, moved on by any id written without them, back to the highest left when the highest row
+    // is deleted, and never the same for two attachments.
     void idGeneratorsFollowTheTables()
     {
         fixture::ProgramFolder folder;
@@ -611,6 +612,12 @@ private slots:
             QCOMPARE(next(second), 7);
             first.rollback();
             QCOMPARE(next(first), 8); // taken ids are not given back by a rollback
+            // Deleting the highest exam brings the generator back to the highest one left.
+            first.execute("DELETE FROM ADM_EXAMENES WHERE EXA_ID = 5");
+            QCOMPARE(catalog::sequenceValue(first, "GEN_EXAMENES"), qint64(4));
+            first.execute("DELETE FROM ADM_EXAMENES WHERE EXA_ID = 2");
+            QCOMPARE(catalog::sequenceValue(first, "GEN_EXAMENES"), qint64(4));
+            first.rollback();
             first.execute("ALTER SEQUENCE GEN_EXAMENES RESTART WITH 0");
             first.execute("ALTER SEQUENCE GEN_USUARIOS RESTART WITH 100");
             first.disconnect();

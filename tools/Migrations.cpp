@@ -55,10 +55,9 @@ void ensureSequences(Connection& db)
             db.execute(schema::sequenceDefinition(s));
             db.commit();
         }
-        if (!catalog::hasTrigger(db, s.trigger)) {
-            db.execute(schema::sequenceTriggerDefinition(s));
-            db.commit();
-        }
+        // Always written anew, like the draw's procedure: the newest definition wins.
+        db.execute(schema::sequenceTriggerDefinition(s));
+        db.commit();
     }
 }
 

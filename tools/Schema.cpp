@@ -134,12 +134,22 @@ QString sequenceDefinition(const Sequence& s) { return QStringLiteral("CREATE SE
 
 QString sequenceTriggerDefinition(const Sequence& s)
 {
-    // GEN_ID moves the generator outside any transaction, so two programs never take the same id.
-    return QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2 AFTER INSERT POSITION 0 AS "
-                          "DECLARE VARIABLE REACHED BIGINT; "
+    // GEN_ID moves the generator outside any transaction, so two programs never take the same id. An
+    // id written without the generator moves it on; deleting the highest row brings it back to the
+    // highest that is left (a look for the maximum, only then; the program itself deletes no rows).
+    return QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2 AFTER INSERT OR DELETE POSITION 0 AS "
+                          "DECLARE VARIABLE HIGHEST BIGINT; "
                           "BEGIN "
-                          "  IF (NEW.%3 > GEN_ID(%4, 0)) THEN "
-                          "    REACHED = GEN_ID(%4, NEW.%3 - GEN_ID(%4, 0)); "
+                          "  IF (INSERTING) THEN "
+                          "  BEGIN "
+                          "    IF (NEW.%3 > GEN_ID(%4, 0)) THEN "
+                          "      HIGHEST = GEN_ID(%4, NEW.%3 - GEN_ID(%4, 0)); "
+                          "  END "
+                          "  ELSE IF (NOT EXISTS (SELECT 1 FROM %2 WHERE %3 > OLD.%3)) THEN "
+                          "  BEGIN "
+                          "    SELECT COALESCE(MAX(%3), 0) FROM %2 INTO :HIGHEST; "
+                          "    HIGHEST = GEN_ID(%4, HIGHEST - GEN_ID(%4, 0)); "
+                          "  END "
                           "END")
         .arg(s.trigger, s.table, s.column, s.name);
 }

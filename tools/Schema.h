@@ -32,8 +32,9 @@ QStringList mainIndexes(); // CREATE INDEX statements, names unique
 QStringList careersIndexes();
 
 // A generator of the next id of a table: it stands at the table's highest id (set by every build and
-// refresh), the program takes NEXT VALUE FOR it, and a trigger moves it on past any id written
-// without it, so that it never hands out an id that exists.
+// refresh, and kept there by a trigger when rows are written with ids of their own or the highest is
+// deleted), and the program takes NEXT VALUE FOR it: the highest id + 1, never the same for two
+// programs.
 struct Sequence {
     QString name; // CREATE SEQUENCE name
     QString table;
