@@ -360,6 +360,11 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // An engine lock folder of this run's own (the engine's is per user, in the runtime folder): a
+    // copy of the program or another run of the same user neither waits for this one nor slows it.
+    QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/oska-bench-runtime-XXXXXX"));
+    if (runtime.isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QApplication app(argc, argv);
     QCommandLineParser options;
     options.addHelpOption();
