@@ -69,6 +69,11 @@ QPixmap flagPixmap(int side)
 
 QPixmap badgePixmap(QChar letter, bool selected)
 {
+    // Drawn once per letter and state: the answer sheet shows the same eight badges all exam long.
+    static QHash<QString, QPixmap> cache;
+    const QString key = QString(letter) + (selected ? QLatin1Char('+') : QLatin1Char('-'));
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
     QPixmap pm = look::assetPixmap(
         selected ? QStringLiteral("badge-selected.svg") : QStringLiteral("badge-normal.svg"), QSize(24, 23));
     QPainter p(&pm);
@@ -76,6 +81,8 @@ QPixmap badgePixmap(QChar letter, bool selected)
     p.setPen(selected ? look::white : look::maroon);
     p.setFont(look::font(13, true));
     p.drawText(QRect(0, 0, 24, 23), Qt::AlignCenter, QString(letter));
+    p.end();
+    cache.insert(key, pm);
     return pm;
 }
 
@@ -301,7 +308,10 @@ void ExamBoard::markLetter(QChar letter)
     for (int i = 0; i < 4; ++i) {
         const bool chosen = letter == exam::slotLetter(i);
         badges[i]->setPixmap(badgePixmap(exam::slotLetter(i), chosen));
-        options[i]->setStyleSheet(chosen ? chosenBox : plainBox);
+        // A style sheet is parsed anew whenever it is set: only a box whose look changes gets its new one.
+        const QString& sheet = chosen ? chosenBox : plainBox;
+        if (options[i]->styleSheet() != sheet)
+            options[i]->setStyleSheet(sheet);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
 #include "core/settings/Settings.h"
+#include "tools/Catalog.h"
 #include "tools/Content.h"
 #include "tools/DatabaseBuilder.h"
 #include "tools/EngineFolder.h"
@@ -560,6 +561,59 @@ private slots:
         QCOMPARE(count(db, "ADM_REACTIVOS"), 120);
         db.disconnect();
         checkBankDecodes(content::load(folder.contentPath()));
+    }
+
+    // The next exam and student ids come from generators: at the highest id after every build and
+    // refresh, moved on by any id written without them, back to the highest left when the highest row
+    // is deleted, and never the same for two attachments.
+    void idGeneratorsFollowTheTables()
+    {
+        fixture::ProgramFolder folder;
+        QVERIFY2(folder.ok(), qPrintable(folder.error));
+        const auto values = [] {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            const auto v
+                = qMakePair(catalog::sequenceValue(db, "GEN_EXAMENES"), catalog::sequenceValue(db, "GEN_USUARIOS"));
+            db.disconnect();
+            return v;
+        };
+        QCOMPARE(values(), qMakePair(qint64(0), qint64(0)));
+
+        fixture::addExamRecords(5, 1);
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            db.append("ADM_USUARIOS", { { "USUA_ID", 7 }, { "USUA_LOGIN", "abc" }, { "USUA_AREA", "3" } });
+            db.disconnect();
+        }
+        QCOMPARE(values(), qMakePair(qint64(5), qint64(7)));
+
+        {
+            Connection first(Connection::mainDatabase), second(Connection::mainDatabase);
+            first.connect();
+            second.connect();
+            const auto next = [](Connection& db) {
+                return db.query("SELECT NEXT VALUE FOR GEN_EXAMENES AS N FROM RDB$DATABASE").integer(0, "N");
+            };
+            QCOMPARE(next(first), 6);
+            QCOMPARE(next(second), 7);
+            first.rollback();
+            QCOMPARE(next(first), 8); // taken ids are not given back by a rollback
+            // Deleting the highest exam brings the generator back to the highest one left.
+            first.execute("DELETE FROM ADM_EXAMENES WHERE EXA_ID = 5");
+            QCOMPARE(catalog::sequenceValue(first, "GEN_EXAMENES"), qint64(4));
+            first.execute("DELETE FROM ADM_EXAMENES WHERE EXA_ID = 2");
+            QCOMPARE(catalog::sequenceValue(first, "GEN_EXAMENES"), qint64(4));
+            first.rollback();
+            first.execute("ALTER SEQUENCE GEN_EXAMENES RESTART WITH 0");
+            first.execute("ALTER SEQUENCE GEN_USUARIOS RESTART WITH 100");
+            first.disconnect();
+            second.disconnect();
+        }
+        DatabaseBuilder builder(folder.path(), [](const QString&) {});
+        builder.build(content::load(folder.contentPath()));
+        QCOMPARE(values(), qMakePair(qint64(5), qint64(7)));
     }
 
     void validationFindsADamagedIndex()

@@ -27,6 +27,18 @@ namespace {
         db.commit();
     }
 
+    void replaceIndex(Connection& db, const char* retired, const char* name, const char* definition)
+    {
+        if (!catalog::hasIndex(db, QLatin1String(name))) {
+            db.execute(QLatin1String(definition));
+            db.commit();
+        }
+        if (catalog::hasIndex(db, QLatin1String(retired))) {
+            db.execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(retired)));
+            db.commit();
+        }
+    }
+
     void record(Connection& db, const Step& step)
     {
         db.execute(QStringLiteral("UPDATE OR INSERT INTO ADM_VERSIONES (VER_NUMERO, VER_NOMBRE, VER_FECHA) "
@@ -34,6 +46,19 @@ namespace {
             { { "v", step.version }, { "n", step.name }, { "f", QDateTime::currentDateTime() } });
     }
 
+}
+
+void ensureSequences(Connection& db)
+{
+    for (const schema::Sequence& s : schema::mainSequences()) {
+        if (!catalog::hasSequence(db, s.name)) {
+            db.execute(schema::sequenceDefinition(s));
+            db.commit();
+        }
+        // Always written anew, like the draw's procedure: the newest definition wins.
+        db.execute(schema::sequenceTriggerDefinition(s));
+        db.commit();
+    }
 }
 
 const QList<Step>& mainSteps()
@@ -44,6 +69,17 @@ const QList<Step>& mainSteps()
                 createVersionTable(db);
                 // Filled for every question by the refresh of the bank that follows.
                 addColumn(db, "ADM_REACTIVOS", "REA_EXPLICACION", "BLOB SUB_TYPE TEXT");
+            } },
+        { 2, QStringLiteral("generadores de los números de exámenes y de estudiantes; historial y sorteo por índice"),
+            [](Connection& db) {
+                // The generators are set from the tables by the refresh of the bank that follows.
+                ensureSequences(db);
+                // A student's exams of a subject, and a subject's questions, in id order come from one
+                // index alone, instead of a walk through every row in id order.
+                replaceIndex(db, "IX_EXAMENES_HISTORIA", "IX_EXAMENES_HISTORIA_ORDEN",
+                    "CREATE INDEX IX_EXAMENES_HISTORIA_ORDEN ON ADM_EXAMENES (EXA_MATERIA, EXA_USUA_ID, EXA_ID)");
+                replaceIndex(db, "IX_REACTIVOS_MATERIA", "IX_REACTIVOS_MATERIA_ORDEN",
+                    "CREATE INDEX IX_REACTIVOS_MATERIA_ORDEN ON ADM_REACTIVOS (REA_MATERIA, REA_ID)");
             } },
     };
     return steps;

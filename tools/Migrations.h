@@ -26,6 +26,9 @@ const QList<Step>& careersSteps();
 // returns the names of the steps applied.
 QStringList bringForward(Connection& db, int found, const QList<Step>& steps);
 
+// Creates the id generators of the main database where they are missing, and (re)writes their triggers.
+void ensureSequences(Connection& db);
+
 // Records every step as done, for a database made with the newest tables.
 void recordAll(Connection& db, const QList<Step>& steps);
 

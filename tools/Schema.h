@@ -30,6 +30,20 @@ QList<Column> addedColumns();
 int varcharLength(const QString& table, const QString& column);
 QStringList mainIndexes(); // CREATE INDEX statements, names unique
 QStringList careersIndexes();
+
+// A generator of the next id of a table: it stands at the table's highest id (set by every build and
+// refresh, and kept there by a trigger when rows are written with ids of their own or the highest is
+// deleted), and the program takes NEXT VALUE FOR it: the highest id + 1, never the same for two
+// programs.
+struct Sequence {
+    QString name; // CREATE SEQUENCE name
+    QString table;
+    QString column;
+    QString trigger; // the trigger that keeps it at or above the column's highest value
+};
+QList<Sequence> mainSequences();
+QString sequenceDefinition(const Sequence& s);
+QString sequenceTriggerDefinition(const Sequence& s);
 QString procedureDefinition();
 QStringList externalFunctions();
 

@@ -21,15 +21,18 @@ std::optional<Account> findAccount(Connection& db, const QString& key)
 
 Account registerAccount(Connection& db, const QString& key, const QString& fullName, const QString& areaCode)
 {
-    const int n = db.query(QStringLiteral("SELECT COUNT(*) AS N FROM ADM_USUARIOS")).integer(0, QStringLiteral("N"));
+    // The generator stands at the highest USUA_ID (the number of accounts, as ids run 1..n), so no
+    // account is counted and no two programs give the same id.
+    const int id = db.query(QStringLiteral("SELECT NEXT VALUE FOR GEN_USUARIOS AS N FROM RDB$DATABASE"))
+                       .integer(0, QStringLiteral("N"));
     const QByteArray& passphrase = Settings::current().keyPassphrase;
     const QString storedKey = cipher::encipherKey(passphrase, key);
     const QString storedName = cipher::encipherKey(passphrase, fullName);
     db.append(QStringLiteral("ADM_USUARIOS"),
-        { { "USUA_ID", n + 1 }, { "USUA_LOGIN", storedKey }, { "USUA_NOMBRE", storedName }, { "USUA_AREA", areaCode },
+        { { "USUA_ID", id }, { "USUA_LOGIN", storedKey }, { "USUA_NOMBRE", storedName }, { "USUA_AREA", areaCode },
             { "USUA_FECHAALTA", QDateTime::currentDateTime() } });
     db.commit();
-    return Account { n + 1, areaCode };
+    return Account { id, areaCode };
 }
 
 }

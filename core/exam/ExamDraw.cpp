@@ -3,6 +3,8 @@
 #include "ExamRandom.h"
 #include "core/data/Connection.h"
 
+#include <algorithm>
+
 namespace exam {
 
 void emptyWorkTables(Connection& db)
@@ -14,16 +16,15 @@ void emptyWorkTables(Connection& db)
 
 int nextExamId(Connection& db)
 {
-    if (db.query(QStringLiteral("Select FIRST 1 EXA_ID from ADM_EXAMENES")).isEmpty())
-        return 1;
-    return db.query(QStringLiteral("Select max(EXA_ID) as EXA1 from ADM_EXAMENES")).integer(0, QStringLiteral("EXA1"))
-        + 1;
+    // The generator stands at the highest EXA_ID (0 on an empty table) and moves on outside any
+    // transaction, so no exam is read and no two programs get the same id.
+    return db.query(QStringLiteral("SELECT NEXT VALUE FOR GEN_EXAMENES AS EXA1 FROM RDB$DATABASE"))
+        .integer(0, QStringLiteral("EXA1"));
 }
 
 void warmUp(Connection& db, int count)
 {
-    for (int i = 0; i < count; ++i)
-        db.query(QStringLiteral("SELECT NALEAT2(1000) FROM RDB$DATABASE"));
+    db.executeEach(QStringLiteral("SELECT NALEAT2(1000) FROM RDB$DATABASE"), std::vector<Values>(std::max(count, 0)));
     db.commit();
 }
 
@@ -34,15 +35,16 @@ int storeDrawnQuestions(Connection& db, int subjectCode, int limit, int examId, 
                        .arg(limit)
                        .arg(subjectCode));
     int position = lastPosition;
-    for (int i = 0; i < drawn.count(); ++i) {
-        ++position;
-        db.execute(
-            QStringLiteral(
-                "INSERT INTO ADM_EXAMENESDETALLE (DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,DEX_RCU,DEX_DIF) "
-                "Values (:id,:reactivo,:examen,:orden,0,0,1)"),
-            { { "id", position }, { "reactivo", drawn.text(i, "CADENA").toInt() }, { "examen", examId },
-                { "orden", drawn.integer(i, "ORDEN") } });
-    }
+    std::vector<Values> rows;
+    rows.reserve(static_cast<std::size_t>(drawn.count()));
+    for (int i = 0; i < drawn.count(); ++i)
+        rows.push_back({ { "id", ++position }, { "reactivo", drawn.text(i, "CADENA").toInt() }, { "examen", examId },
+            { "orden", drawn.integer(i, "ORDEN") } });
+    db.executeEach(
+        QStringLiteral(
+            "INSERT INTO ADM_EXAMENESDETALLE (DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,DEX_RCU,DEX_DIF) "
+            "Values (:id,:reactivo,:examen,:orden,0,0,1)"),
+        rows);
     return position;
 }
 

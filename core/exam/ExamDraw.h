@@ -6,15 +6,15 @@ class Connection;
 class ExamRandom;
 
 // Building a new exam in the database: empties the work tables, appends the exam's ADM_EXAMENES row
-// (id = highest + 1, 1 on an empty table), moves the database's random sequence on by a warm-up
-// drawn from the program's generator, and stores the drawn questions as work rows 1..n.
+// (id = highest + 1, 1 on an empty table, from the generator GEN_EXAMENES), moves the database's random sequence on by
+// a warm-up drawn from the program's generator, and stores the drawn questions as work rows 1..n.
 namespace exam {
 
 inline constexpr int subjectExamQuestions = 25;
 
 // Empties ADM_EXAMENESDETALLE, ADM_CADENA and ADM_CADENA2 (connected).
 void emptyWorkTables(Connection& db);
-// The next EXA_ID (connected).
+// The next EXA_ID, taken from the generator (connected): the highest + 1, 1 on an empty table.
 int nextExamId(Connection& db);
 
 struct Draw {
@@ -25,7 +25,8 @@ struct Draw {
 // The whole draw of a subject exam; connects and disconnects.
 Draw drawSubjectExam(Connection& db, int subjectCode, int userId, const QString& areaCode, ExamRandom& random);
 
-// Runs "SELECT NALEAT2(1000) FROM RDB$DATABASE" `count` times, then commits (connected).
+// Runs "SELECT NALEAT2(1000) FROM RDB$DATABASE" `count` times (prepared once), then commits
+// (connected).
 void warmUp(Connection& db, int count);
 // Appends the draw of one subject as work rows after `lastPosition`; returns the new last position.
 int storeDrawnQuestions(Connection& db, int subjectCode, int limit, int examId, int lastPosition);

@@ -51,6 +51,8 @@ std::vector<RowScore> scoreWorkRows(Connection& db, const QStringList& answers)
 {
     std::vector<RowScore> out;
     const ResultSet rows = db.query(QStringLiteral("Select * from ADM_EXAMENESDETALLE ORDER BY DEX_ID"));
+    std::vector<Values> written;
+    written.reserve(static_cast<std::size_t>(rows.count()));
     for (int r = 0; r < rows.count(); ++r) {
         // The r-th row answers to position r + 1, since DEX_ID runs 1..n.
         const QString letter = answers.value(r + 1, QStringLiteral("0"));
@@ -58,12 +60,14 @@ std::vector<RowScore> scoreWorkRows(Connection& db, const QStringList& answers)
         const int chosen = slot >= 0 ? rows.integer(r, QStringLiteral("DEX_OPC%1_ID").arg(slotLetter(slot))) : -1;
         const int correctId = rows.integer(r, QStringLiteral("DEX_RC"));
         const int position = rows.integer(r, QStringLiteral("DEX_ID"));
-        db.update(QStringLiteral("ADM_EXAMENESDETALLE"),
-            { { "DEX_RESPUESTAUSUARIO", slot >= 0 ? letter : QStringLiteral("0") }, { "DEX_RCU", chosen },
-                { "DEX_DIF", correctId - chosen } },
-            QStringLiteral("DEX_ID"), position);
+        written.push_back({ { "respuesta", slot >= 0 ? letter : QStringLiteral("0") }, { "rcu", chosen },
+            { "dif", correctId - chosen }, { "id", position } });
         out.push_back({ position, chosen > 0, chosen > 0 && chosen == correctId });
     }
+    // One statement for every row, prepared once.
+    db.executeEach(QStringLiteral("UPDATE ADM_EXAMENESDETALLE SET DEX_RESPUESTAUSUARIO = :respuesta, DEX_RCU = :rcu, "
+                                  "DEX_DIF = :dif WHERE DEX_ID = :id"),
+        written);
     db.commit();
     return out;
 }

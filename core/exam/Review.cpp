@@ -36,18 +36,15 @@ int prepareReview(Connection& db)
         db.execute(QStringLiteral("ALTER TABLE ADM_EXAMENESDETALLE2 ADD DEX_ID2 DM_INTEGER"));
         db.commit();
     }
+    // The copy numbers its rows 1..m in exam order as it writes them: one statement.
     const QString columns = workColumns().join(',');
-    db.execute(QStringLiteral(
-        "INSERT INTO ADM_EXAMENESDETALLE2 (%1) select %1 from ADM_EXAMENESDETALLE WHERE DEX_DIF<>0 ORDER BY DEX_ID")
-                   .arg(columns));
-    db.commit();
-    const ResultSet copied = db.query(QStringLiteral("Select DEX_ID from ADM_EXAMENESDETALLE2 ORDER BY DEX_ID"));
-    for (int r = 0; r < copied.count(); ++r)
-        db.update(QStringLiteral("ADM_EXAMENESDETALLE2"), { { "DEX_ID2", r + 1 } }, QStringLiteral("DEX_ID"),
-            copied.integer(r, "DEX_ID"));
+    const int copied = db.execute(QStringLiteral("INSERT INTO ADM_EXAMENESDETALLE2 (%1,DEX_ID2) select %1, "
+                                                 "ROW_NUMBER() OVER (ORDER BY DEX_ID) from ADM_EXAMENESDETALLE "
+                                                 "WHERE DEX_DIF<>0 ORDER BY DEX_ID")
+                                      .arg(columns));
     db.commit();
     db.disconnect();
-    return copied.count();
+    return copied;
 }
 
 namespace {
