@@ -10,8 +10,8 @@
 
 #include "app/ErrorReport.h"
 #include "app/Program.h"
-#include "widgets/Screen.h"
 #include "support/Drive.h"
+#include "widgets/Screen.h"
 
 #include <QFile>
 #include <QLineEdit>
