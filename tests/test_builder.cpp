@@ -257,8 +257,8 @@ private slots:
                           "      - \"Opción 3 de 5\"\n      - \"Opción 4 de 5\"\n")
             << QByteArray() << QByteArray("  - id: 1251005") << "falta la lista «options»";
         QTest::newRow("question without level")
-            << bank << QByteArray("1251006\n    topic: \"Tema 1\"\n    level: fácil\n")
-            << QByteArray("1251006\n    topic: \"Tema 1\"\n") << QByteArray("  - id: 1251006") << "falta «level»";
+            << bank << QByteArray("1251006\n    topic: \"Aritmética\"\n    level: fácil\n")
+            << QByteArray("1251006\n    topic: \"Aritmética\"\n") << QByteArray("  - id: 1251006") << "falta «level»";
         QTest::newRow("passage without id")
             << passages << QByteArray("  - id: 125402\n    source") << QByteArray("  - source")
             << QByteArray("  - source") << "falta el «id» del caso";
@@ -300,7 +300,7 @@ private slots:
         // Lengths of the columns the texts are stored in.
         QTest::newRow("career name too long") << careers << QByteArray("\"Carrera 006\"") << long201 << long201
                                               << "«name» tiene 201 caracteres; caben como máximo 200";
-        QTest::newRow("topic too long") << bank << QByteArray("\"Tema 3\"") << '"' + QByteArray(101, 't') + '"'
+        QTest::newRow("topic too long") << bank << QByteArray("\"Geometría\"") << '"' + QByteArray(101, 't') + '"'
                                         << QByteArray(101, 't')
                                         << "«topic» tiene 101 caracteres; caben como máximo 100";
         QTest::newRow("zone name too long")
@@ -327,6 +327,17 @@ private slots:
         QTest::newRow("control character escape")
             << bank << QByteArray("\"Porque sí.\"") << QByteArray("\"Porque\\a sí.\"") << QByteArray("Porque\\a")
             << "el texto contiene el carácter de control U\\+0007";
+
+        // Topics come from the subject's list, written exactly.
+        QTest::newRow("topic outside the list")
+            << bank << QByteArray("\"Geometría\"") << QByteArray("\"Trigonometría\"") << QByteArray("\"Trigonometría\"")
+            << "el tema «Trigonometría» no es de la materia 1251; sus temas son: "
+               "Aritmética, Álgebra";
+        QTest::newRow("topic of another subject")
+            << bank << QByteArray("\"Geometría\"") << QByteArray("\"Sintaxis\"") << QByteArray("\"Sintaxis\"")
+            << "el tema «Sintaxis» no es de la materia 1251";
+        QTest::newRow("topic without its accent") << bank << QByteArray("\"Geometría\"") << QByteArray("\"Geometria\"")
+                                                  << QByteArray("\"Geometria\"") << "el tema «Geometria» no es de";
 
         // Zones are told apart by their names.
         QTest::newRow("repeated zone name") << careers << QByteArray("\"Zona 4\"") << QByteArray("\"zona 2\"")
@@ -386,12 +397,12 @@ private slots:
         const QString careerName = QString(200, QChar(0xF1));
         const QString zoneName = QString(100, QChar(0xE9));
         const QString shortName = QString::fromUtf8("€").repeated(40);
-        const QString topic = QString(100, QChar('t'));
+        const QString topic = QStringLiteral("Probabilidad y estadística"); // topics come from the list
         const QString careers = QDir(dir.path()).filePath("careers.yaml");
         replaceBytes(careers, "\"Carrera 006\"", '"' + careerName.toUtf8() + '"');
         replaceBytes(careers, "\"Zona 2\"", '"' + zoneName.toUtf8() + '"');
         replaceBytes(careers, "\"Z4\"", '"' + shortName.toUtf8() + '"');
-        replaceBytes(QDir(dir.path()).filePath("bank/1251/preguntas.yaml"), "topic: \"Tema 3\"",
+        replaceBytes(QDir(dir.path()).filePath("bank/1251/preguntas.yaml"), "topic: \"Geometría\"",
             "topic: \"" + topic.toUtf8() + '"');
         QVERIFY(problemsOf(dir.path()).isEmpty());
         fixture::ProgramFolder folder(dir.path());
