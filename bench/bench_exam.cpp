@@ -76,6 +76,7 @@ void BM_GradeSubjectExam(benchmark::State& state)
         db.connect();
         const exam::Totals t = exam::totals(exam::scoreWorkRows(db, answers));
         exam::storeGrade(db, examId, 1253, t, 25, { exam::gradeColumn(1253) });
+        db.commit();
         db.disconnect();
     }
 }

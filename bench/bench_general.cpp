@@ -44,7 +44,12 @@ void BM_GradeGeneralExam(benchmark::State& state)
             answers[n] = right == QLatin1Char('A') ? QStringLiteral("B") : QStringLiteral("A");
     }
     for (auto _ : state) {
+        // An exam grades once: the history of the previous round goes first, outside the timing.
+        state.PauseTiming();
         db.connect();
+        db.execute("DELETE FROM ADM_RESPUESTAS WHERE RES_EXA_ID = :id", { { "id", draw.examId } });
+        db.commit();
+        state.ResumeTiming();
         const exam::Grading grading = exam::gradeExam(db, draw.examId, answers, exam::generalExamRules());
         if (!grading.graded())
             state.SkipWithError("the exam was not graded");

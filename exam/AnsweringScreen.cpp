@@ -126,6 +126,9 @@ void AnsweringScreen::prepareShowing()
     clockLabel->setText(QStringLiteral("00:00:00"));
     clockStart = exam_clock::nowMs();
     clockTimer->start();
+    shownMs.clear();
+    visitPosition = 0;
+    visitStart = clockStart;
 
     Variables::AnsweredCount = 0;
     Variables::CorrectCount = 0;
@@ -137,6 +140,8 @@ void AnsweringScreen::startAnswering(int count)
 {
     Variables::QuestionCount = count;
     answers = QStringList(count + 1, QStringLiteral("0"));
+    shownMs.assign(static_cast<std::size_t>(count) + 1, 0);
+    visitPosition = 1; // from the start of the clock
     board->resetSheet(count);
     loadQuestion(1);
     board->markLetter(board->markedLetter());
@@ -151,8 +156,18 @@ void AnsweringScreen::refreshSheet(int p)
         p, answers.value(p) != QLatin1String("0") ? ExamBoard::Cell::CurrentAnswered : ExamBoard::Cell::Current);
 }
 
+void AnsweringScreen::switchVisit(int next)
+{
+    const std::int64_t now = exam_clock::nowMs();
+    if (visitPosition > 0 && static_cast<std::size_t>(visitPosition) < shownMs.size())
+        shownMs[static_cast<std::size_t>(visitPosition)] += now - visitStart;
+    visitPosition = next;
+    visitStart = now;
+}
+
 void AnsweringScreen::loadQuestion(int p)
 {
+    switchVisit(p);
     beforeLoad(p);
     const QString answer = answers.value(p, QStringLiteral("0"));
     const int slot = answer.size() == 1 ? exam::slotOf(answer.at(0)) : -1;
@@ -251,8 +266,9 @@ void AnsweringScreen::grade()
     Variables::ResultWrong.clear();
     Variables::ResultUnanswered.clear();
     Variables::ResultGrade.clear();
+    switchVisit(visitPosition); // the time up to now counts; a refused exam goes on with the same visit
     db->connect();
-    const exam::Grading grading = exam::gradeExam(*db, Variables::ExamId, answers, rules);
+    const exam::Grading grading = exam::gradeExam(*db, Variables::ExamId, answers, rules, shownMs);
     Variables::AnsweredCount = grading.overall.answered;
     Variables::CorrectCount = grading.overall.correct;
     if (!grading.graded()) {

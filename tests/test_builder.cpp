@@ -565,11 +565,26 @@ private slots:
             db.append("ADM_USUARIOS", { { "USUA_ID", 1 }, { "USUA_LOGIN", "abc" }, { "USUA_AREA", "3" } });
             db.execute(
                 "INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) VALUES (1,1251,1,1,3)");
+            // The exam's answer history: one question that stays, one the refresh retires.
+            for (const int question : { 1252005, 1252030 })
+                db.execute(
+                    "INSERT INTO ADM_RESPUESTAS (RES_EXA_ID, RES_POSICION, RES_REA_ID, RES_OPCION, RES_CORRECTA, "
+                    "RES_SEGUNDOS) VALUES (1, :p, :q, :o, 1, 12.5)",
+                    { { "p", question % 100 }, { "q", question }, { "o", question * 10 + 2 } });
             db.commit();
             db.disconnect();
         }
         replaceInFile(
             QDir(folder.contentPath()).filePath("bank/1252/preguntas.yaml"), "Pregunta 5 de 1252", "Pregunta cambiada");
+        {
+            // Question 1252030, the file's last, is retired.
+            QFile f(QDir(folder.contentPath()).filePath("bank/1252/preguntas.yaml"));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const QByteArray text = f.readAll();
+            const qsizetype at = text.indexOf("  - id: 1252030\n");
+            QVERIFY(at > 0);
+            QVERIFY(f.resize(at));
+        }
         Settings::current() = Settings();
         DatabaseBuilder builder(folder.path(), [](const QString&) {});
         builder.prepareSettings();
@@ -580,7 +595,13 @@ private slots:
         db.connect();
         QCOMPARE(count(db, "ADM_USUARIOS"), 1);
         QCOMPARE(count(db, "ADM_EXAMENES"), 1);
-        QCOMPARE(count(db, "ADM_REACTIVOS"), 120);
+        QCOMPARE(count(db, "ADM_REACTIVOS"), 119);
+        const ResultSet history = db.query("SELECT * FROM ADM_RESPUESTAS ORDER BY RES_REA_ID");
+        QCOMPARE(history.count(), 2);
+        QCOMPARE(history.integer(1, "RES_REA_ID"), 1252030);
+        QCOMPARE(history.integer(1, "RES_OPCION"), 12520302);
+        QCOMPARE(history.number(1, "RES_SEGUNDOS"), 12.5);
+        QVERIFY(db.query("SELECT REA_ID FROM ADM_REACTIVOS WHERE REA_ID = 1252030").isEmpty());
         db.disconnect();
         checkBankDecodes(content::load(folder.contentPath()));
     }

@@ -45,6 +45,19 @@ const QList<Step>& mainSteps()
                 // Filled for every question by the refresh of the bank that follows.
                 addColumn(db, "ADM_REACTIVOS", "REA_EXPLICACION", "BLOB SUB_TYPE TEXT");
             } },
+        // Version 2 belongs to the id generators, a change made alongside this one; until it joins,
+        // its step does nothing.
+        { 2, QStringLiteral("generadores de identificadores"), [](Connection&) {} },
+        { 3, QStringLiteral("historial de respuestas"),
+            [](Connection& db) {
+                // Starts empty: the exams graded before it have no answers recorded.
+                if (!catalog::hasRelation(db, QStringLiteral("ADM_RESPUESTAS"))) {
+                    db.execute(schema::answersTable().create);
+                    db.commit();
+                    db.execute(schema::answersIndex());
+                    db.commit();
+                }
+            } },
     };
     return steps;
 }
