@@ -6,6 +6,7 @@
 #include "core/exam/ExamClock.h"
 #include "core/exam/ExamDraw.h"
 #include "core/exam/ExamRandom.h"
+#include "core/exam/Pacing.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
@@ -266,6 +267,7 @@ void AnsweringScreen::grade()
     Variables::ResultWrong.clear();
     Variables::ResultUnanswered.clear();
     Variables::ResultGrade.clear();
+    Variables::ResultPace.clear();
     switchVisit(visitPosition); // the time up to now counts; a refused exam goes on with the same visit
     db->connect();
     const exam::Grading grading = exam::gradeExam(*db, Variables::ExamId, answers, rules, shownMs);
@@ -282,6 +284,7 @@ void AnsweringScreen::grade()
     Variables::ResultWrong = grading.resultTexts.value(1);
     Variables::ResultUnanswered = grading.resultTexts.value(2);
     Variables::ResultGrade = grading.resultTexts.value(3);
+    Variables::ResultPace = exam::slowQuestionsText(shownMs, limitSeconds(), rules.questionCount);
     if (rules.perSubject)
         Variables::SubjectResult = grading.subjectTexts;
     clockTimer->stop();

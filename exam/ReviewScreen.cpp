@@ -4,7 +4,9 @@
 #include "ExamChooserScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
+#include "core/exam/ExamDraw.h"
 #include "core/exam/ExamRandom.h"
+#include "core/exam/Pacing.h"
 #include "core/exam/Review.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GraphicButton.h"
@@ -35,6 +37,7 @@ ReviewScreen::ReviewScreen()
                                                "un marco verde azulado."));
     menuButton = new GraphicButton(QStringLiteral("gbmenu"), QStringLiteral("Menú"), this);
     menuButton->setGeometry(616, 548, 160, 40);
+    paceLabel = makeLabel(QStringLiteral("lblTiempo"), {}, QRect(24, 554, 580, 28), 13, false, look::body);
     connectGuarded(board, &ExamBoard::numberClicked, this, [this](int p) {
         currentPosition = p;
         loadQuestion(p);
@@ -67,6 +70,7 @@ void ReviewScreen::onShow()
     currentPosition = 1;
     board->markLetter(QChar());
     board->resetSheet(reviewLength);
+    examTimes = exam::readReviewTimes(*db, Variables::ExamId, reviewLength);
     loadQuestion(1);
 
     exam::readCorrectLetters(*db, correctLetters);
@@ -87,6 +91,9 @@ void ReviewScreen::loadQuestion(int p)
     if (q.preparedNow && !q.correctLetter().isNull())
         correctLetters[p] = QString(q.correctLetter());
     loadedPosition = p;
+    paceLabel->setText(exam::positionTimeText(
+        p >= 0 && static_cast<std::size_t>(p) < examTimes.size() ? examTimes[static_cast<std::size_t>(p)] : -1,
+        Variables::ExamMinutes.toInt() * 60, exam::subjectExamQuestions));
     board->finishLoad(q);
 }
 

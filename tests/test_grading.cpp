@@ -206,7 +206,7 @@ private slots:
         fakeNow += 2500;
         for (int p = 3; p <= 11; ++p) {
             exam_driver::show(p);
-            fakeNow += 100 * p;
+            fakeNow += 100 * p + (p == 5 ? 120'000 : 0); // 5 takes more than twice the pace
             answer(p, correctLetter(p));
         }
         QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
@@ -217,7 +217,7 @@ private slots:
         expected[1] = 3000 + 1000 + 2500;
         expected[2] = 5000 + 700;
         for (int p = 3; p <= 11; ++p)
-            expected[static_cast<std::size_t>(p)] = 100 * p;
+            expected[static_cast<std::size_t>(p)] = 100 * p + (p == 5 ? 120'000 : 0);
         std::int64_t sum = 0;
         int correct = 0;
         for (int i = 0; i < rows.count(); ++i) {
@@ -230,6 +230,16 @@ private slots:
         QCOMPARE(sum, fakeNow - start);
         QCOMPARE(correct, 10);
         QCOMPARE(examRow(examId).integer(0, "EXA_ACIERTOS"), 10);
+        // The result counts the slow question; the review shows each position's time beside the pace:
+        // its first position is the exam's second (wrong), its second the first left unanswered.
+        QCOMPARE(screens().subjectResult->paceNote->text(),
+            QStringLiteral("Preguntas que te tomaron más del doble del ritmo (57,6 s): 1"));
+        QTest::mouseClick(screens().subjectResult->reviewButton, Qt::LeftButton);
+        ReviewScreen* review = screens().review;
+        QVERIFY(review->isVisible());
+        QCOMPARE(review->paceLabel->text(), QStringLiteral("Tiempo en esta pregunta: 5 s · ritmo: 57,6 s"));
+        QTest::mouseClick(review->board->cellLabels[1], Qt::LeftButton);
+        QCOMPARE(review->paceLabel->text(), QStringLiteral("Tiempo en esta pregunta: 0 s · ritmo: 57,6 s"));
     }
 
     void answerRowsAfterGrading()
