@@ -36,6 +36,7 @@ inline QString ResultCorrect;
 inline QString ResultWrong;
 inline QString ResultUnanswered;
 inline QString ResultGrade;
+inline QString ResultPace; // the results' line on the questions that took more than twice the pace
 
 // Per-subject blocks of the general exam: correct, wrong, unanswered, grade.
 inline std::array<QStringList, 4> SubjectResult;

@@ -6,6 +6,7 @@
 #include "core/exam/ExamClock.h"
 #include "core/exam/ExamDraw.h"
 #include "core/exam/ExamRandom.h"
+#include "core/exam/Pacing.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
@@ -135,6 +136,9 @@ void AnsweringScreen::prepareShowing()
     clockLabel->setText(QStringLiteral("00:00:00"));
     clockStart = exam_clock::nowMs();
     clockTimer->start();
+    shownMs.clear();
+    visitPosition = 0;
+    visitStart = clockStart;
 
     Variables::AnsweredCount = 0;
     Variables::CorrectCount = 0;
@@ -147,6 +151,8 @@ void AnsweringScreen::startAnswering(int count)
     Variables::QuestionCount = count;
     answers = QStringList(count + 1, QStringLiteral("0"));
     flags = QList<bool>(count + 1, false);
+    shownMs.assign(static_cast<std::size_t>(count) + 1, 0);
+    visitPosition = 1; // from the start of the clock
     board->resetSheet(count);
     refreshProgress();
     loadQuestion(1);
@@ -186,8 +192,18 @@ void AnsweringScreen::toggleFlag()
     flagButton->setAccessibleName(flagButton->text());
 }
 
+void AnsweringScreen::switchVisit(int next)
+{
+    const std::int64_t now = exam_clock::nowMs();
+    if (visitPosition > 0 && static_cast<std::size_t>(visitPosition) < shownMs.size())
+        shownMs[static_cast<std::size_t>(visitPosition)] += now - visitStart;
+    visitPosition = next;
+    visitStart = now;
+}
+
 void AnsweringScreen::loadQuestion(int p)
 {
+    switchVisit(p);
     beforeLoad(p);
     const QString answer = answers.value(p, QStringLiteral("0"));
     const int slot = answer.size() == 1 ? exam::slotOf(answer.at(0)) : -1;
@@ -295,8 +311,10 @@ void AnsweringScreen::grade()
     Variables::ResultWrong.clear();
     Variables::ResultUnanswered.clear();
     Variables::ResultGrade.clear();
+    Variables::ResultPace.clear();
+    switchVisit(visitPosition); // the time up to now counts; a refused exam goes on with the same visit
     db->connect();
-    const exam::Grading grading = exam::gradeExam(*db, Variables::ExamId, answers, rules);
+    const exam::Grading grading = exam::gradeExam(*db, Variables::ExamId, answers, rules, shownMs);
     Variables::AnsweredCount = grading.overall.answered;
     Variables::CorrectCount = grading.overall.correct;
     if (!grading.graded()) {
@@ -310,6 +328,7 @@ void AnsweringScreen::grade()
     Variables::ResultWrong = grading.resultTexts.value(1);
     Variables::ResultUnanswered = grading.resultTexts.value(2);
     Variables::ResultGrade = grading.resultTexts.value(3);
+    Variables::ResultPace = exam::slowQuestionsText(shownMs, limitSeconds(), rules.questionCount);
     if (rules.perSubject)
         Variables::SubjectResult = grading.subjectTexts;
     clockTimer->stop();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class GraphicButton;
 class QLabel;
@@ -43,6 +44,9 @@ public:
 
     QStringList answers; // entry p: letter of position p, "0" for none; entry 0 unused
     QList<bool> flags; // entry p: position p is marked for later; the grading never reads it
+    // Entry p: milliseconds position p has been on screen, over its visits, by the exam's clock, up to
+    // the start of the current visit; entry 0 unused. The time the exam is built counts for the first.
+    std::vector<std::int64_t> shownMs;
     int currentPosition = 1;
     int loadedPosition = 0;
     int timeOver = 0;
@@ -88,9 +92,13 @@ protected:
 private:
     void refreshSheet(int position);
     void refreshProgress();
+    // Ends the visit of the position on screen (its time goes into shownMs) and starts one of `next`.
+    void switchVisit(int next);
     // The clock has reached zero, or a grade is stored: leaving is no longer the student's to choose.
     bool gradingTookOver() const;
     void setClockColour(const QColor& colour);
     QString heading;
     std::int64_t clockStart = 0;
+    int visitPosition = 0; // the position whose time runs now (0: none)
+    std::int64_t visitStart = 0;
 };

@@ -82,6 +82,8 @@ GeneralResultScreen::GeneralResultScreen()
         }
     }
 
+    paceNote = makeLabel(QStringLiteral("lblRitmo"), {}, QRect(24, 488, 752, 22), 13);
+    paceNote->setAlignment(Qt::AlignCenter);
     menuButton = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("MENÚ"), this);
     menuButton->setGeometry(320, 512, 160, 44);
     menuButton->setToolTip(QStringLiteral("Volver a los exámenes"));
@@ -108,6 +110,7 @@ void GeneralResultScreen::fill()
     wrongCount->setText(Variables::ResultWrong);
     unansweredCount->setText(Variables::ResultUnanswered);
     gradeValue->setText(Variables::ResultGrade);
+    paceNote->setText(Variables::ResultPace);
     if (Variables::ExamGraded != 1)
         return;
     for (int r = 0; r < 4; ++r) {

@@ -4,7 +4,9 @@
 #include "ExamChooserScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
+#include "core/exam/ExamDraw.h"
 #include "core/exam/ExamRandom.h"
+#include "core/exam/Pacing.h"
 #include "core/exam/Review.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GraphicButton.h"
@@ -79,6 +81,7 @@ ReviewScreen::ReviewScreen()
         mark->hide();
         verdictMarks[static_cast<std::size_t>(i)] = mark;
     }
+    paceLabel = makeLabel(QStringLiteral("lblTiempo"), {}, QRect(24, 554, 580, 28), 13, false, look::body);
     connectGuarded(board, &ExamBoard::numberClicked, this, [this](int p) {
         currentPosition = p;
         loadQuestion(p);
@@ -115,6 +118,7 @@ void ReviewScreen::onShow()
     board->markLetter(QChar());
     board->resetSheet(reviewLength);
     hideSolution();
+    examTimes = exam::readReviewTimes(*db, Variables::ExamId, reviewLength);
     loadQuestion(1);
 
     entries = exam::readReviewEntries(*db, correctLetters);
@@ -190,6 +194,9 @@ void ReviewScreen::loadQuestion(int p)
     if (q.preparedNow && !q.correctLetter().isNull())
         correctLetters[p] = QString(q.correctLetter());
     loadedPosition = p;
+    paceLabel->setText(exam::positionTimeText(
+        p >= 0 && static_cast<std::size_t>(p) < examTimes.size() ? examTimes[static_cast<std::size_t>(p)] : -1,
+        Variables::ExamMinutes.toInt() * 60, exam::subjectExamQuestions));
     board->finishLoad(q);
     showPositionInfo(p);
     if (solutionShown.value(p) || reviewAnswers.value(p) != QLatin1String("0"))

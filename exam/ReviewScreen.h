@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
 
     QStringList reviewAnswers; // entry p: letter answered in the review, "0" for none
     QStringList correctLetters; // entry p: letter of the slot holding the correct option
+    QLabel* paceLabel; // lblTiempo: the time the position took in the exam, beside the pace
+    std::vector<std::int64_t> examTimes; // entry p: ms on screen in the exam, -1 when not recorded
     int reviewLength = 0;
     int currentPosition = 1;
     int loadedPosition = 0;

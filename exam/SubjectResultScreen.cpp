@@ -51,6 +51,8 @@ SubjectResultScreen::SubjectResultScreen()
     reviewButton->setGeometry(230, 440, 160, 44);
     backButton = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Regresar"), this);
     backButton->setGeometry(410, 440, 160, 44);
+    paceNote = makeLabel(QStringLiteral("lblRitmo"), {}, QRect(40, 500, 720, 28), 14);
+    paceNote->setAlignment(Qt::AlignCenter);
     connectGuarded(backButton, &GraphicButton::clicked, this, &SubjectResultScreen::back);
     connectGuarded(reviewButton, &GraphicButton::clicked, this, &SubjectResultScreen::review);
 }
@@ -69,6 +71,7 @@ void SubjectResultScreen::fill()
     wrongCount->setText(Variables::ResultWrong);
     unansweredCount->setText(Variables::ResultUnanswered);
     gradeValue->setText(Variables::ResultGrade);
+    paceNote->setText(Variables::ResultPace);
     if (!correctCount->text().isEmpty())
         reviewButton->show();
     // A perfect exam leaves nothing to review: its review button only goes back.

@@ -23,6 +23,7 @@ public:
     GraphicButton* backButton; // gb1
     GraphicButton* reviewButton; // gb2
     QLabel* reviewHint; // Label9: what the review button does
+    QLabel* paceNote; // lblRitmo: the questions that took more than twice the pace
 
     void back();
     void review();

@@ -305,14 +305,15 @@ private slots:
         QTemporaryDir dir;
         fixture::writeContent(dir.path());
         const Content c = load(dir.path());
-        // Question n has topic "Tema (n % 3 + 1)" and level fácil, media or difícil for n % 3 = 0, 1, 2.
+        // Question n has the (n % 3 + 1)-th topic of its subject and level fácil, media or difícil for
+        // n % 3 = 0, 1, 2: in 1253 Ortografía, Acentuación and Puntuación.
         const QString md = checks::countTable(c, true);
         QVERIFY(md.contains(
             QStringLiteral("### 1253 Estructura de la lengua\n\n| Tema | Fácil | Media | Difícil | Total |")));
-        QVERIFY(md.contains(QStringLiteral("| Tema 1 | 10 | 0 | 0 | 10 |\n| Tema 2 | 0 | 10 | 0 | 10 |")));
+        QVERIFY(md.contains(QStringLiteral("| Acentuación | 0 | 10 | 0 | 10 |\n| Ortografía | 10 | 0 | 0 | 10 |")));
         QVERIFY(md.contains(QStringLiteral("| **Total** | **10** | **10** | **10** | **30** |")));
         const QString text = checks::countTable(c, false);
-        QVERIFY(text.contains(QRegularExpression(QStringLiteral("\n  Tema 3 +0 +0 +10 +10\n"))));
+        QVERIFY(text.contains(QRegularExpression(QStringLiteral("\n  Puntuación +0 +0 +10 +10\n"))));
     }
 
     void oskadbCheckRunsTheChecks()

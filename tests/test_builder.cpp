@@ -246,8 +246,8 @@ private slots:
                           "      - \"Opción 3 de 5\"\n      - \"Opción 4 de 5\"\n")
             << QByteArray() << QByteArray("  - id: 1251005") << "falta la lista «options»";
         QTest::newRow("question without level")
-            << bank << QByteArray("1251006\n    topic: \"Tema 1\"\n    level: fácil\n")
-            << QByteArray("1251006\n    topic: \"Tema 1\"\n") << QByteArray("  - id: 1251006") << "falta «level»";
+            << bank << QByteArray("1251006\n    topic: \"Aritmética\"\n    level: fácil\n")
+            << QByteArray("1251006\n    topic: \"Aritmética\"\n") << QByteArray("  - id: 1251006") << "falta «level»";
         QTest::newRow("passage without id")
             << passages << QByteArray("  - id: 125402\n    source") << QByteArray("  - source")
             << QByteArray("  - source") << "falta el «id» del caso";
@@ -289,7 +289,7 @@ private slots:
         // Lengths of the columns the texts are stored in.
         QTest::newRow("career name too long") << careers << QByteArray("\"Carrera 006\"") << long201 << long201
                                               << "«name» tiene 201 caracteres; caben como máximo 200";
-        QTest::newRow("topic too long") << bank << QByteArray("\"Tema 3\"") << '"' + QByteArray(101, 't') + '"'
+        QTest::newRow("topic too long") << bank << QByteArray("\"Geometría\"") << '"' + QByteArray(101, 't') + '"'
                                         << QByteArray(101, 't')
                                         << "«topic» tiene 101 caracteres; caben como máximo 100";
         QTest::newRow("zone name too long")
@@ -316,6 +316,17 @@ private slots:
         QTest::newRow("control character escape")
             << bank << QByteArray("\"Porque sí.\"") << QByteArray("\"Porque\\a sí.\"") << QByteArray("Porque\\a")
             << "el texto contiene el carácter de control U\\+0007";
+
+        // Topics come from the subject's list, written exactly.
+        QTest::newRow("topic outside the list")
+            << bank << QByteArray("\"Geometría\"") << QByteArray("\"Trigonometría\"") << QByteArray("\"Trigonometría\"")
+            << "el tema «Trigonometría» no es de la materia 1251; sus temas son: "
+               "Aritmética, Álgebra";
+        QTest::newRow("topic of another subject")
+            << bank << QByteArray("\"Geometría\"") << QByteArray("\"Sintaxis\"") << QByteArray("\"Sintaxis\"")
+            << "el tema «Sintaxis» no es de la materia 1251";
+        QTest::newRow("topic without its accent") << bank << QByteArray("\"Geometría\"") << QByteArray("\"Geometria\"")
+                                                  << QByteArray("\"Geometria\"") << "el tema «Geometria» no es de";
 
         // Zones are told apart by their names.
         QTest::newRow("repeated zone name") << careers << QByteArray("\"Zona 4\"") << QByteArray("\"zona 2\"")
@@ -375,12 +386,12 @@ private slots:
         const QString careerName = QString(200, QChar(0xF1));
         const QString zoneName = QString(100, QChar(0xE9));
         const QString shortName = QString::fromUtf8("€").repeated(40);
-        const QString topic = QString(100, QChar('t'));
+        const QString topic = QStringLiteral("Probabilidad y estadística"); // topics come from the list
         const QString careers = QDir(dir.path()).filePath("careers.yaml");
         replaceBytes(careers, "\"Carrera 006\"", '"' + careerName.toUtf8() + '"');
         replaceBytes(careers, "\"Zona 2\"", '"' + zoneName.toUtf8() + '"');
         replaceBytes(careers, "\"Z4\"", '"' + shortName.toUtf8() + '"');
-        replaceBytes(QDir(dir.path()).filePath("bank/1251/preguntas.yaml"), "topic: \"Tema 3\"",
+        replaceBytes(QDir(dir.path()).filePath("bank/1251/preguntas.yaml"), "topic: \"Geometría\"",
             "topic: \"" + topic.toUtf8() + '"');
         QVERIFY(problemsOf(dir.path()).isEmpty());
         fixture::ProgramFolder folder(dir.path());
@@ -543,11 +554,26 @@ private slots:
             db.append("ADM_USUARIOS", { { "USUA_ID", 1 }, { "USUA_LOGIN", "abc" }, { "USUA_AREA", "3" } });
             db.execute(
                 "INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) VALUES (1,1251,1,1,3)");
+            // The exam's answer history: one question that stays, one the refresh retires.
+            for (const int question : { 1252005, 1252030 })
+                db.execute(
+                    "INSERT INTO ADM_RESPUESTAS (RES_EXA_ID, RES_POSICION, RES_REA_ID, RES_OPCION, RES_CORRECTA, "
+                    "RES_SEGUNDOS) VALUES (1, :p, :q, :o, 1, 12.5)",
+                    { { "p", question % 100 }, { "q", question }, { "o", question * 10 + 2 } });
             db.commit();
             db.disconnect();
         }
         fixture::replaceInFile(
             QDir(folder.contentPath()).filePath("bank/1252/preguntas.yaml"), "Pregunta 5 de 1252", "Pregunta cambiada");
+        {
+            // Question 1252030, the file's last, is retired.
+            QFile f(QDir(folder.contentPath()).filePath("bank/1252/preguntas.yaml"));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const QByteArray text = f.readAll();
+            const qsizetype at = text.indexOf("  - id: 1252030\n");
+            QVERIFY(at > 0);
+            QVERIFY(f.resize(at));
+        }
         Settings::current() = Settings();
         DatabaseBuilder builder(folder.path(), [](const QString&) {});
         builder.prepareSettings();
@@ -558,7 +584,13 @@ private slots:
         db.connect();
         QCOMPARE(count(db, "ADM_USUARIOS"), 1);
         QCOMPARE(count(db, "ADM_EXAMENES"), 1);
-        QCOMPARE(count(db, "ADM_REACTIVOS"), 120);
+        QCOMPARE(count(db, "ADM_REACTIVOS"), 119);
+        const ResultSet history = db.query("SELECT * FROM ADM_RESPUESTAS ORDER BY RES_REA_ID");
+        QCOMPARE(history.count(), 2);
+        QCOMPARE(history.integer(1, "RES_REA_ID"), 1252030);
+        QCOMPARE(history.integer(1, "RES_OPCION"), 12520302);
+        QCOMPARE(history.number(1, "RES_SEGUNDOS"), 12.5);
+        QVERIFY(db.query("SELECT REA_ID FROM ADM_REACTIVOS WHERE REA_ID = 1252030").isEmpty());
         db.disconnect();
         checkBankDecodes(content::load(folder.contentPath()));
     }

@@ -8,6 +8,7 @@
 #include "core/exam/ExamGrading.h"
 #include "core/exam/GeneralDraw.h"
 #include "core/exam/Grading.h"
+#include "core/exam/Pacing.h"
 #include "core/history/GradeHistory.h"
 
 #include <QLocale>
@@ -283,6 +284,48 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(exam_clock::remainingSeconds(limit, elapsed), remaining);
         QCOMPARE(exam_clock::text(remaining), text);
+    }
+
+    // The pace is the limit over the questions; "slow" is strictly more than twice it, to the millisecond.
+    void pacing_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QString>("pace");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("subject, quick") << 24 * 60 << 25 << 42'900LL << "57,6 s"
+                                        << "Tiempo en esta pregunta: 42 s · ritmo: 57,6 s";
+        QTest::newRow("subject, exactly twice") << 24 * 60 << 25 << 115'200LL << "57,6 s"
+                                                << "Tiempo en esta pregunta: 1 min 55 s · ritmo: 57,6 s";
+        QTest::newRow("subject, a millisecond more")
+            << 24 * 60 << 25 << 115'201LL << "57,6 s"
+            << "Tiempo en esta pregunta: 1 min 55 s · ritmo: 57,6 s (más del doble)";
+        QTest::newRow("general, exactly twice") << 120 * 60 << 100 << 144'000LL << "72 s"
+                                                << "Tiempo en esta pregunta: 2 min 24 s · ritmo: 72 s";
+        QTest::newRow("general, never shown") << 120 * 60 << 100 << 0LL << "72 s"
+                                              << "Tiempo en esta pregunta: 0 s · ritmo: 72 s";
+        QTest::newRow("not recorded") << 24 * 60 << 25 << -1LL << "57,6 s"
+                                      << "";
+    }
+    void pacing()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, questions);
+        QFETCH(qint64, ms);
+        QFETCH(QString, pace);
+        QFETCH(QString, line);
+        QCOMPARE(exam::paceText(limit, questions), pace);
+        QCOMPARE(exam::positionTimeText(ms, limit, questions), line);
+    }
+    void slowQuestionsAreCounted()
+    {
+        // Entry 0 is no position; 115 200 ms is twice 57.6 s and is not counted.
+        const std::vector<std::int64_t> shown { 999'999, 115'200, 115'201, 0, 300'000, 10'000 };
+        QCOMPARE(exam::slowCount(shown, 24 * 60, 25), 2);
+        QCOMPARE(exam::slowQuestionsText(shown, 24 * 60, 25),
+            QStringLiteral("Preguntas que te tomaron más del doble del ritmo (57,6 s): 2"));
+        QCOMPARE(exam::slowCount({}, 24 * 60, 25), 0);
     }
 
     // Tests move time on through the clock's source; without one it is the steady clock.

@@ -200,8 +200,12 @@ private slots:
                                    : exam::drawSubjectExam(db, 1253, 1, "1", random).examId;
         const exam::GradingRules rules = general ? exam::generalExamRules() : exam::subjectExamRules(1253);
         const DrawnExam drawn = prepared(db, examId, rules.questionCount, random);
+        // Position p was on screen p seconds and 7 ms.
+        std::vector<std::int64_t> shownMs(static_cast<std::size_t>(rules.questionCount) + 1, 0);
+        for (int p = 1; p <= rules.questionCount; ++p)
+            shownMs[static_cast<std::size_t>(p)] = p * 1000 + 7;
         db.connect();
-        const exam::Grading g = exam::gradeExam(db, examId, drawn.answers(right, wrong), rules);
+        const exam::Grading g = exam::gradeExam(db, examId, drawn.answers(right, wrong), rules, shownMs);
         QCOMPARE(int(g.refusal), refusal);
         QCOMPARE(g.graded(), refusal == int(exam::Refusal::None));
         QCOMPARE(g.overall.answered, right + wrong);
@@ -222,6 +226,58 @@ private slots:
             QCOMPARE(row.integer(0, "EXA_SINCONTESTAR"), rules.questionCount - right - wrong);
             QCOMPARE(row.integer(0, "EXA_MATERIA"), rules.subjectCode);
         }
+        // The answer history: one row per position of a graded exam, none of a refused one.
+        const ResultSet history = db.query(
+            QStringLiteral(
+                "Select R.*, D.DEX_REACTIVO, D.DEX_RCU, D.DEX_RC from ADM_RESPUESTAS R join ADM_EXAMENESDETALLE D "
+                "on D.DEX_ID = R.RES_POSICION where R.RES_EXA_ID = :id order by R.RES_POSICION"),
+            { { "id", examId } });
+        QCOMPARE(history.count(), g.graded() ? rules.questionCount : 0);
+        for (int i = 0; i < history.count(); ++i) {
+            const int p = i + 1;
+            QCOMPARE(history.integer(i, "RES_POSICION"), p);
+            QCOMPARE(history.integer(i, "RES_REA_ID"), history.integer(i, "DEX_REACTIVO"));
+            QCOMPARE(history.isNull(i, "RES_OPCION"), p > right + wrong);
+            if (p <= right + wrong)
+                QCOMPARE(history.integer(i, "RES_OPCION"), history.integer(i, "DEX_RCU"));
+            QCOMPARE(history.integer(i, "RES_CORRECTA"), p <= right ? 1 : 0);
+            QCOMPARE(qRound64(history.number(i, "RES_SEGUNDOS") * 1000), p * 1000 + 7); // to the millisecond
+        }
+        db.disconnect();
+    }
+
+    // A failure in the middle of the grading leaves neither grade nor history, and grading again
+    // writes every row: an exception raised by the engine on the 13th row stands for the fault.
+    void gradingFailingMidwayKeepsNothingHalfWritten()
+    {
+        Connection db(Connection::mainDatabase);
+        const int examId = exam::drawSubjectExam(db, 1252, 1, "1", random).examId;
+        const DrawnExam drawn = prepared(db, examId, exam::subjectExamQuestions, random);
+        db.connect();
+        db.script({ QStringLiteral("CREATE EXCEPTION E_FALLO_PRUEBA 'fallo de prueba'"), QStringLiteral("COMMIT WORK"),
+            QStringLiteral("CREATE TRIGGER T_FALLO_PRUEBA FOR ADM_RESPUESTAS BEFORE INSERT AS BEGIN "
+                           "IF (NEW.RES_POSICION = 13) THEN EXCEPTION E_FALLO_PRUEBA; END"),
+            QStringLiteral("COMMIT WORK") });
+        const QStringList answers = drawn.answers(12, 8);
+        const exam::GradingRules rules = exam::subjectExamRules(1252);
+        QVERIFY_THROWS_EXCEPTION(DbError, exam::gradeExam(db, examId, answers, rules));
+        const auto stored = [&] {
+            return db.query(QStringLiteral("Select (Select count(*) from ADM_RESPUESTAS where RES_EXA_ID = :id) as N, "
+                                           "(Select EXA_CALIF from ADM_EXAMENES where EXA_ID = :id) as G "
+                                           "from RDB$DATABASE"),
+                { { "id", examId } });
+        };
+        db.disconnect(); // what a disconnect commits must not bring half a grading back
+        db.connect();
+        QCOMPARE(stored().integer(0, "N"), 0);
+        QVERIFY(stored().isNull(0, "G"));
+        db.script({ QStringLiteral("DROP TRIGGER T_FALLO_PRUEBA"), QStringLiteral("DROP EXCEPTION E_FALLO_PRUEBA"),
+            QStringLiteral("COMMIT WORK") });
+        QVERIFY(exam::gradeExam(db, examId, answers, rules).graded());
+        db.disconnect();
+        db.connect();
+        QCOMPARE(stored().integer(0, "N"), exam::subjectExamQuestions);
+        QCOMPARE(stored().number(0, "G"), 4.8);
         db.disconnect();
     }
 

@@ -177,6 +177,72 @@ private slots:
         QCOMPARE(examRow(Variables::ExamId).integer(0, "EXA_ACIERTOS"), 10);
     }
 
+    // The answer history gets one row per position, written when the exam is graded and not when it
+    // is refused; each position's seconds are the sum of its visits by the exam's clock (the time the
+    // exam took to build counts for the first), and together they are the time the exam ran.
+    void answerHistoryTimesAddUpToTheExamsTime()
+    {
+        const std::int64_t start = fakeNow;
+        SubjectExamScreen* exam = exam_driver::start(1253);
+        const int examId = Variables::ExamId;
+        const auto history = [examId] {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            ResultSet rs
+                = db.query(QStringLiteral("Select * from ADM_RESPUESTAS where RES_EXA_ID = :id order by RES_POSICION"),
+                    { { "id", examId } });
+            db.disconnect();
+            return rs;
+        };
+        fakeNow += 3000;
+        answer(1, correctLetter(1));
+        fakeNow += 1000;
+        exam_driver::show(2);
+        fakeNow += 5000;
+        answer(2, wrongLetter(2));
+        QCOMPARE(gradeAndReadNotice(), QStringLiteral("MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR"));
+        QCOMPARE(history().count(), 0);
+        fakeNow += 700; // still on 2, behind the notice
+        exam_driver::show(1);
+        fakeNow += 2500;
+        for (int p = 3; p <= 11; ++p) {
+            exam_driver::show(p);
+            fakeNow += 100 * p + (p == 5 ? 120'000 : 0); // 5 takes more than twice the pace
+            answer(p, correctLetter(p));
+        }
+        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        QVERIFY(screens().subjectResult->isVisible());
+        const ResultSet rows = history();
+        QCOMPARE(rows.count(), exam::subjectExamQuestions);
+        std::vector<std::int64_t> expected(26, 0);
+        expected[1] = 3000 + 1000 + 2500;
+        expected[2] = 5000 + 700;
+        for (int p = 3; p <= 11; ++p)
+            expected[static_cast<std::size_t>(p)] = 100 * p + (p == 5 ? 120'000 : 0);
+        std::int64_t sum = 0;
+        int correct = 0;
+        for (int i = 0; i < rows.count(); ++i) {
+            const std::int64_t ms = qRound64(rows.number(i, "RES_SEGUNDOS") * 1000);
+            QCOMPARE(ms, expected[static_cast<std::size_t>(i + 1)]);
+            QCOMPARE(rows.isNull(i, "RES_OPCION"), i + 1 > 11);
+            sum += ms;
+            correct += rows.integer(i, "RES_CORRECTA");
+        }
+        QCOMPARE(sum, fakeNow - start);
+        QCOMPARE(correct, 10);
+        QCOMPARE(examRow(examId).integer(0, "EXA_ACIERTOS"), 10);
+        // The result counts the slow question; the review shows each position's time beside the pace:
+        // its first position is the exam's second (wrong), its second the first left unanswered.
+        QCOMPARE(screens().subjectResult->paceNote->text(),
+            QStringLiteral("Preguntas que te tomaron más del doble del ritmo (57,6 s): 1"));
+        QTest::mouseClick(screens().subjectResult->reviewButton, Qt::LeftButton);
+        ReviewScreen* review = screens().review;
+        QVERIFY(review->isVisible());
+        QCOMPARE(review->paceLabel->text(), QStringLiteral("Tiempo en esta pregunta: 5 s · ritmo: 57,6 s"));
+        QTest::mouseClick(review->board->cellLabels[1], Qt::LeftButton);
+        QCOMPARE(review->paceLabel->text(), QStringLiteral("Tiempo en esta pregunta: 0 s · ritmo: 57,6 s"));
+    }
+
     void answerRowsAfterGrading()
     {
         // Position of a three-option question: D, a letter without an option, is no answer there. The

@@ -248,6 +248,8 @@ private slots:
         DatabaseBuilder(folder, [&log](const QString& line) { log << line; }).build(bank);
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 1:")), qPrintable(log.join('\n')));
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 2:")), qPrintable(log.join('\n')));
+        QVERIFY2(
+            log.join('\n').contains(QStringLiteral("versión 3: historial de respuestas")), qPrintable(log.join('\n')));
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);
@@ -261,6 +263,15 @@ private slots:
         checkVersionTwoObjects(12, 1);
         QCOMPARE(versionOf(Connection::careersDatabase), schema_version::careers);
         QVERIFY(schema_version::startupProblem().isEmpty());
+        {
+            // The answer history is there, empty: the exams graded before it recorded no answers.
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_RESPUESTAS").integer(0, "N"), 0);
+            QVERIFY(!db.query("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_RESPUESTAS_REACTIVO'")
+                         .isEmpty());
+            db.disconnect();
+        }
         {
             Connection db(Connection::mainDatabase);
             db.connect();

@@ -2,6 +2,7 @@
 
 #include "Schema.h"
 #include "core/data/Cp1252.h"
+#include "core/exam/Topics.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -322,6 +323,12 @@ namespace {
             item.hasId = r.integer(shown, q, "id", QStringLiteral("el «id» de la pregunta"), item.id);
             item.topic = r.text(shown, q, "topic");
             r.fits(shown, q, "topic", item.topic, topicLength);
+            if (!item.topic.isEmpty() && !exam::subjectTopics(subject).contains(item.topic))
+                r.problem(shown, Reader::child(q, "topic"),
+                    QStringLiteral("el tema «%1» no es de la materia %2; sus temas son: %3")
+                        .arg(item.topic)
+                        .arg(subject)
+                        .arg(exam::subjectTopics(subject).join(QStringLiteral(", "))));
             const QString level = r.text(shown, q, "level");
             item.level = levelOf(level);
             if (!level.isEmpty() && item.level == 0)

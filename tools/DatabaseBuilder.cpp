@@ -539,10 +539,10 @@ void DatabaseBuilder::refreshMain(const content::Content& content)
     PendingFile pending(folder, Connection::mainDatabase);
     copyDatabaseFile(finalName, pending.path);
     const auto studentRows = [](Connection& db) {
-        return db.query("SELECT (SELECT COUNT(*) FROM ADM_USUARIOS) AS U, (SELECT COUNT(*) FROM ADM_EXAMENES) AS E "
-                        "FROM RDB$DATABASE");
+        return db.query("SELECT (SELECT COUNT(*) FROM ADM_USUARIOS) AS U, (SELECT COUNT(*) FROM ADM_EXAMENES) AS E, "
+                        "(SELECT COUNT(*) FROM ADM_RESPUESTAS) AS R FROM RDB$DATABASE");
     };
-    int accounts = 0, exams = 0;
+    int accounts = 0, exams = 0, answered = 0;
     {
         Connection db(pending.name);
         db.connect();
@@ -560,6 +560,7 @@ void DatabaseBuilder::refreshMain(const content::Content& content)
         const ResultSet before = studentRows(db);
         accounts = before.integer(0, "U");
         exams = before.integer(0, "E");
+        answered = before.integer(0, "R");
         for (const char* table :
             { "ADM_DETREACTIVO", "ADM_REACTIVOS", "ADM_CASOS", "ADM_CALIFICACIONESDECARRERAS", "ADM_REGIONES" })
             db.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
@@ -571,8 +572,9 @@ void DatabaseBuilder::refreshMain(const content::Content& content)
         db.connect();
         const ResultSet after = studentRows(db);
         db.disconnect();
-        if (after.integer(0, "U") != accounts || after.integer(0, "E") != exams)
-            throw BuildError(QStringLiteral("La copia de %1 no conserva las cuentas y los exámenes; no se reemplazó.")
+        if (after.integer(0, "U") != accounts || after.integer(0, "E") != exams || after.integer(0, "R") != answered)
+            throw BuildError(QStringLiteral("La copia de %1 no conserva las cuentas, los exámenes y las respuestas; "
+                                            "no se reemplazó.")
                                  .arg(Connection::mainDatabase));
     }
     setLinger(pending.name);
@@ -580,10 +582,11 @@ void DatabaseBuilder::refreshMain(const content::Content& content)
     validate(pending.path);
     moveIntoPlace(pending.path, finalName);
     pending.moved = true;
-    log(QStringLiteral("%1 actualizado (cuentas conservadas: %2; exámenes conservados: %3)")
+    log(QStringLiteral("%1 actualizado (cuentas conservadas: %2; exámenes conservados: %3; respuestas conservadas: %4)")
             .arg(finalName)
             .arg(accounts)
-            .arg(exams));
+            .arg(exams)
+            .arg(answered));
 }
 
 void DatabaseBuilder::createCareers(const content::Content& content)

@@ -81,6 +81,16 @@ const QList<Step>& mainSteps()
                 replaceIndex(db, "IX_REACTIVOS_MATERIA", "IX_REACTIVOS_MATERIA_ORDEN",
                     "CREATE INDEX IX_REACTIVOS_MATERIA_ORDEN ON ADM_REACTIVOS (REA_MATERIA, REA_ID)");
             } },
+        { 3, QStringLiteral("historial de respuestas"),
+            [](Connection& db) {
+                // Starts empty: the exams graded before it have no answers recorded.
+                if (!catalog::hasRelation(db, QStringLiteral("ADM_RESPUESTAS"))) {
+                    db.execute(schema::answersTable().create);
+                    db.commit();
+                    db.execute(schema::answersIndex());
+                    db.commit();
+                }
+            } },
     };
     return steps;
 }

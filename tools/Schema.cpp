@@ -30,6 +30,18 @@ Table versionTable()
         "VER_FECHA TIMESTAMP)" };
 }
 
+Table answersTable()
+{
+    // RES_OPCION is the chosen option's id (as in DEX_RCU), null for no answer; RES_SEGUNDOS the time
+    // the question was on screen over all its visits, in seconds to the millisecond.
+    return { "ADM_RESPUESTAS",
+        "CREATE TABLE ADM_RESPUESTAS (RES_EXA_ID INTEGER NOT NULL, RES_POSICION INTEGER NOT NULL, "
+        "RES_REA_ID INTEGER NOT NULL, RES_OPCION INTEGER, RES_CORRECTA SMALLINT NOT NULL, "
+        "RES_SEGUNDOS NUMERIC(9,3) NOT NULL, PRIMARY KEY (RES_EXA_ID, RES_POSICION))" };
+}
+
+QString answersIndex() { return QStringLiteral("CREATE INDEX IX_RESPUESTAS_REACTIVO ON ADM_RESPUESTAS (RES_REA_ID)"); }
+
 QList<Table> mainTables()
 {
     return {
@@ -69,6 +81,7 @@ QList<Table> mainTables()
             "CALCAR_REGION INTEGER NOT NULL, CALCAR_AREAS INTEGER NOT NULL, CALCAR_NOMBRE VARCHAR(200) NOT NULL, "
             "CALCAR_RM NUMERIC(6,2), CALCAR_MAT NUMERIC(6,2), CALCAR_RV NUMERIC(6,2), CALCAR_ESP NUMERIC(6,2), "
             "CALCAR_GLOBAL NUMERIC(6,2))" },
+        answersTable(),
     };
 }
 
@@ -117,6 +130,7 @@ QStringList mainIndexes()
         "CREATE INDEX IX_EXAMENESDETALLE_ID ON ADM_EXAMENESDETALLE (DEX_ID)",
         "CREATE INDEX IX_EXAMENESDETALLE2_ID2 ON ADM_EXAMENESDETALLE2 (DEX_ID2)",
         "CREATE INDEX IX_CALCAR_REGION ON ADM_CALIFICACIONESDECARRERAS (CALCAR_REGION, CALCAR_AREAS)",
+        answersIndex(),
     };
 }
 

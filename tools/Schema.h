@@ -21,6 +21,12 @@ struct Column {
 QString domainDefinition();
 // ADM_VERSIONES: one row per version step a database has been through (both databases hold it).
 Table versionTable();
+// ADM_RESPUESTAS: the answer history, one row per question of every graded exam. It belongs to the
+// students like ADM_EXAMENES: a rebuild of the bank keeps it, and a question retired from the bank keeps
+// its rows (no key ties them to ADM_REACTIVOS).
+Table answersTable();
+// Its index for the statistics per question and topic.
+QString answersIndex();
 QList<Table> mainTables();
 QList<Table> careersTables();
 // Columns added to existing databases after their first release.

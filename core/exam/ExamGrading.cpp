@@ -1,5 +1,7 @@
 #include "ExamGrading.h"
 
+#include "core/data/Connection.h"
+
 namespace exam {
 
 GradingRules subjectExamRules(int subjectCode, int questionCount)
@@ -24,7 +26,8 @@ GradingRules generalExamRules()
     return r;
 }
 
-Grading gradeExam(Connection& db, int examId, const QStringList& answers, const GradingRules& rules)
+Grading gradeExam(Connection& db, int examId, const QStringList& answers, const GradingRules& rules,
+    const std::vector<std::int64_t>& shownMs)
 {
     Grading g;
     const std::vector<RowScore> rows = scoreWorkRows(db, answers);
@@ -32,7 +35,14 @@ Grading gradeExam(Connection& db, int examId, const QStringList& answers, const 
     g.refusal = decide(g.overall.answered, g.overall.correct, rules.threshold);
     if (!g.graded())
         return g;
-    storeGrade(db, examId, rules.subjectCode, g.overall, rules.questionCount, rules.gradeColumns);
+    try {
+        storeGrade(db, examId, rules.subjectCode, g.overall, rules.questionCount, rules.gradeColumns);
+        recordAnswers(db, examId, rows, shownMs);
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
     const int correct = g.overall.correct;
     const int answered = g.overall.answered;
     g.resultTexts = { QString::number(correct), QString::number(answered - correct),

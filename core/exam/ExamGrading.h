@@ -6,6 +6,8 @@
 
 #include <QStringList>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 class Connection;
 
@@ -41,7 +43,11 @@ struct Grading {
 };
 
 // Writes `answers` (entry p is the letter of position p, "0" for none) into the work rows, decides,
-// and when the exam can be graded stores the grade in the ADM_EXAMENES row `examId` (connected; commits).
-Grading gradeExam(Connection& db, int examId, const QStringList& answers, const GradingRules& rules);
+// and when the exam can be graded stores the grade in the ADM_EXAMENES row `examId` and the answer
+// history with the milliseconds each position was on screen (`shownMs`, entry p for position p), in one
+// transaction: a refused exam writes no history, and a failure on the way leaves neither grade nor
+// history (the transaction is rolled back, the error goes on). Connected; commits.
+Grading gradeExam(Connection& db, int examId, const QStringList& answers, const GradingRules& rules,
+    const std::vector<std::int64_t>& shownMs = {});
 
 }

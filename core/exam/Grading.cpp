@@ -4,6 +4,7 @@
 #include "core/data/Connection.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 namespace exam {
@@ -62,7 +63,8 @@ std::vector<RowScore> scoreWorkRows(Connection& db, const QStringList& answers)
         const int position = rows.integer(r, QStringLiteral("DEX_ID"));
         written.push_back({ { "respuesta", slot >= 0 ? letter : QStringLiteral("0") }, { "rcu", chosen },
             { "dif", correctId - chosen }, { "id", position } });
-        out.push_back({ position, chosen > 0, chosen > 0 && chosen == correctId });
+        out.push_back({ position, chosen > 0, chosen > 0 && chosen == correctId,
+            rows.integer(r, QStringLiteral("DEX_REACTIVO")), chosen > 0 ? chosen : 0 });
     }
     // One statement for every row, prepared once.
     db.executeEach(QStringLiteral("UPDATE ADM_EXAMENESDETALLE SET DEX_RESPUESTAUSUARIO = :respuesta, DEX_RCU = :rcu, "
@@ -117,7 +119,23 @@ void storeGrade(
         { { "fecha", QDateTime::currentDateTime() }, { "g", gradeHundredths(t.correct, questionCount) },
             { "aciertos", t.correct }, { "errores", t.answered - t.correct }, { "sin", questionCount - t.answered },
             { "materia", subjectCode }, { "id", examId } });
-    db.commit();
+}
+
+void recordAnswers(
+    Connection& db, int examId, const std::vector<RowScore>& rows, const std::vector<std::int64_t>& shownMs)
+{
+    // The time goes in as whole milliseconds, so the seconds of an exam add up exactly.
+    const QString insert = QStringLiteral(
+        "INSERT INTO ADM_RESPUESTAS (RES_EXA_ID, RES_POSICION, RES_REA_ID, RES_OPCION, RES_CORRECTA, RES_SEGUNDOS) "
+        "VALUES (:exa, :pos, :rea, :opc, :ok, CAST(:ms AS NUMERIC(12,3)) / 1000)");
+    for (const RowScore& r : rows) {
+        const std::size_t p = static_cast<std::size_t>(r.position);
+        const std::int64_t ms = p < shownMs.size() ? std::max<std::int64_t>(shownMs[p], 0) : 0;
+        db.execute(insert,
+            { { "exa", examId }, { "pos", r.position }, { "rea", r.questionId },
+                { "opc", r.answered ? QVariant(r.chosenId) : QVariant(QMetaType(QMetaType::Int)) },
+                { "ok", r.correct ? 1 : 0 }, { "ms", qlonglong(ms) } });
+    }
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
 class Connection;
@@ -25,6 +26,8 @@ struct RowScore {
     int position = 0; // DEX_ID
     bool answered = false; // the chosen slot holds an option
     bool correct = false;
+    int questionId = 0; // DEX_REACTIVO
+    int chosenId = 0; // the chosen option's id (DEX_RCU) when answered
 };
 
 // Writes DEX_RESPUESTAUSUARIO, DEX_RCU and DEX_DIF of every work row from `answers` (entry p is the
@@ -41,8 +44,14 @@ Totals totals(const std::vector<RowScore>& rows, int firstPosition = 1, int last
 QString gradeColumn(int subjectCode);
 
 // Stores a graded exam in its ADM_EXAMENES row: date, grade, counts, subject, and the grade again in
-// each of `gradeColumns` (connected; commits).
+// each of `gradeColumns` (connected; the transaction is left for the caller to commit).
 void storeGrade(
     Connection& db, int examId, int subjectCode, const Totals& t, int questionCount, const QStringList& gradeColumns);
+
+// Writes the answer history of the graded exam `examId`: one ADM_RESPUESTAS row per entry of `rows`,
+// with the milliseconds its position was on screen (`shownMs` entry p for position p, 0 when missing)
+// stored as seconds. Connected; the transaction is left for the caller to commit.
+void recordAnswers(
+    Connection& db, int examId, const std::vector<RowScore>& rows, const std::vector<std::int64_t>& shownMs);
 
 }

@@ -3,6 +3,7 @@
 #include "app/Variables.h"
 #include "core/data/Connection.h"
 #include "core/data/Engine.h"
+#include "core/exam/Topics.h"
 #include "core/settings/Settings.h"
 #include "tools/Content.h"
 #include "tools/DatabaseBuilder.h"
@@ -30,6 +31,8 @@ namespace {
 
 }
 
+QString fixtureTopic(int subject, int k) { return exam::subjectTopics(subject).at(k - 1); }
+
 void writeContent(const QString& folder, const ContentShape& shape)
 {
     for (int subject : content::subjectCodes) {
@@ -47,7 +50,7 @@ void writeContent(const QString& folder, const ContentShape& shape)
             const int id = subject * 1000 + n;
             const int count = n % 10 == 3 ? 3 : (n % 10 == 7 ? 5 : 4);
             const int correct = n % count;
-            out << "  - id: " << id << "\n    topic: \"Tema " << (n % 3 + 1)
+            out << "  - id: " << id << "\n    topic: \"" << fixtureTopic(subject, n % 3 + 1)
                 << "\"\n    level: " << (n % 3 == 0 ? "fácil" : (n % 3 == 1 ? "media" : "difícil")) << "\n";
             if (subject == 1254 && n <= 4)
                 out << "    case: 125401\n";

@@ -18,7 +18,11 @@ struct ContentShape {
 // s*1000+n, its correct option at place (n % 4) + 1 (or fewer for short questions); questions with
 // n % 10 == 3 have three options, n % 10 == 7 five. Subject 1254 has two passages: questions 1-4
 // belong to case 125401, 5-6 to 125402. Question text "Pregunta n de s", option k "Opción k de n".
+// Its topic is fixtureTopic(s, n % 3 + 1), its level fácil, media, difícil for n % 3 = 0, 1, 2.
 void writeContent(const QString& folder, const ContentShape& shape = {});
+
+// The k-th topic (1, 2 or 3) of subject s's list: the fixture uses the first three of each subject.
+QString fixtureTopic(int subject, int k);
 
 class ProgramFolder {
 public:
