@@ -69,7 +69,7 @@ void ReviewScreen::onShow()
     board->resetSheet(reviewLength);
     loadQuestion(1);
 
-    exam::readCorrectLetters(*db, correctLetters);
+    exam::readCorrectLetters(*db, Variables::ExamId, correctLetters);
 }
 
 void ReviewScreen::loadQuestion(int p)
@@ -83,7 +83,7 @@ void ReviewScreen::loadQuestion(int p)
                                     : (a == correctLetters.value(i) ? ExamBoard::Cell::Right : ExamBoard::Cell::Wrong));
     }
     board->setCell(p, ExamBoard::Cell::Current);
-    const exam::ShownQuestion q = exam::loadQuestion(*db, exam::reviewRows, p, ExamRandom::shared());
+    const exam::ShownQuestion q = exam::loadQuestion(*db, exam::reviewRows, Variables::ExamId, p, ExamRandom::shared());
     if (q.preparedNow && !q.correctLetter().isNull())
         correctLetters[p] = QString(q.correctLetter());
     loadedPosition = p;
@@ -114,7 +114,7 @@ bool ReviewScreen::previewKey(QKeyEvent* event)
 
 void ReviewScreen::onClose()
 {
-    exam::clearReview(*db);
+    exam::clearReview(*db, Variables::ExamId);
     reviewAnswers.clear();
     correctLetters.clear();
     screens().examChooser->showScreen();

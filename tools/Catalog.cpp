@@ -37,4 +37,9 @@ bool hasDomain(Connection& db, const QString& name)
     return any(db, "SELECT 1 FROM RDB$FIELDS WHERE RDB$FIELD_NAME = :n", { { "n", name } });
 }
 
+bool hasSequence(Connection& db, const QString& name)
+{
+    return any(db, "SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :n", { { "n", name } });
+}
+
 }

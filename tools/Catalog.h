@@ -12,5 +12,6 @@ bool hasColumn(Connection& db, const QString& table, const QString& column);
 bool hasIndex(Connection& db, const QString& name);
 bool hasFunction(Connection& db, const QString& name);
 bool hasDomain(Connection& db, const QString& name);
+bool hasSequence(Connection& db, const QString& name);
 
 }

@@ -224,7 +224,7 @@ using catalog::hasFunction;
 using catalog::hasIndex;
 using catalog::hasRelation;
 
-QString indexName(const QString& createIndex) { return createIndex.section(' ', 2, 2); }
+using schema::indexName;
 
 // Creates whatever the schema lists and the database lacks; commits each definition on its own.
 void ensureMainSchema(Connection& db, const DatabaseBuilder::Log& log)
@@ -250,6 +250,7 @@ void ensureMainSchema(Connection& db, const DatabaseBuilder::Log& log)
             db.execute(ix);
             db.commit();
         }
+    migrations::ensureSequences(db);
     const QStringList functions = schema::externalFunctions();
     for (const auto& f : functions)
         if (!hasFunction(db, f.section(' ', 3, 3))) {

@@ -20,6 +20,13 @@ struct Step {
 };
 
 const QList<Step>& mainSteps();
+
+// Creates the generators of new exam and student ids where missing and moves each past the highest
+// id its table holds, so that ids taken from them never meet an existing row.
+void ensureSequences(Connection& db);
+// Creates the unique key on USUA_LOGIN where missing; false (and nothing changed) when the accounts
+// already hold a key twice.
+bool ensureUniqueLogin(Connection& db);
 const QList<Step>& careersSteps();
 
 // Applies the steps above version `found`, committing each and recording it in ADM_VERSIONES;

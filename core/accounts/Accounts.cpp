@@ -2,6 +2,8 @@
 
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
+#include "core/data/ConnectionSettings.h"
+#include "core/exam/ExamDraw.h"
 #include "core/settings/Settings.h"
 
 #include <QDateTime>
@@ -21,15 +23,26 @@ std::optional<Account> findAccount(Connection& db, const QString& key)
 
 Account registerAccount(Connection& db, const QString& key, const QString& fullName, const QString& areaCode)
 {
-    const int n = db.query(QStringLiteral("SELECT COUNT(*) AS N FROM ADM_USUARIOS")).integer(0, QStringLiteral("N"));
+    // On a shared database the id comes from the generator, and the unique key on USUA_LOGIN lets
+    // only one of two programs registering the same key at the same moment store it.
+    const int id = connectionSettings.shared()
+        ? exam::takeId(db, QStringLiteral("GEN_USUARIOS"), QStringLiteral("ADM_USUARIOS"), QStringLiteral("USUA_ID"))
+        : db.query(QStringLiteral("SELECT COUNT(*) AS N FROM ADM_USUARIOS")).integer(0, QStringLiteral("N")) + 1;
     const QByteArray& passphrase = Settings::current().keyPassphrase;
     const QString storedKey = cipher::encipherKey(passphrase, key);
     const QString storedName = cipher::encipherKey(passphrase, fullName);
-    db.append(QStringLiteral("ADM_USUARIOS"),
-        { { "USUA_ID", n + 1 }, { "USUA_LOGIN", storedKey }, { "USUA_NOMBRE", storedName }, { "USUA_AREA", areaCode },
-            { "USUA_FECHAALTA", QDateTime::currentDateTime() } });
-    db.commit();
-    return Account { n + 1, areaCode };
+    try {
+        db.append(QStringLiteral("ADM_USUARIOS"),
+            { { "USUA_ID", id }, { "USUA_LOGIN", storedKey }, { "USUA_NOMBRE", storedName }, { "USUA_AREA", areaCode },
+                { "USUA_FECHAALTA", QDateTime::currentDateTime() } });
+        db.commit();
+    } catch (const DbError& e) {
+        if (!e.details.contains(QLatin1String("UQ_USUARIOS_LOGIN"), Qt::CaseInsensitive)
+            && !e.details.contains(QLatin1String("duplicate value"), Qt::CaseInsensitive))
+            throw;
+        throw DbError(QString::fromUtf8(keyTakenNotice), e.details);
+    }
+    return Account { id, areaCode };
 }
 
 }

@@ -324,6 +324,29 @@ int Connection::update(const QString& table, const Values& values, const QString
     return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k").arg(table, sets.join(','), keyColumn), params);
 }
 
+int Connection::updateWhere(const QString& table, const Values& values, const Values& keys)
+{
+    checkIdentifier(table);
+    QStringList sets, conditions;
+    Values params;
+    int i = 0;
+    for (const auto& [column, value] : values) {
+        checkIdentifier(column);
+        const QString mark = QStringLiteral(":v%1").arg(i++);
+        sets << column + QLatin1Char('=') + mark;
+        params << qMakePair(mark, value);
+    }
+    for (const auto& [column, value] : keys) {
+        checkIdentifier(column);
+        const QString mark = QStringLiteral(":k%1").arg(i++);
+        conditions << column + QLatin1Char('=') + mark;
+        params << qMakePair(mark, value);
+    }
+    return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                       .arg(table, sets.join(','), conditions.join(QStringLiteral(" AND "))),
+        params);
+}
+
 void Connection::commit()
 {
     if (!db.isOpen())

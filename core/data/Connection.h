@@ -73,6 +73,8 @@ public:
     // INSERT of one row; UPDATE of the rows whose key column equals `key`.
     void append(const QString& table, const Values& values);
     int update(const QString& table, const Values& values, const QString& keyColumn, const QVariant& key);
+    // UPDATE of the rows whose columns equal every one of `keys`.
+    int updateWhere(const QString& table, const Values& values, const Values& keys);
 
     void commit();
     void rollback();

@@ -15,6 +15,17 @@ struct ConnectionSettings {
     // (Settings::current()).
     const QString* password = nullptr;
 
+    // The database server, "HOST" or "HOST/PORT"; empty for the engine inside the program (the
+    // default). With a server every connection goes there and attaches with `user` to the database
+    // the server knows by `mainDatabase` or `careersDatabase` (an alias or a path on the server).
+    QString server;
+    QString user = QStringLiteral("SYSDBA");
+    QString mainDatabase;
+    QString careersDatabase;
+
+    // Whether other programs work on the same databases at the same time.
+    bool shared() const { return !server.isEmpty(); }
+
     QString currentPassword() const { return password ? *password : QString::fromLatin1(defaultPassword); }
 };
 

@@ -2,18 +2,59 @@
 
 #include "ExamRandom.h"
 #include "core/data/Connection.h"
+#include "core/data/ConnectionSettings.h"
 
 namespace exam {
 
-void emptyWorkTables(Connection& db)
+void clearLeftovers(Connection& db, int userId)
 {
-    db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE"));
-    db.execute(QStringLiteral("DELETE from ADM_CADENA"));
-    db.execute(QStringLiteral("DELETE from ADM_CADENA2"));
+    if (!connectionSettings.shared()) {
+        // The program works alone on its own database: whatever an earlier exam left goes.
+        db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE"));
+        db.execute(QStringLiteral("DELETE from ADM_CADENA"));
+        db.execute(QStringLiteral("DELETE from ADM_CADENA2"));
+        return;
+    }
+    // On a shared database only this student's earlier exams are cleared; other students' exams go on.
+    const QString earlier = QStringLiteral("(SELECT EXA_ID FROM ADM_EXAMENES WHERE EXA_USUA_ID = :u)");
+    const Values student { { "u", userId } };
+    db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE WHERE DEX_EXAMEN IN %1").arg(earlier), student);
+    db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN IN %1").arg(earlier), student);
+    db.execute(QStringLiteral("DELETE from ADM_CADENA WHERE CAD_EXAMEN IN %1").arg(earlier), student);
+    db.execute(QStringLiteral("DELETE from ADM_CADENA2 WHERE CAD2_EXAMEN IN %1").arg(earlier), student);
+}
+
+void emptyWorkTables(Connection& db, int examId)
+{
+    if (!connectionSettings.shared()) {
+        clearLeftovers(db, 0);
+        return;
+    }
+    db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = %1").arg(examId));
+    db.execute(QStringLiteral("DELETE from ADM_CADENA WHERE CAD_EXAMEN = %1").arg(examId));
+    db.execute(QStringLiteral("DELETE from ADM_CADENA2 WHERE CAD2_EXAMEN = %1").arg(examId));
+}
+
+int takeId(Connection& db, const QString& generator, const QString& table, const QString& column)
+{
+    // GEN_ID moves the generator outside every transaction: no two programs get the same value. A
+    // generator behind the table (rows made by an older program) is moved past its highest id.
+    const ResultSet r = db.query(
+        QStringLiteral("SELECT GEN_ID(%1, 1) AS V, (SELECT COALESCE(MAX(%3), 0) FROM %2) AS M FROM RDB$DATABASE")
+            .arg(generator, table, column));
+    const qint64 taken = r.value(0, QStringLiteral("V")).toLongLong();
+    const qint64 highest = r.value(0, QStringLiteral("M")).toLongLong();
+    if (taken > highest)
+        return static_cast<int>(taken);
+    return db
+        .query(QStringLiteral("SELECT GEN_ID(%1, %2) AS V FROM RDB$DATABASE").arg(generator).arg(highest + 1 - taken))
+        .integer(0, QStringLiteral("V"));
 }
 
 int nextExamId(Connection& db)
 {
+    if (connectionSettings.shared())
+        return takeId(db, QStringLiteral("GEN_EXAMENES"), QStringLiteral("ADM_EXAMENES"), QStringLiteral("EXA_ID"));
     if (db.query(QStringLiteral("Select FIRST 1 EXA_ID from ADM_EXAMENES")).isEmpty())
         return 1;
     return db.query(QStringLiteral("Select max(EXA_ID) as EXA1 from ADM_EXAMENES")).integer(0, QStringLiteral("EXA1"))
@@ -50,7 +91,7 @@ Draw drawSubjectExam(Connection& db, int subjectCode, int userId, const QString&
 {
     Draw draw;
     db.connect();
-    emptyWorkTables(db);
+    clearLeftovers(db, userId);
     draw.examId = nextExamId(db);
     db.execute(QStringLiteral("INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) "
                               "Values (:id,:titulo,1,:usuario,:area)"),

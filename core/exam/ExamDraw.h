@@ -12,10 +12,17 @@ namespace exam {
 
 inline constexpr int subjectExamQuestions = 25;
 
-// Empties ADM_EXAMENESDETALLE, ADM_CADENA and ADM_CADENA2 (connected).
-void emptyWorkTables(Connection& db);
-// The next EXA_ID (connected).
+// Deletes the rows of exam `examId` from ADM_EXAMENESDETALLE, ADM_CADENA and ADM_CADENA2; on the
+// program's own database every row of them (connected).
+void emptyWorkTables(Connection& db, int examId);
+// Before a new exam: on the program's own database every work row left behind; on a shared one the
+// rows of the student's own earlier exams only (connected).
+void clearLeftovers(Connection& db, int userId);
+// The next EXA_ID (connected): the highest + 1 on the program's own database; from the generator
+// GEN_EXAMENES on a shared one, so that two programs never take the same id.
 int nextExamId(Connection& db);
+// The next value of `generator`, moved past the highest `column` of `table` first if it is behind.
+int takeId(Connection& db, const QString& generator, const QString& table, const QString& column);
 
 struct Draw {
     int examId = 0;

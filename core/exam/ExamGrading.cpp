@@ -1,5 +1,7 @@
 #include "ExamGrading.h"
 
+#include "core/data/Connection.h"
+
 namespace exam {
 
 GradingRules subjectExamRules(int subjectCode, int questionCount)
@@ -27,12 +29,17 @@ GradingRules generalExamRules()
 Grading gradeExam(Connection& db, int examId, const QStringList& answers, const GradingRules& rules)
 {
     Grading g;
-    const std::vector<RowScore> rows = scoreWorkRows(db, answers);
+    // The answers and the grade are stored in one transaction: an exam whose connection breaks on the
+    // way stays ungraded, whole, and can be graded again.
+    const std::vector<RowScore> rows = scoreExamRows(db, examId, answers);
     g.overall = totals(rows, 1, rules.questionCount);
     g.refusal = decide(g.overall.answered, g.overall.correct, rules.threshold);
-    if (!g.graded())
+    if (!g.graded()) {
+        db.commit(); // the answers so far stay with their rows, as a refused exam goes on
         return g;
-    storeGrade(db, examId, rules.subjectCode, g.overall, rules.questionCount, rules.gradeColumns);
+    }
+    writeGrade(db, examId, rules.subjectCode, g.overall, rules.questionCount, rules.gradeColumns);
+    db.commit();
     const int correct = g.overall.correct;
     const int answered = g.overall.answered;
     g.resultTexts = { QString::number(correct), QString::number(answered - correct),

@@ -49,8 +49,16 @@ QString gradeText(int correct, int questionCount)
 
 std::vector<RowScore> scoreWorkRows(Connection& db, const QStringList& answers)
 {
+    std::vector<RowScore> out = scoreExamRows(db, newestWorkExam(db, examRows), answers);
+    db.commit();
+    return out;
+}
+
+std::vector<RowScore> scoreExamRows(Connection& db, int examId, const QStringList& answers)
+{
     std::vector<RowScore> out;
-    const ResultSet rows = db.query(QStringLiteral("Select * from ADM_EXAMENESDETALLE ORDER BY DEX_ID"));
+    const ResultSet rows = db.query(
+        QStringLiteral("Select * from ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = %1 ORDER BY DEX_ID").arg(examId));
     for (int r = 0; r < rows.count(); ++r) {
         // The r-th row answers to position r + 1, since DEX_ID runs 1..n.
         const QString letter = answers.value(r + 1, QStringLiteral("0"));
@@ -58,13 +66,12 @@ std::vector<RowScore> scoreWorkRows(Connection& db, const QStringList& answers)
         const int chosen = slot >= 0 ? rows.integer(r, QStringLiteral("DEX_OPC%1_ID").arg(slotLetter(slot))) : -1;
         const int correctId = rows.integer(r, QStringLiteral("DEX_RC"));
         const int position = rows.integer(r, QStringLiteral("DEX_ID"));
-        db.update(QStringLiteral("ADM_EXAMENESDETALLE"),
+        db.updateWhere(QStringLiteral("ADM_EXAMENESDETALLE"),
             { { "DEX_RESPUESTAUSUARIO", slot >= 0 ? letter : QStringLiteral("0") }, { "DEX_RCU", chosen },
                 { "DEX_DIF", correctId - chosen } },
-            QStringLiteral("DEX_ID"), position);
+            { { "DEX_EXAMEN", examId }, { "DEX_ID", position } });
         out.push_back({ position, chosen > 0, chosen > 0 && chosen == correctId });
     }
-    db.commit();
     return out;
 }
 
@@ -99,6 +106,13 @@ QString gradeColumn(int subjectCode)
 void storeGrade(
     Connection& db, int examId, int subjectCode, const Totals& t, int questionCount, const QStringList& gradeColumns)
 {
+    writeGrade(db, examId, subjectCode, t, questionCount, gradeColumns);
+    db.commit();
+}
+
+void writeGrade(
+    Connection& db, int examId, int subjectCode, const Totals& t, int questionCount, const QStringList& gradeColumns)
+{
     // The grade goes in as whole hundredths, so no binary fraction can round it down.
     QString sets = QStringLiteral(
         "EXA_FECHAALTA = :fecha, EXA_CALIF = CAST(:g AS NUMERIC(9,2)) / 100, EXA_ACIERTOS = :aciertos, "
@@ -113,7 +127,6 @@ void storeGrade(
         { { "fecha", QDateTime::currentDateTime() }, { "g", gradeHundredths(t.correct, questionCount) },
             { "aciertos", t.correct }, { "errores", t.answered - t.correct }, { "sin", questionCount - t.answered },
             { "materia", subjectCode }, { "id", examId } });
-    db.commit();
 }
 
 }

@@ -24,7 +24,15 @@ namespace {
 int prepareReview(Connection& db)
 {
     db.connect();
-    db.execute(QStringLiteral("DELETE FROM ADM_EXAMENESDETALLE2"));
+    const int examId = newestWorkExam(db, examRows);
+    db.disconnect();
+    return prepareReview(db, examId);
+}
+
+int prepareReview(Connection& db, int examId)
+{
+    db.connect();
+    db.execute(QStringLiteral("DELETE FROM ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1").arg(examId));
     db.commit();
     const bool hasPosition
         = !db.query(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'ADM_EXAMENESDETALLE2' "
@@ -35,23 +43,29 @@ int prepareReview(Connection& db)
         db.commit();
     }
     const QString columns = workColumns().join(',');
-    db.execute(QStringLiteral(
-        "INSERT INTO ADM_EXAMENESDETALLE2 (%1) select %1 from ADM_EXAMENESDETALLE WHERE DEX_DIF<>0 ORDER BY DEX_ID")
-                   .arg(columns));
-    db.commit();
-    const ResultSet copied = db.query(QStringLiteral("Select DEX_ID from ADM_EXAMENESDETALLE2 ORDER BY DEX_ID"));
-    for (int r = 0; r < copied.count(); ++r)
-        db.update(QStringLiteral("ADM_EXAMENESDETALLE2"), { { "DEX_ID2", r + 1 } }, QStringLiteral("DEX_ID"),
-            copied.integer(r, "DEX_ID"));
+    const int copied = db.execute(QStringLiteral("INSERT INTO ADM_EXAMENESDETALLE2 (%1, DEX_ID2) select %1, "
+                                                 "ROW_NUMBER() OVER (ORDER BY DEX_ID) from ADM_EXAMENESDETALLE "
+                                                 "WHERE DEX_EXAMEN = %2 AND DEX_DIF<>0")
+                                      .arg(columns)
+                                      .arg(examId));
     db.commit();
     db.disconnect();
-    return copied.count();
+    return copied;
 }
 
 void readCorrectLetters(Connection& db, QStringList& letters)
 {
     db.connect();
-    const ResultSet rows = db.query(QStringLiteral("Select * from ADM_EXAMENESDETALLE2 ORDER BY DEX_ID2"));
+    const int examId = newestWorkExam(db, reviewRows);
+    db.disconnect();
+    readCorrectLetters(db, examId, letters);
+}
+
+void readCorrectLetters(Connection& db, int examId, QStringList& letters)
+{
+    db.connect();
+    const ResultSet rows = db.query(
+        QStringLiteral("Select * from ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1 ORDER BY DEX_ID2").arg(examId));
     for (int r = 0; r < rows.count() && r + 1 < letters.size(); ++r) {
         const int correct = rows.integer(r, "DEX_RC");
         if (correct <= 0)
@@ -66,7 +80,15 @@ void readCorrectLetters(Connection& db, QStringList& letters)
 void clearReview(Connection& db)
 {
     db.connect();
-    db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE2"));
+    const int examId = newestWorkExam(db, reviewRows);
+    db.disconnect();
+    clearReview(db, examId);
+}
+
+void clearReview(Connection& db, int examId)
+{
+    db.connect();
+    db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1").arg(examId));
     db.commit();
     db.disconnect();
 }
