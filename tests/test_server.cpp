@@ -13,6 +13,7 @@
 #include "core/exam/ExamDraw.h"
 #include "core/exam/ExamGrading.h"
 #include "core/exam/ExamRandom.h"
+#include "core/exam/Grading.h"
 #include "core/exam/QuestionLoader.h"
 #include "core/exam/Review.h"
 #include "core/settings/Settings.h"
@@ -271,6 +272,58 @@ private slots:
                      .count(),
             1);
         db.disconnect();
+    }
+
+    // A connection that drops while an exam is graded: nothing of the grading stays, the student is
+    // told so, and the exam is graded whole on the next try.
+    void connectionLostWhileGradingLeavesTheExamUngraded()
+    {
+        Connection db(Connection::mainDatabase);
+        ExamRandom random;
+        const int examId = exam::drawSubjectExam(db, 1254, 103, "1", random).examId;
+        for (int p = 1; p <= exam::subjectExamQuestions; ++p)
+            exam::loadQuestion(db, exam::examRows, examId, p, random);
+        const QStringList answers = rightAnswers(db, examId);
+        const exam::GradingRules rules = exam::subjectExamRules(1254);
+        db.connect();
+        const int attachment
+            = db.query(QStringLiteral("SELECT CURRENT_CONNECTION AS A FROM RDB$DATABASE")).integer(0, "A");
+        // The grading's own statements, up to its one commit.
+        const exam::Totals all = exam::totals(exam::scoreExamRows(db, examId, answers));
+        exam::writeGrade(db, examId, rules.subjectCode, all, rules.questionCount, rules.gradeColumns);
+        {
+            Connection admin(Connection::mainDatabase);
+            admin.connect();
+            admin.execute(
+                QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :a"), { { "a", attachment } });
+            admin.disconnect();
+        }
+        try {
+            db.commit();
+            QFAIL("committed on a dropped connection");
+        } catch (const DbError& e) {
+            QVERIFY2(e.userMessage.contains(QStringLiteral("Se perdió la conexión")), qPrintable(e.userMessage));
+        }
+        const auto state = [&db, examId] {
+            db.connect();
+            const ResultSet r = db.query(
+                QStringLiteral("SELECT EXA_CALIF, (SELECT COUNT(*) FROM ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = :e AND "
+                               "DEX_RESPUESTAUSUARIO IS NOT NULL) AS ANSWERED FROM ADM_EXAMENES WHERE EXA_ID = :e"),
+                { { "e", examId } });
+            db.disconnect();
+            return r;
+        };
+        const ResultSet dropped = state();
+        QVERIFY(dropped.isNull(0, "EXA_CALIF"));
+        QCOMPARE(dropped.integer(0, "ANSWERED"), 0);
+
+        db.connect();
+        const exam::Grading again = exam::gradeExam(db, examId, answers, rules);
+        db.disconnect();
+        QVERIFY(again.graded());
+        const ResultSet graded = state();
+        QCOMPARE(graded.number(0, "EXA_CALIF"), 10.0);
+        QCOMPARE(graded.integer(0, "ANSWERED"), 25);
     }
 
     // What the student reads when the server cannot be used.
