@@ -214,6 +214,14 @@ bool Connection::exists(const QString& databaseFile)
 void Connection::connect()
 {
     disconnect();
+    if (parked) {
+        // The attachment kept from the last disconnect: a new transaction on it, or (dropped by the
+        // server meanwhile) a new attachment.
+        parked = false;
+        if (db.transaction())
+            return;
+        db.close();
+    }
     db.setDatabaseName(pathOf(file));
     db.setUserName(connectionSettings.shared() ? connectionSettings.databaseServer->user : QStringLiteral("SYSDBA"));
     db.setPassword(connectionSettings.currentPassword());
@@ -228,21 +236,28 @@ void Connection::connect()
 
 void Connection::disconnect()
 {
-    if (!db.isOpen())
+    if (!db.isOpen() || parked)
         return;
     const bool committed = db.commit();
     const QString text = committed ? QString() : errorText(db.lastError());
     if (!committed)
         db.rollback();
+    // On a server an attachment costs authentication and round trips: it is kept for the next
+    // connect, with no transaction open on it.
+    if (committed && connectionSettings.shared()) {
+        parked = true;
+        return;
+    }
     db.close();
     if (!committed)
         throw DbError(describeEngineError(text), QStringLiteral("commit at disconnect: %1").arg(text));
 }
 
-bool Connection::connected() const { return db.isOpen(); }
+bool Connection::connected() const { return db.isOpen() && !parked; }
 
 void Connection::fail(const QString& what, const QString& sql, const QString& engineText)
 {
+    parked = false;
     if (db.isOpen()) {
         db.rollback();
         db.close();
@@ -261,7 +276,7 @@ void Connection::checkIdentifier(const QString& name)
 
 ResultSet Connection::query(const QString& sql, const Values& params)
 {
-    if (!db.isOpen())
+    if (!connected())
         throw DbError(QStringLiteral("Ocurrió un error interno del programa."),
             QStringLiteral("query while disconnected: %1").arg(sql));
     ResultSet rs;
@@ -304,7 +319,7 @@ ResultSet Connection::query(const QString& sql, const Values& params)
 
 int Connection::execute(const QString& sql, const Values& params)
 {
-    if (!db.isOpen())
+    if (!connected())
         throw DbError(QStringLiteral("Ocurrió un error interno del programa."),
             QStringLiteral("execute while disconnected: %1").arg(sql));
     int affected = 0;
@@ -404,7 +419,7 @@ int Connection::updateWhere(const QString& table, const Values& values, const Va
 
 void Connection::commit()
 {
-    if (!db.isOpen())
+    if (!connected())
         return;
     if (!db.commit())
         fail(QStringLiteral("commit"), {}, errorText(db.lastError()));
@@ -414,7 +429,7 @@ void Connection::commit()
 
 void Connection::rollback()
 {
-    if (!db.isOpen())
+    if (!connected())
         return;
     db.rollback();
     db.transaction();

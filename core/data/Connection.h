@@ -91,6 +91,7 @@ private:
     QString file;
     QString connectionName;
     QSqlDatabase db;
+    bool parked = false; // attached, with no transaction: kept by disconnect() on a server
 };
 
 // What an engine message tells of: the file held by another process, closed to this user, not a

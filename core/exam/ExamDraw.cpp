@@ -63,6 +63,14 @@ int nextExamId(Connection& db)
 
 void warmUp(Connection& db, int count)
 {
+    if (connectionSettings.shared() && count > 0) {
+        // The same calls on the server in one round trip.
+        db.execute(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE X INTEGER; BEGIN "
+                                  "WHILE (I < %1) DO BEGIN X = NALEAT2(1000); I = I + 1; END END")
+                       .arg(count));
+        db.commit();
+        return;
+    }
     for (int i = 0; i < count; ++i)
         db.query(QStringLiteral("SELECT NALEAT2(1000) FROM RDB$DATABASE"));
     db.commit();
