@@ -83,6 +83,21 @@ int storeDrawnQuestions(Connection& db, int subjectCode, int limit, int examId, 
                        .arg(limit)
                        .arg(subjectCode));
     int position = lastPosition;
+    if (connectionSettings.shared()) {
+        // On a server the rows go in one round trip; every value is an integer made here.
+        QStringList block;
+        for (int i = 0; i < drawn.count(); ++i)
+            block << QStringLiteral(
+                "INSERT INTO ADM_EXAMENESDETALLE (DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,"
+                "DEX_RCU,DEX_DIF) Values (%1,%2,%3,%4,0,0,1);")
+                         .arg(++position)
+                         .arg(drawn.text(i, "CADENA").toInt())
+                         .arg(examId)
+                         .arg(drawn.integer(i, "ORDEN"));
+        if (!block.isEmpty())
+            db.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + block.join(' ') + QStringLiteral(" END"));
+        return position;
+    }
     for (int i = 0; i < drawn.count(); ++i) {
         ++position;
         db.execute(

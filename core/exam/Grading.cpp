@@ -2,6 +2,7 @@
 
 #include "QuestionLoader.h"
 #include "core/data/Connection.h"
+#include "core/data/ConnectionSettings.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -58,7 +59,12 @@ std::vector<RowScore> scoreExamRows(Connection& db, int examId, const QStringLis
 {
     std::vector<RowScore> out;
     const ResultSet rows = db.query(
-        QStringLiteral("Select * from ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = %1 ORDER BY DEX_ID").arg(examId));
+        QStringLiteral("Select DEX_ID, DEX_RC, DEX_OPCA_ID, DEX_OPCB_ID, DEX_OPCC_ID, DEX_OPCD_ID, DEX_OPCE_ID "
+                       "from ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = %1 ORDER BY DEX_ID")
+            .arg(examId));
+    // On a server the rows are written in one round trip.
+    const bool batched = connectionSettings.shared();
+    QStringList block;
     for (int r = 0; r < rows.count(); ++r) {
         // The r-th row answers to position r + 1, since DEX_ID runs 1..n.
         const QString letter = answers.value(r + 1, QStringLiteral("0"));
@@ -66,12 +72,24 @@ std::vector<RowScore> scoreExamRows(Connection& db, int examId, const QStringLis
         const int chosen = slot >= 0 ? rows.integer(r, QStringLiteral("DEX_OPC%1_ID").arg(slotLetter(slot))) : -1;
         const int correctId = rows.integer(r, QStringLiteral("DEX_RC"));
         const int position = rows.integer(r, QStringLiteral("DEX_ID"));
-        db.updateWhere(QStringLiteral("ADM_EXAMENESDETALLE"),
-            { { "DEX_RESPUESTAUSUARIO", slot >= 0 ? letter : QStringLiteral("0") }, { "DEX_RCU", chosen },
-                { "DEX_DIF", correctId - chosen } },
-            { { "DEX_EXAMEN", examId }, { "DEX_ID", position } });
+        const QString stored = slot >= 0 ? QString(slotLetter(slot)) : QStringLiteral("0");
+        if (batched)
+            // Only integers and a letter of A to E or "0", all made here.
+            block << QStringLiteral("UPDATE ADM_EXAMENESDETALLE SET DEX_RESPUESTAUSUARIO = '%1', DEX_RCU = %2, "
+                                    "DEX_DIF = %3 WHERE DEX_EXAMEN = %4 AND DEX_ID = %5;")
+                         .arg(stored)
+                         .arg(chosen)
+                         .arg(correctId - chosen)
+                         .arg(examId)
+                         .arg(position);
+        else
+            db.updateWhere(QStringLiteral("ADM_EXAMENESDETALLE"),
+                { { "DEX_RESPUESTAUSUARIO", stored }, { "DEX_RCU", chosen }, { "DEX_DIF", correctId - chosen } },
+                { { "DEX_EXAMEN", examId }, { "DEX_ID", position } });
         out.push_back({ position, chosen > 0, chosen > 0 && chosen == correctId });
     }
+    if (batched && !block.isEmpty())
+        db.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + block.join(' ') + QStringLiteral(" END"));
     return out;
 }
 
