@@ -172,6 +172,29 @@ private slots:
         db.disconnect();
     }
 
+    // A folder without the settings the server's accounts were enciphered with is refused: the new
+    // passphrases could never match the stored keys.
+    void serverBuildRefusesNewPassphrasesForExistingAccounts()
+    {
+        QTemporaryDir empty;
+        DatabaseBuilder builder(empty.path(), [](const QString&) {});
+        builder.prepareSettings();
+        useLab();
+        try {
+            builder.buildOnServer(content::load(folder->contentPath()));
+            QFAIL("built with new passphrases");
+        } catch (const BuildError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("tiene cuentas de estudiantes")), e.what());
+        }
+        QVERIFY(!QFile::exists(QDir(empty.path()).filePath(Settings::fileName)));
+        QVERIFY(Settings::load(folder->path(), Settings::current()));
+        useLab();
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        QVERIFY(accounts::findAccount(db, QStringLiteral("BETO")).has_value());
+        db.disconnect();
+    }
+
     // Two students at once, each on a connection of its own: drawing, answering, grading and
     // reviewing touch only their own exam's rows.
     void twoStudentsAtOnceNeverSeeEachOthersRows()

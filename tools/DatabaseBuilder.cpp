@@ -608,6 +608,12 @@ void DatabaseBuilder::createCareers(const content::Content& content)
 
 namespace {
 
+int rowCountOf(Connection& db, const char* table)
+{
+    return db.query(QStringLiteral("SELECT COUNT(*) AS N FROM %1").arg(QLatin1String(table)))
+        .integer(0, QStringLiteral("N"));
+}
+
 // Attaches to a database of the server; false when the server says it has no such database (any other
 // failure, such as an unreachable server or a refused password, is thrown with its notice).
 bool attachIfThere(Connection& db)
@@ -630,11 +636,22 @@ void DatabaseBuilder::buildOnServer(const content::Content& content)
         throw BuildError(QStringLiteral("No hay servidor de bases de datos en la configuración."));
     if (!Settings::current().complete())
         prepareSettings();
+    // Settings this build made go again when it fails: they belong to no database.
+    const auto undo = [this] {
+        if (madeSettings) {
+            QFile::remove(QDir(folder).filePath(Settings::fileName));
+            madeSettings = false;
+        }
+    };
     try {
         serverMain(content);
         serverCareers(content);
     } catch (const DbError& e) {
+        undo();
         throw BuildError(e.userMessage + QStringLiteral("\n") + e.details);
+    } catch (...) {
+        undo();
+        throw;
     }
     // The server runs the external functions itself: OskaDLL.so must be on that machine.
     const DatabaseServer& server = *connectionSettings.databaseServer;
@@ -674,6 +691,11 @@ void DatabaseBuilder::serverMain(const content::Content& content)
         log(QStringLiteral("%1 creada en el servidor").arg(where));
         return;
     }
+    if (madeSettings && rowCountOf(db, "ADM_USUARIOS") > 0)
+        throw BuildError(QStringLiteral("%1 tiene cuentas de estudiantes, y esta carpeta no tiene el %2 con el "
+                                        "que se cifraron sus claves: copia aquí ese archivo antes de construir, o "
+                                        "las cuentas ya no podrán entrar. No se modificó nada.")
+                             .arg(where, QLatin1String(Settings::fileName)));
     const int found = schema_version::read(db);
     if (found > schema_version::main)
         throw BuildError(QStringLiteral("%1 es de una versión más nueva de OSKA (versión %2; esta herramienta "
