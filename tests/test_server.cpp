@@ -28,6 +28,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -170,6 +171,39 @@ private slots:
         QVERIFY(accounts::findAccount(db, QStringLiteral("BETO")).has_value());
         QVERIFY(rowCount(db, QStringLiteral("ADM_REACTIVOS")) > 0);
         db.disconnect();
+    }
+
+    // The tool from the command line: the folder's settings name the server afterwards, and the
+    // password is in them but never in what the tool prints.
+    void commandLineBuildWritesTheLabSettings()
+    {
+        QTemporaryDir out;
+        QVERIFY(QFile::copy(folder->path() + QLatin1String(Settings::fileName),
+            QDir(out.path()).filePath(QLatin1String(Settings::fileName))));
+        const QString passwordFile = QDir(out.path()).filePath(QStringLiteral("clave.txt"));
+        {
+            QFile f(passwordFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(labPassword.toUtf8() + "\n");
+        }
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(fixture::builtProgramFolder() + QStringLiteral("/oskadb"),
+            { "build", "--content", folder->contentPath(), "--out", out.path(), "--server", lab.server, "--user",
+                lab.user, "--password-file", passwordFile, "--main-database", lab.mainDatabase, "--careers-database",
+                lab.careersDatabase });
+        QVERIFY(tool.waitForFinished(120000));
+        const QString printed = QString::fromUtf8(tool.readAll());
+        QVERIFY2(tool.exitCode() == 0, qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("actualizada en el servidor")), qPrintable(printed));
+        QVERIFY(!printed.contains(labPassword));
+        Settings written;
+        QVERIFY(Settings::load(out.path(), written));
+        QCOMPARE(written.databaseServer.server, lab.server);
+        QCOMPARE(written.databaseServer.mainDatabase, lab.mainDatabase);
+        QCOMPARE(written.databaseServer.careersDatabase, lab.careersDatabase);
+        QCOMPARE(written.databasePassword, labPassword);
+        QCOMPARE(written.keyPassphrase, Settings::current().keyPassphrase);
     }
 
     // A folder without the settings the server's accounts were enciphered with is refused: the new
