@@ -71,8 +71,15 @@ AnsweringScreen::AnsweringScreen(const QString& className, const QString& title,
     clockLabel->setAccessibleName(QStringLiteral("Tiempo restante"));
     setClockColour(look::clock);
 
+    // Always in sight, also while a passage covers the sheet.
+    progressLabel = makeLabel(QStringLiteral("lblcontestadas"), {}, QRect(430, 36, 184, 24), 16, true, look::white);
+    progressLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
     board = new ExamBoard(this, layout);
     const int buttonsLeft = layout.sheet.right() + 1 - 2 * 160 - 6;
+    flagButton = new GraphicButton(QStringLiteral("gbmarca"), QStringLiteral("Marcar para después (M)"), this);
+    flagButton->setGeometry(24, 548, 220, 40);
+    flagButton->setToolTip(QStringLiteral("Marca esta pregunta para volver a ella; no cambia tu calificación"));
     gradeButton = new GraphicButton(QStringLiteral("gb2"), QStringLiteral("Calificar"), this);
     gradeButton->setGeometry(buttonsLeft, 548, 160, 40);
     menuButton = new GraphicButton(QStringLiteral("gbmenu"), QStringLiteral("Menú"), this);
@@ -92,6 +99,7 @@ AnsweringScreen::AnsweringScreen(const QString& className, const QString& title,
     connectGuarded(board, &ExamBoard::letterClicked, this, &AnsweringScreen::chooseOption);
     connectGuarded(board, &ExamBoard::caseClosed, this, [] { Variables::SheetMode = 1; });
     connectGuarded(gradeButton, &GraphicButton::clicked, this, &AnsweringScreen::grade);
+    connectGuarded(flagButton, &GraphicButton::clicked, this, &AnsweringScreen::toggleFlag);
     connectGuarded(menuButton, &GraphicButton::clicked, this, &AnsweringScreen::leaveExam);
     connectGuarded(clockTimer, &QTimer::timeout, this, &AnsweringScreen::tick);
 }
@@ -120,6 +128,7 @@ void AnsweringScreen::prepareShowing()
     board->markLetter(QChar());
     Variables::ExamGraded = 0;
     currentPosition = 1;
+    progressLabel->clear();
 
     // The time spent building the exam counts against the limit.
     setClockColour(look::clock);
@@ -137,7 +146,9 @@ void AnsweringScreen::startAnswering(int count)
 {
     Variables::QuestionCount = count;
     answers = QStringList(count + 1, QStringLiteral("0"));
+    flags = QList<bool>(count + 1, false);
     board->resetSheet(count);
+    refreshProgress();
     loadQuestion(1);
     board->markLetter(board->markedLetter());
 }
@@ -151,6 +162,30 @@ void AnsweringScreen::refreshSheet(int p)
         p, answers.value(p) != QLatin1String("0") ? ExamBoard::Cell::CurrentAnswered : ExamBoard::Cell::Current);
 }
 
+int AnsweringScreen::answeredCount() const
+{
+    int n = 0;
+    for (int p = 1; p < answers.size(); ++p)
+        n += answers[p] != QLatin1String("0") ? 1 : 0;
+    return n;
+}
+
+void AnsweringScreen::refreshProgress()
+{
+    progressLabel->setText(QStringLiteral("%1/%2 contestadas").arg(answeredCount()).arg(positionCount()));
+}
+
+void AnsweringScreen::toggleFlag()
+{
+    const int p = loadedPosition;
+    if (Variables::QuestionReady != 1 || p < 1 || p >= flags.size() || Variables::ExamGraded == 1)
+        return;
+    flags[p] = !flags[p];
+    board->setFlag(p, flags[p]);
+    flagButton->setText(flags[p] ? QStringLiteral("Quitar la marca (M)") : QStringLiteral("Marcar para después (M)"));
+    flagButton->setAccessibleName(flagButton->text());
+}
+
 void AnsweringScreen::loadQuestion(int p)
 {
     beforeLoad(p);
@@ -161,6 +196,9 @@ void AnsweringScreen::loadQuestion(int p)
     const exam::ShownQuestion q = exam::loadQuestion(*db, exam::examRows, Variables::ExamId, p, ExamRandom::shared());
     loadedPosition = p;
     board->finishLoad(q);
+    const bool flagged = flags.value(p);
+    flagButton->setText(flagged ? QStringLiteral("Quitar la marca (M)") : QStringLiteral("Marcar para después (M)"));
+    flagButton->setAccessibleName(flagButton->text());
 }
 
 void AnsweringScreen::chooseOption(QChar letter)
@@ -175,10 +213,16 @@ void AnsweringScreen::chooseOption(QChar letter)
     answers[p] = QString(letter);
     board->markLetter(letter);
     board->setCell(p, ExamBoard::Cell::CurrentAnswered);
+    refreshProgress();
 }
 
 bool AnsweringScreen::previewKey(QKeyEvent* event)
 {
+    // M marks the question for later, with the sheet or a passage up; no other key of the exam uses it.
+    if (event->key() == Qt::Key_M && !answers.isEmpty()) {
+        toggleFlag();
+        return true;
+    }
     if (exam::handleAnsweringKey(
             event, board, currentPosition, positionCount(), [this](int p) { loadQuestion(p); },
             [this](QChar letter) { chooseOption(letter); }))
@@ -295,6 +339,10 @@ void AnsweringScreen::onClose()
     clockTimer->stop();
     clockLabel->setText(QStringLiteral("00:00:00"));
     answers.clear();
+    for (int p = 1; p < flags.size(); ++p)
+        board->setFlag(p, false);
+    flags.clear();
+    progressLabel->clear();
     if (!Connection::exists(Connection::mainDatabase))
         return;
     db->connect();

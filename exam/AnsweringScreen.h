@@ -37,15 +37,21 @@ public:
     ExamBoard* board;
     GraphicButton* menuButton; // gbmenu
     GraphicButton* gradeButton; // gb2
+    GraphicButton* flagButton; // gbmarca: marks the loaded question for later (also the M key)
+    QLabel* progressLabel; // lblcontestadas: "12/25 contestadas", beside the clock
     QTimer* clockTimer; // Timer1
 
     QStringList answers; // entry p: letter of position p, "0" for none; entry 0 unused
+    QList<bool> flags; // entry p: position p is marked for later; the grading never reads it
     int currentPosition = 1;
     int loadedPosition = 0;
     int timeOver = 0;
 
     void loadQuestion(int position);
     void chooseOption(QChar letter);
+    // Marks the loaded question for later, or takes the mark off again.
+    void toggleFlag();
+    int answeredCount() const;
     void tick(); // one tick of the clock
     // The grade button, or the clock at zero: the one grading of both exams. It grades once; a refusal
     // is a notice (and the way back to the chooser when the time is over), a grade goes to the result.
@@ -81,6 +87,7 @@ protected:
 
 private:
     void refreshSheet(int position);
+    void refreshProgress();
     // The clock has reached zero, or a grade is stored: leaving is no longer the student's to choose.
     bool gradingTookOver() const;
     void setClockColour(const QColor& colour);

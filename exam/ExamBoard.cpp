@@ -9,10 +9,12 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextEdit>
 
 namespace {
@@ -45,8 +47,33 @@ QPixmap cellPixmap(ExamBoard::Cell c)
     return cache.value(key);
 }
 
+// A pennant for the corner of a marked cell: a filled triangle with a dark edge.
+QPixmap flagPixmap(int side)
+{
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(side, side) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.moveTo(1, 0.5);
+    path.lineTo(side - 0.5, 0.5);
+    path.lineTo(side - 0.5, side - 1);
+    path.closeSubpath();
+    p.fillPath(path, QColor(235, 140, 20));
+    p.setPen(QPen(QColor(120, 60, 0), 1));
+    p.drawPath(path);
+    return pm;
+}
+
 QPixmap badgePixmap(QChar letter, bool selected)
 {
+    // Drawn once per letter and state: the answer sheet shows the same eight badges all exam long.
+    static QHash<QString, QPixmap> cache;
+    const QString key = QString(letter) + (selected ? QLatin1Char('+') : QLatin1Char('-'));
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
     QPixmap pm = look::assetPixmap(
         selected ? QStringLiteral("badge-selected.svg") : QStringLiteral("badge-normal.svg"), QSize(24, 23));
     QPainter p(&pm);
@@ -54,6 +81,8 @@ QPixmap badgePixmap(QChar letter, bool selected)
     p.setPen(selected ? look::white : look::maroon);
     p.setFont(look::font(13, true));
     p.drawText(QRect(0, 0, 24, 23), Qt::AlignCenter, QString(letter));
+    p.end();
+    cache.insert(key, pm);
     return pm;
 }
 
@@ -150,8 +179,16 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
         number->setFont(look::font(l.cells > 25 ? 10 : 11, true));
         number->setStyleSheet(QStringLiteral("color: rgb(64,64,70); border: none; background: transparent;"));
         connectGuarded(number, &ClickLabel::clicked, this, [this, i] { emit numberClicked(i + 1); });
+        const int side = l.cells > 25 ? 10 : 12;
+        auto* flag = new QLabel(sheetPanel);
+        flag->setObjectName(QStringLiteral("Flag%1").arg(i + 1));
+        flag->setGeometry(r.right() + 2 - side, r.top() - 1, side, side);
+        flag->setPixmap(flagPixmap(side));
+        flag->setAttribute(Qt::WA_TransparentForMouseEvents);
+        flag->hide();
         cellImages.push_back(image);
         cellLabels.push_back(number);
+        cellFlags.push_back(flag);
     }
     sheetLegend = new QLabel(sheetPanel);
     sheetLegend->setObjectName(QStringLiteral("sheetLegend"));
@@ -161,7 +198,8 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
     sheetLegend->setFont(look::font(12));
     sheetLegend->setStyleSheet(QStringLiteral("color: rgb(96,96,100); border: none;"));
     sheetLegend->setText(QStringLiteral("Haz clic en un número para ver su pregunta. Las contestadas llevan un "
-                                        "punto; la pregunta actual, un marco verde azulado."));
+                                        "punto; la actual, un marco verde azulado; las marcadas, un "
+                                        "banderín."));
 
     caseViewer = readOnlyBox(screen, QStringLiteral("visor"), l.sheet, 14);
     caseViewer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -235,6 +273,7 @@ void ExamBoard::resetSheet(int count)
         cellLabels[static_cast<std::size_t>(i)]->setVisible(shown);
         cellLabels[static_cast<std::size_t>(i)]->setEnabled(shown);
         setCell(i + 1, Cell::Unanswered);
+        setFlag(i + 1, false);
     }
 }
 
@@ -247,13 +286,32 @@ void ExamBoard::setCell(int position, Cell picture)
     cellImages[i]->setPixmap(cellPixmap(picture));
 }
 
+void ExamBoard::setFlag(int position, bool on)
+{
+    if (position < 1 || position > layout.cells)
+        return;
+    QLabel* flag = cellFlags[static_cast<std::size_t>(position - 1)];
+    flag->setVisible(on);
+    if (on)
+        flag->raise();
+}
+
+bool ExamBoard::flagShown(int position) const
+{
+    return position >= 1 && position <= layout.cells
+        && cellFlags[static_cast<std::size_t>(position - 1)]->isVisibleTo(sheetPanel);
+}
+
 void ExamBoard::markLetter(QChar letter)
 {
     marked = letter;
     for (int i = 0; i < 4; ++i) {
         const bool chosen = letter == exam::slotLetter(i);
         badges[i]->setPixmap(badgePixmap(exam::slotLetter(i), chosen));
-        options[i]->setStyleSheet(chosen ? chosenBox : plainBox);
+        // A style sheet is parsed anew whenever it is set: only a box whose look changes gets its new one.
+        const QString& sheet = chosen ? chosenBox : plainBox;
+        if (options[i]->styleSheet() != sheet)
+            options[i]->setStyleSheet(sheet);
     }
 }
 

@@ -39,6 +39,10 @@ public:
     // Cells 1..count shown and enabled, the rest hidden and disabled; all "unanswered".
     void resetSheet(int count);
     void setCell(int position, Cell picture);
+    // A pennant in the cell's top right corner: the question is marked for later. It sits over any
+    // picture, so a marked cell still tells answered, unanswered and current apart.
+    void setFlag(int position, bool on);
+    bool flagShown(int position) const;
     // The letter's badge selected and its box bordered; every other normal (a blank letter: none).
     void markLetter(QChar letter);
     void clearOptions();
@@ -66,6 +70,7 @@ public:
     QFrame* sheetPanel; // Panel23
     std::vector<QLabel*> cellImages; // Image1..
     std::vector<ClickLabel*> cellLabels; // Label1..
+    std::vector<QLabel*> cellFlags; // the pennants of marked cells
     QTextEdit* caseViewer; // visor
     GraphicButton* sheetButton; // gb_pregunta
     QLineEdit* focusField; // auxiliar

@@ -61,7 +61,9 @@ LoginScreen::LoginScreen()
 
 bool LoginScreen::previewKey(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()) {
+    // Enter on a button the student reached with Tab presses that button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()
+        && !qobject_cast<GraphicButton*>(focusWidget())) {
         login();
         return true;
     }

@@ -116,7 +116,9 @@ void RegistrationScreen::onShow()
 
 bool RegistrationScreen::previewKey(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()) {
+    // Enter on a button the student reached with Tab presses that button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()
+        && !qobject_cast<GraphicButton*>(focusWidget())) {
         registerStudent();
         return true;
     }

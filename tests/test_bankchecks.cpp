@@ -18,18 +18,6 @@ namespace {
 
 using namespace content;
 
-void replaceInFile(const QString& path, const QString& from, const QString& to)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(f.readAll());
-    f.close();
-    QVERIFY2(text.contains(from), qPrintable(from));
-    text.replace(text.indexOf(from), from.size(), to);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text.toUtf8());
-}
-
 Question question(int id, const QString& text, const QStringList& options, int key, int caseId = 0)
 {
     Question q;
@@ -265,9 +253,9 @@ private slots:
         fixture::writeContent(dir.path());
         const QString file = QDir(dir.path()).filePath(QStringLiteral("bank/1251/preguntas.yaml"));
         // The explanation of 1251001 and the first option of 1251002; characters the font has stay silent.
-        replaceInFile(file, QStringLiteral("explanation: \"Porque sí.\""),
+        fixture::replaceInFile(file, QStringLiteral("explanation: \"Porque sí.\""),
             QStringLiteral("explanation: \"∛27 = 3 y √9 = 3, π ≤ 4, año\u00a0—\""));
-        replaceInFile(file, QStringLiteral("\"Opción 1 de 2\""), QStringLiteral("\"Opción 1 de 2 漢\""));
+        fixture::replaceInFile(file, QStringLiteral("\"Opción 1 de 2\""), QStringLiteral("\"Opción 1 de 2 漢\""));
         const Content c = load(dir.path());
         QStringList problems;
         checks::checkGlyphs(c, problems);
@@ -340,7 +328,7 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.out.startsWith(QStringLiteral("### 1251 Pensamiento matemático\n")), qPrintable(r.out));
 
-        replaceInFile(QDir(dir.path()).filePath(QStringLiteral("bank/1252/preguntas.yaml")),
+        fixture::replaceInFile(QDir(dir.path()).filePath(QStringLiteral("bank/1252/preguntas.yaml")),
             QStringLiteral("explanation: \"Porque sí.\""),
             QStringLiteral("explanation: \"La tercera opción confunde los datos.\""));
         r = oskadb({ QStringLiteral("check"), QStringLiteral("--content"), dir.path() });

@@ -7,6 +7,7 @@
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
 #include "core/settings/Settings.h"
+#include "tools/Catalog.h"
 #include "tools/Content.h"
 #include "tools/DatabaseBuilder.h"
 #include "tools/EngineFolder.h"
@@ -25,18 +26,6 @@ namespace {
 int count(Connection& db, const QString& table)
 {
     return db.query(QStringLiteral("SELECT COUNT(*) AS N FROM %1").arg(table)).integer(0, "N");
-}
-
-void replaceInFile(const QString& path, const QString& from, const QString& to)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(f.readAll());
-    f.close();
-    QVERIFY2(text.contains(from), qPrintable(from));
-    text.replace(text.indexOf(from), from.size(), to);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text.toUtf8());
 }
 
 // Replaces the first `from` in the file by `to`, byte for byte; returns the new contents.
@@ -222,7 +211,7 @@ private slots:
         QFETCH(QString, expected);
         QTemporaryDir dir;
         fixture::writeContent(dir.path());
-        replaceInFile(QDir(dir.path()).filePath(file), from, to);
+        fixture::replaceInFile(QDir(dir.path()).filePath(file), from, to);
         const QStringList problems = problemsOf(dir.path());
         QVERIFY2(!problems.isEmpty(), "the error was not found");
         const QRegularExpression re(expected);
@@ -419,7 +408,7 @@ private slots:
         QTemporaryDir dir;
         fixture::writeContent(dir.path());
         const QString file = QDir(dir.path()).filePath("bank/1251/preguntas.yaml");
-        replaceInFile(file, "      - \"Opción 3 de 1\"", "      - correct: \"Opción 3 de 1\"");
+        fixture::replaceInFile(file, "      - \"Opción 3 de 1\"", "      - correct: \"Opción 3 de 1\"");
         const QStringList problems = problemsOf(dir.path());
         QCOMPARE(problems.size(), 1);
         // The options of question 1 start on line 8 of the generated file.
@@ -509,7 +498,7 @@ private slots:
         QFETCH(QString, expected);
         QTemporaryDir dir;
         fixture::writeContent(dir.path());
-        replaceInFile(QDir(dir.path()).filePath("bank/1254/preguntas.yaml"), from, to);
+        fixture::replaceInFile(QDir(dir.path()).filePath("bank/1254/preguntas.yaml"), from, to);
         const QStringList problems = problemsOf(dir.path());
         QCOMPARE(problems.size(), 1);
         const QString& p = problems.first();
@@ -525,10 +514,10 @@ private slots:
         QTemporaryDir dir;
         fixture::writeContent(dir.path());
         const QString file = QDir(dir.path()).filePath("bank/1254/preguntas.yaml");
-        replaceInFile(file, "      Segundo párrafo.\n",
+        fixture::replaceInFile(file, "      Segundo párrafo.\n",
             "      <table>\n      <tr><th>Año</th><th>Lectores</th></tr>\n      <tr><td>2023</td><td>1 200</td></tr>\n"
             "      </table>\n");
-        replaceInFile(
+        fixture::replaceInFile(
             file, "text: \"Pregunta 5 de 1254\"", "text: \"Según <table><tr><td>x</td><td>y</td></tr></table> ¿qué?\"");
         fixture::ProgramFolder folder(dir.path());
         QVERIFY2(folder.ok(), qPrintable(folder.error));
@@ -557,7 +546,7 @@ private slots:
             db.commit();
             db.disconnect();
         }
-        replaceInFile(
+        fixture::replaceInFile(
             QDir(folder.contentPath()).filePath("bank/1252/preguntas.yaml"), "Pregunta 5 de 1252", "Pregunta cambiada");
         Settings::current() = Settings();
         DatabaseBuilder builder(folder.path(), [](const QString&) {});
@@ -572,6 +561,59 @@ private slots:
         QCOMPARE(count(db, "ADM_REACTIVOS"), 120);
         db.disconnect();
         checkBankDecodes(content::load(folder.contentPath()));
+    }
+
+    // The next exam and student ids come from generators: at the highest id after every build and
+    // refresh, moved on by any id written without them, back to the highest left when the highest row
+    // is deleted, and never the same for two attachments.
+    void idGeneratorsFollowTheTables()
+    {
+        fixture::ProgramFolder folder;
+        QVERIFY2(folder.ok(), qPrintable(folder.error));
+        const auto values = [] {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            const auto v
+                = qMakePair(catalog::sequenceValue(db, "GEN_EXAMENES"), catalog::sequenceValue(db, "GEN_USUARIOS"));
+            db.disconnect();
+            return v;
+        };
+        QCOMPARE(values(), qMakePair(qint64(0), qint64(0)));
+
+        fixture::addExamRecords(5, 1);
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            db.append("ADM_USUARIOS", { { "USUA_ID", 7 }, { "USUA_LOGIN", "abc" }, { "USUA_AREA", "3" } });
+            db.disconnect();
+        }
+        QCOMPARE(values(), qMakePair(qint64(5), qint64(7)));
+
+        {
+            Connection first(Connection::mainDatabase), second(Connection::mainDatabase);
+            first.connect();
+            second.connect();
+            const auto next = [](Connection& db) {
+                return db.query("SELECT NEXT VALUE FOR GEN_EXAMENES AS N FROM RDB$DATABASE").integer(0, "N");
+            };
+            QCOMPARE(next(first), 6);
+            QCOMPARE(next(second), 7);
+            first.rollback();
+            QCOMPARE(next(first), 8); // taken ids are not given back by a rollback
+            // Deleting the highest exam brings the generator back to the highest one left.
+            first.execute("DELETE FROM ADM_EXAMENES WHERE EXA_ID = 5");
+            QCOMPARE(catalog::sequenceValue(first, "GEN_EXAMENES"), qint64(4));
+            first.execute("DELETE FROM ADM_EXAMENES WHERE EXA_ID = 2");
+            QCOMPARE(catalog::sequenceValue(first, "GEN_EXAMENES"), qint64(4));
+            first.rollback();
+            first.execute("ALTER SEQUENCE GEN_EXAMENES RESTART WITH 0");
+            first.execute("ALTER SEQUENCE GEN_USUARIOS RESTART WITH 100");
+            first.disconnect();
+            second.disconnect();
+        }
+        DatabaseBuilder builder(folder.path(), [](const QString&) {});
+        builder.build(content::load(folder.contentPath()));
+        QCOMPARE(values(), qMakePair(qint64(5), qint64(7)));
     }
 
     void validationFindsADamagedIndex()

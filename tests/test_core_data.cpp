@@ -116,6 +116,48 @@ private slots:
         db.disconnect();
     }
 
+    // --- ids ---
+
+    // A new exam's id is the highest + 1 (1 on an empty table), whatever wrote or deleted the rows
+    // before, and two connections working at once never get the same one.
+    void nextExamIds_data()
+    {
+        QTest::addColumn<QList<int>>("stored"); // ids written without the program
+        QTest::addColumn<QList<int>>("deleted");
+        QTest::addColumn<int>("next");
+        QTest::newRow("empty table") << QList<int> {} << QList<int> {} << 1;
+        QTest::newRow("after 1 to 3") << QList<int> { 1, 2, 3 } << QList<int> {} << 4;
+        QTest::newRow("after a gap") << QList<int> { 2, 9 } << QList<int> {} << 10;
+        QTest::newRow("highest deleted") << QList<int> { 1, 2, 3 } << QList<int> { 3 } << 3;
+        QTest::newRow("a lower one deleted") << QList<int> { 1, 2, 3 } << QList<int> { 2 } << 4;
+        QTest::newRow("every one deleted") << QList<int> { 1, 2, 3 } << QList<int> { 1, 2, 3 } << 1;
+    }
+    void nextExamIds()
+    {
+        QFETCH(QList<int>, stored);
+        QFETCH(QList<int>, deleted);
+        QFETCH(int, next);
+        Connection db(Connection::mainDatabase), other(Connection::mainDatabase);
+        db.connect();
+        db.execute(QStringLiteral("DELETE FROM ADM_EXAMENES"));
+        db.execute(QStringLiteral("ALTER SEQUENCE GEN_EXAMENES RESTART WITH 0")); // as a build leaves it
+        db.commit();
+        for (int id : stored)
+            db.execute(QStringLiteral("INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) "
+                                      "VALUES (:id,1251,1,1,1)"),
+                { { "id", id } });
+        for (int id : deleted)
+            db.execute(QStringLiteral("DELETE FROM ADM_EXAMENES WHERE EXA_ID = :id"), { { "id", id } });
+        db.commit();
+        other.connect();
+        QCOMPARE(exam::nextExamId(db), next);
+        QCOMPARE(exam::nextExamId(other), next + 1);
+        other.disconnect();
+        db.execute(QStringLiteral("DELETE FROM ADM_EXAMENES"));
+        db.execute(QStringLiteral("ALTER SEQUENCE GEN_EXAMENES RESTART WITH 0"));
+        db.disconnect();
+    }
+
     // --- grading ---
 
     // One flow grades both exams; the rules say what differs: the minimum of answers, the columns the
@@ -200,6 +242,22 @@ private slots:
         QStringList letters(11, QStringLiteral("0"));
         exam::readCorrectLetters(db, letters);
         QCOMPARE(letters.mid(1), drawn.right.mid(16));
+        // Each review position knows its exam position, the exam's answer and its bank question, whose
+        // explanation decodes back to the source text.
+        QStringList again(11, QStringLiteral("0"));
+        const std::vector<exam::ReviewEntry> entries = exam::readReviewEntries(db, again);
+        QCOMPARE(again, letters);
+        QCOMPARE(entries.size(), std::size_t(10));
+        for (int r = 0; r < 10; ++r) {
+            const int p = 16 + r;
+            QCOMPARE(entries[r].examPosition, p);
+            QCOMPARE(entries[r].examAnswer, p <= 20 ? drawn.wrong[p] : QStringLiteral("0"));
+            const int id = entries[r].questionId;
+            QCOMPARE(id / 1000, 1251);
+            QCOMPARE(exam::readExplanation(db, id), QStringLiteral("Porque sí."));
+            QCOMPARE(entries[r].explanation, QStringLiteral("Porque sí."));
+        }
+        QCOMPARE(exam::readExplanation(db, 999999), QString());
         exam::clearReview(db);
         db.connect();
         QVERIFY(db.query(QStringLiteral("Select * from ADM_EXAMENESDETALLE2")).isEmpty());

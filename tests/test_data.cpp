@@ -70,6 +70,39 @@ private slots:
         db.disconnect();
     }
 
+    // One statement prepared once serves many rows, each with its own values; a failing row ends the
+    // work as a single statement does, taking back what was not committed.
+    void oneStatementForEachRow()
+    {
+        const QString insert = QStringLiteral(
+            "INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) VALUES (:id,1251,1,1,:area)");
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        QCOMPARE(
+            db.executeEach(insert,
+                { { { "id", 1 }, { "area", 2 } }, { { "id", 2 }, { "area", 4 } }, { { "id", 3 }, { "area", 6 } } }),
+            3);
+        QCOMPARE(db.executeEach("UPDATE ADM_EXAMENES SET EXA_AREA = EXA_AREA + 1 WHERE EXA_ID = :id",
+                     { { { "id", 1 } }, { { "id", 3 } }, { { "id", 99 } } }),
+            2);
+        QCOMPARE(db.executeEach("SELECT 1 FROM RDB$DATABASE", std::vector<Values>(3)), 0);
+        QCOMPARE(db.executeEach(insert, {}), 0);
+        db.commit();
+        const ResultSet rs = db.query("SELECT EXA_ID, EXA_AREA FROM ADM_EXAMENES ORDER BY EXA_ID");
+        QCOMPARE(rs.count(), 3);
+        QCOMPARE(rs.integer(0, "EXA_AREA"), 3);
+        QCOMPARE(rs.integer(1, "EXA_AREA"), 4);
+        QCOMPARE(rs.integer(2, "EXA_AREA"), 7);
+
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, db.executeEach(insert, { { { "id", 4 }, { "area", 1 } }, { { "id", 1 }, { "area", 1 } } }));
+        QVERIFY(!db.connected());
+        db.connect();
+        QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_EXAMENES").integer(0, "N"), 3);
+        db.execute("DELETE FROM ADM_EXAMENES");
+        db.disconnect();
+    }
+
     void valuesAreBoundNeverSpliced()
     {
         Connection db(Connection::mainDatabase);

@@ -17,6 +17,7 @@
 #include "widgets/GraphicButton.h"
 #include "widgets/Notices.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -167,6 +168,68 @@ private slots:
         QTest::keyClick(sink, Qt::Key_Left);
         QCOMPARE(exam->loadedPosition, 1);
         QVERIFY(exam->board->focusField->text().isEmpty());
+    }
+
+    // The count follows answering and changing, stays in sight over a passage, and a new exam starts
+    // at zero; a mark (button or M, with the sheet or a passage up) survives navigation, shows as a
+    // pennant over any cell picture and is taken off again.
+    void progressCountAndFlags()
+    {
+        SubjectExamScreen* exam = exam_driver::start(1254);
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("0/25 contestadas"));
+        for (int p = 1; p <= 3; ++p)
+            exam_driver::answer(p, 'A');
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("3/25 contestadas"));
+        exam_driver::answer(2, 'B'); // a change is no new answer
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("3/25 contestadas"));
+        exam->chooseOption('B');
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("3/25 contestadas"));
+        // Question 1 of 1254 may have its passage up: the count is in sight all the same.
+        const int withCase = [&] {
+            for (int p = 1; p <= 25; ++p) {
+                exam_driver::show(p);
+                if (exam->board->caseShown())
+                    return p;
+            }
+            return 0;
+        }();
+        if (withCase > 0) {
+            QVERIFY(exam->progressLabel->isVisible());
+            QTest::keyClick(exam, Qt::Key_M); // the passage stays, the mark is set
+            QVERIFY(exam->board->caseShown());
+            QVERIFY(exam->flags[withCase]);
+            QTest::keyClick(exam, Qt::Key_M);
+            QVERIFY(!exam->flags[withCase]);
+            exam->board->closeCase();
+            Variables::SheetMode = 1;
+        }
+
+        exam_driver::show(2);
+        QCOMPARE(exam->flagButton->text(), QStringLiteral("Marcar para después (M)"));
+        QTest::mouseClick(exam->flagButton, Qt::LeftButton);
+        QVERIFY(exam->board->flagShown(2));
+        QCOMPARE(exam->flagButton->text(), QStringLiteral("Quitar la marca (M)"));
+        exam_driver::show(7);
+        QTest::keyClick(exam, Qt::Key_M);
+        exam_driver::show(9);
+        // Answered, unanswered and current cells keep their pictures under the pennant.
+        QVERIFY(exam->board->flagShown(2) && exam->board->flagShown(7) && !exam->board->flagShown(9));
+        QCOMPARE(exam->board->cellPicture(2), ExamBoard::Cell::Answered);
+        QCOMPARE(exam->board->cellPicture(7), ExamBoard::Cell::Unanswered);
+        QCOMPARE(exam->flagButton->text(), QStringLiteral("Marcar para después (M)"));
+        exam_driver::show(7);
+        QCOMPARE(exam->board->cellPicture(7), ExamBoard::Cell::Current);
+        QVERIFY(exam->board->flagShown(7));
+        QCOMPARE(exam->flagButton->text(), QStringLiteral("Quitar la marca (M)"));
+        QTest::mouseClick(exam->flagButton, Qt::LeftButton);
+        QVERIFY(!exam->board->flagShown(7));
+        QCOMPARE(exam->answers[7], QStringLiteral("0")); // a mark is no answer
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("3/25 contestadas"));
+
+        exam_driver::leave();
+        exam = exam_driver::start(1251);
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("0/25 contestadas"));
+        QVERIFY(!exam->board->flagShown(2));
     }
 
     void keysWaitWhileAQuestionLoads()
@@ -419,6 +482,38 @@ private slots:
         gui::acceptNextNotice();
         exam->tick();
         QCOMPARE(exam->clockLabel->text(), QStringLiteral("00:00:00"));
+    }
+
+    // In the exam Tab reaches the buttons and Space or Enter presses them, while the letters and the
+    // arrows keep their meaning with a button focused.
+    void keyboardPressesTheExamButtons()
+    {
+        SubjectExamScreen* exam = exam_driver::start(1253);
+        exam->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(exam));
+        exam->board->focusSink();
+        for (int i = 0; i < 8 && QApplication::focusWidget() != exam->menuButton; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), exam->menuButton);
+        QTest::keyClick(exam->menuButton, Qt::Key_B);
+        QCOMPARE(exam->answers[1], QStringLiteral("B"));
+        QTest::keyClick(exam->menuButton, Qt::Key_Right);
+        QCOMPARE(exam->loadedPosition, 2);
+        for (int i = 0; i < 8 && QApplication::focusWidget() != exam->flagButton; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), exam->flagButton);
+        QTest::keyClick(exam->flagButton, Qt::Key_Space);
+        QVERIFY(exam->flags[2]);
+        QTest::keyClick(exam->flagButton, Qt::Key_Return);
+        QVERIFY(!exam->flags[2]);
+        for (int i = 0; i < 8 && QApplication::focusWidget() != exam->menuButton; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QString question;
+        gui::answerNextConfirm(false, &question);
+        QTest::keyClick(exam->menuButton, Qt::Key_Return);
+        QCOMPARE(question, QStringLiteral("¿Estás seguro que deseas salir?"));
+        QVERIFY(exam->isVisible());
+        exam_driver::leave();
     }
 
     void answeringNoToTheExitQuestionKeepsTheClock()

@@ -315,6 +315,31 @@ private slots:
         QCOMPARE(exam->board->cellPicture(7), ExamBoard::Cell::CurrentAnswered);
     }
 
+    // The count runs to 100 and stays in sight over a passage, where M still marks the question.
+    void countAndMarksOverAPassage()
+    {
+        GeneralExamScreen* exam = general_driver::start();
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("0/100 contestadas"));
+        general_driver::answerRange(1, 3, 2);
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("3/100 contestadas"));
+        int withCase = 0;
+        const QList<int> ids = drawnQuestions();
+        for (int n = 51; n <= 75 && withCase == 0; ++n)
+            if (ids[n - 1] % 1000 <= 6)
+                withCase = n;
+        QVERIFY(withCase > 0);
+        general_driver::show(withCase);
+        QVERIFY(exam->board->caseShown());
+        QVERIFY(exam->progressLabel->isVisible());
+        QTest::keyClick(exam, Qt::Key_A);
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("4/100 contestadas"));
+        QTest::keyClick(exam, Qt::Key_M);
+        QVERIFY(exam->flags[withCase]);
+        QVERIFY(exam->board->caseShown());
+        QTest::keyClick(exam, Qt::Key_Escape);
+        QVERIFY(exam->board->flagShown(withCase));
+    }
+
     void passageTakesTheSheetsPlace()
     {
         GeneralExamScreen* exam = general_driver::start();
@@ -572,30 +597,12 @@ private slots:
         QFETCH(QString, notice);
         GeneralExamScreen* exam = general_driver::start();
         answerRange(1, answers, answers * 2 / 3);
-        Variables::ConfirmAnswer = 1; // an earlier yes must not answer this question
-        QString shown;
-        bool questionOverNotice = false;
-        if (!notice.isEmpty())
-            gui::whenShown(screens().noticeBox, [&] {
-                questionOverNotice = screens().confirmBox->isVisible();
-                shown = screens().noticeBox->message->text();
-                QTest::mouseClick(screens().noticeBox->acceptButton, Qt::LeftButton);
-            });
-        bool questionUp = false;
-        bool questionOutlivedTheClock = true;
-        gui::whenShown(screens().confirmBox, [&] {
-            questionUp = true;
-            fakeNow += 2 * 3600 * 1000;
-            exam->tick(); // the clock reaches zero while the question waits
-            questionOutlivedTheClock = screens().confirmBox->isVisible();
-            // Were the question still up, the student would now answer yes.
-            if (questionOutlivedTheClock)
-                QTest::mouseClick(screens().confirmBox->yesButton, Qt::LeftButton);
-        });
-        QTest::mouseClick(exam->menuButton, Qt::LeftButton);
-        QVERIFY(questionUp);
-        QVERIFY(!questionOutlivedTheClock); // the grading took the question down first
-        QVERIFY(!questionOverNotice);
+        const auto seen = exam_driver::runClockOutUnderExitQuestion(
+            exam, [] { fakeNow += 2 * 3600 * 1000; }, !notice.isEmpty());
+        const QString shown = seen.notice;
+        QVERIFY(seen.questionUp);
+        QVERIFY(!seen.questionOutlivedTheClock); // the grading took the question down first
+        QVERIFY(!seen.questionOverNotice);
         QVERIFY(!screens().confirmBox->isVisible());
         QCOMPARE(exam->timeOver, 1);
         QVERIFY(!exam->isVisible());

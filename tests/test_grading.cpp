@@ -24,6 +24,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -311,6 +312,98 @@ private slots:
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE2"), 0);
     }
 
+    // Marks change nothing in grading: the same answers give the same figures with every position marked.
+    void marksDoNotChangeTheGrade()
+    {
+        SubjectExamScreen* exam = exam_driver::start(1252);
+        for (int p = 1; p <= 25; ++p) {
+            exam_driver::show(p);
+            QTest::keyClick(exam, Qt::Key_M);
+            if (p <= 12)
+                answer(p, p <= 9 ? correctLetter(p) : wrongLetter(p));
+        }
+        QCOMPARE(exam->progressLabel->text(), QStringLiteral("12/25 contestadas"));
+        QVERIFY(exam->flags.count(true) == 25);
+        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        QCOMPARE(screens().subjectResult->correctCount->text(), QStringLiteral("9"));
+        QCOMPARE(screens().subjectResult->gradeValue->text(), QStringLiteral("3.60"));
+        QCOMPARE(hundredths(examRow(Variables::ExamId), qPrintable(exam::gradeColumn(1252))), 360);
+        // Once graded, a mark is no longer taken.
+        QTest::keyClick(exam, Qt::Key_M);
+        QVERIFY(exam->flags.count(true) == 25);
+        QTest::mouseClick(screens().subjectResult->reviewButton, Qt::LeftButton);
+        QCOMPARE(Variables::ReviewCount, 16);
+        QTest::mouseClick(screens().review->menuButton, Qt::LeftButton);
+    }
+
+    // Each review position tells its exam question and the exam's answer; a pick marks the correct
+    // option by shape and text and shows the explanation; "Ver solución" does so without a pick.
+    void reviewTeaches()
+    {
+        exam_driver::start(1251);
+        QChar examWrong;
+        for (int p = 1; p <= 21; ++p) {
+            exam_driver::show(p);
+            const QChar letter = p == 3 ? wrongLetter(p) : correctLetter(p);
+            if (p == 3)
+                examWrong = letter;
+            answer(p, letter);
+        }
+        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+        QTest::mouseClick(screens().subjectResult->reviewButton, Qt::LeftButton);
+        ReviewScreen* review = screens().review;
+        QVERIFY(review->isVisible());
+        QCOMPARE(
+            review->positionLabel->text(), QStringLiteral("Pregunta 3 del examen\nTu respuesta: %1").arg(examWrong));
+        QVERIFY(!review->explanationBox->isVisible());
+        QVERIFY(review->solutionButton->isEnabled());
+
+        // A wrong pick: ✗ on it, ✔ and the text on the correct option, the explanation in rich text.
+        const QChar right = review->correctLetters[1].at(0);
+        const QChar wrong = right == 'A' ? 'B' : 'A';
+        review->chooseOption(wrong);
+        QVERIFY(review->explanationBox->isVisible());
+        QVERIFY(!review->solutionButton->isEnabled());
+        const int rightSlot = exam::slotOf(right);
+        QVERIFY(review->verdictMarks[rightSlot]->isVisible());
+        QCOMPARE(review->verdictMarks[rightSlot]->text(), QStringLiteral("✔"));
+        QCOMPARE(review->verdictMarks[exam::slotOf(wrong)]->text(), QStringLiteral("✗"));
+        const QString solution = review->explanationBox->toPlainText();
+        QVERIFY2(solution.contains(QStringLiteral("Respuesta correcta: %1").arg(right)), qPrintable(solution));
+        QVERIFY2(solution.contains(QStringLiteral("Porque sí.")), qPrintable(solution));
+        QCOMPARE(review->explanationBox->verticalScrollBar()->maximum(), 0);
+
+        // Position 2 (question 22, never answered): nothing until asked, then the solution and no try.
+        QTest::mouseClick(review->board->cellLabels[1], Qt::LeftButton);
+        QCOMPARE(review->positionLabel->text(), QStringLiteral("Pregunta 22 del examen\nSin contestar"));
+        QVERIFY(!review->explanationBox->isVisible());
+        for (QLabel* mark : review->verdictMarks)
+            QVERIFY(!mark->isVisible());
+        QTest::mouseClick(review->solutionButton, Qt::LeftButton);
+        QVERIFY(review->explanationBox->isVisible());
+        const QChar right2 = review->correctLetters[2].at(0);
+        QVERIFY(review->verdictMarks[exam::slotOf(right2)]->isVisible());
+        QTest::keyClick(review, static_cast<Qt::Key>(Qt::Key_A + (right2.unicode() - 'A')));
+        QCOMPARE(review->reviewAnswers[2], QStringLiteral("0"));
+        QCOMPARE(review->board->cellPicture(2), ExamBoard::Cell::Current);
+        // Coming back, each position shows its solution again.
+        QTest::keyClick(review, Qt::Key_Left);
+        QVERIFY(review->explanationBox->isVisible());
+        QVERIFY(review->explanationBox->toPlainText().contains(QStringLiteral("Porque sí.")));
+        QTest::keyClick(review, Qt::Key_Right);
+        QTest::keyClick(review, Qt::Key_Right);
+        QVERIFY(!review->explanationBox->isVisible());
+
+        // A typical explanation of the bank (about 280 characters, with rich text) reads without scrolling.
+        review->explanationBox->setHtml(QStringLiteral("<p><b>✔ Respuesta correcta: C</b></p><p>%1</p>")
+                                            .arg(QStringLiteral("Se multiplican los coeficientes, 3 × (−2) = −6, y se "
+                                                                "suman los exponentes de x<sup>2</sup>. ")
+                                                     .repeated(3)));
+        review->explanationBox->show();
+        QCOMPARE(review->explanationBox->verticalScrollBar()->maximum(), 0);
+        QTest::mouseClick(review->menuButton, Qt::LeftButton);
+    }
+
     void timeOutWithTooFewAnswersReturnsToTheChooser()
     {
         SubjectExamScreen* exam = exam_driver::start(1252);
@@ -350,30 +443,12 @@ private slots:
         QFETCH(QString, notice);
         SubjectExamScreen* exam = exam_driver::start(1251);
         answerExam(right, wrong);
-        Variables::ConfirmAnswer = 1; // an earlier yes must not answer this question
-        QString shown;
-        bool questionOverNotice = false;
-        if (!notice.isEmpty())
-            gui::whenShown(screens().noticeBox, [&] {
-                questionOverNotice = screens().confirmBox->isVisible();
-                shown = screens().noticeBox->message->text();
-                QTest::mouseClick(screens().noticeBox->acceptButton, Qt::LeftButton);
-            });
-        bool questionUp = false;
-        bool questionOutlivedTheClock = true;
-        gui::whenShown(screens().confirmBox, [&] {
-            questionUp = true;
-            fakeNow += 24 * 60 * 1000;
-            exam->tick(); // the clock reaches zero while the question waits
-            questionOutlivedTheClock = screens().confirmBox->isVisible();
-            // Were the question still up, the student would now answer yes.
-            if (questionOutlivedTheClock)
-                QTest::mouseClick(screens().confirmBox->yesButton, Qt::LeftButton);
-        });
-        QTest::mouseClick(exam->menuButton, Qt::LeftButton);
-        QVERIFY(questionUp);
-        QVERIFY(!questionOutlivedTheClock); // the grading took the question down first
-        QVERIFY(!questionOverNotice);
+        const auto seen = exam_driver::runClockOutUnderExitQuestion(
+            exam, [] { fakeNow += 24 * 60 * 1000; }, !notice.isEmpty());
+        const QString shown = seen.notice;
+        QVERIFY(seen.questionUp);
+        QVERIFY(!seen.questionOutlivedTheClock); // the grading took the question down first
+        QVERIFY(!seen.questionOverNotice);
         QVERIFY(!screens().confirmBox->isVisible());
         QCOMPARE(exam->timeOver, 1);
         QVERIFY(!exam->clockTimer->isActive());

@@ -16,6 +16,7 @@
 #include "widgets/Notices.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QFile>
@@ -98,6 +99,14 @@ Outcome logInOrRegister(const QString& typed, const QString& confirmation = {}, 
     typeKeyAndEnter(typed);
     gui::cancelPending();
     return outcome;
+}
+
+QList<GraphicButton*> findAllButtons()
+{
+    QList<GraphicButton*> all;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        all += w->findChildren<GraphicButton*>();
+    return all;
 }
 
 }
@@ -347,6 +356,35 @@ private slots:
         QCOMPARE(text, guidance::missingDatabaseNotice());
         QVERIFY(!outcome.menu);
         reg->closeScreen();
+    }
+
+    // Every graphic button of every screen takes the focus by Tab, never by a click; Enter and Space
+    // press the focused one (Enter on a button is no login), and the focused button wears a frame.
+    void keyboardReachesEveryGraphicButton()
+    {
+        for (GraphicButton* b : findAllButtons())
+            QVERIFY2(b->focusPolicy() == Qt::TabFocus, qPrintable(b->objectName()));
+        LoginScreen* login = screens().login;
+        login->showScreen();
+        login->activateWindow();
+        login->keyField->clear();
+        login->keyField->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(login));
+        for (int i = 0; i < 6 && QApplication::focusWidget() != login->exitButton; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), login->exitButton);
+        const QImage focused = login->exitButton->grab().toImage();
+        const int before = gui::terminateCount();
+        QTest::keyClick(login->exitButton, Qt::Key_Return);
+        QCOMPARE(gui::terminateCount(), before + 1);
+        QTest::keyClick(login->exitButton, Qt::Key_Space);
+        QCOMPARE(gui::terminateCount(), before + 2);
+        login->keyField->setFocus();
+        QVERIFY(login->exitButton->grab().toImage() != focused);
+        // A click does not give the button the focus.
+        QTest::mouseClick(login->exitButton, Qt::LeftButton);
+        QVERIFY(QApplication::focusWidget() != login->exitButton);
+        QCOMPARE(gui::terminateCount(), before + 3);
     }
 
     void exitButtonsEndTheProgram()

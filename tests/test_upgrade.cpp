@@ -14,6 +14,7 @@
 #include "core/data/SchemaVersion.h"
 #include "core/settings/Settings.h"
 #include "shell/LoginScreen.h"
+#include "tools/Catalog.h"
 #include "tools/Content.h"
 #include "tools/DatabaseBuilder.h"
 #include "tools/EngineFolder.h"
@@ -144,6 +145,23 @@ int versionOf(const char* database)
     return v;
 }
 
+// What version 2 added, as the upgraded database holds it: the id generators at the tables' highest
+// ids with their triggers, and the history index in place of the one it replaced.
+void checkVersionTwoObjects(qint64 highestExam, qint64 highestStudent)
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    for (const char* trigger : { "TR_EXAMENES_ID", "TR_USUARIOS_ID" })
+        QVERIFY2(catalog::hasTrigger(db, QLatin1String(trigger)), trigger);
+    QCOMPARE(catalog::sequenceValue(db, "GEN_EXAMENES"), highestExam);
+    QCOMPARE(catalog::sequenceValue(db, "GEN_USUARIOS"), highestStudent);
+    for (const char* index : { "IX_EXAMENES_HISTORIA_ORDEN", "IX_REACTIVOS_MATERIA_ORDEN" })
+        QVERIFY2(catalog::hasIndex(db, QLatin1String(index)), index);
+    for (const char* retired : { "IX_EXAMENES_HISTORIA", "IX_REACTIVOS_MATERIA" })
+        QVERIFY2(!catalog::hasIndex(db, QLatin1String(retired)), retired);
+    db.disconnect();
+}
+
 int accountWithKey(const QString& key)
 {
     Connection db(Connection::mainDatabase);
@@ -229,6 +247,7 @@ private slots:
         QStringList log;
         DatabaseBuilder(folder, [&log](const QString& line) { log << line; }).build(bank);
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 1:")), qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 2:")), qPrintable(log.join('\n')));
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);
@@ -239,6 +258,7 @@ private slots:
 
         // Both databases are at this version, and the new column is filled for every question.
         QCOMPARE(versionOf(Connection::mainDatabase), schema_version::main);
+        checkVersionTwoObjects(12, 1);
         QCOMPARE(versionOf(Connection::careersDatabase), schema_version::careers);
         QVERIFY(schema_version::startupProblem().isEmpty());
         {
@@ -305,6 +325,7 @@ private slots:
         QVERIFY2(output.contains(QStringLiteral("Copia de respaldo en ")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("Para volver atrás")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("versión 1:")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("versión 2:")), qPrintable(output));
 
         QCOMPARE(studentRows(), before);
         QCOMPARE(versionOf(Connection::mainDatabase), schema_version::main);

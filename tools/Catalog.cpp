@@ -2,6 +2,8 @@
 
 #include "core/data/Connection.h"
 
+#include <QRegularExpression>
+
 namespace catalog {
 
 namespace {
@@ -40,6 +42,21 @@ bool hasDomain(Connection& db, const QString& name)
 bool hasSequence(Connection& db, const QString& name)
 {
     return any(db, "SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :n", { { "n", name } });
+}
+
+bool hasTrigger(Connection& db, const QString& name)
+{
+    return any(db, "SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :n", { { "n", name } });
+}
+
+qint64 sequenceValue(Connection& db, const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_]{0,62}$"));
+    if (!plain.match(name).hasMatch())
+        return -1;
+    return db.query(QStringLiteral("SELECT GEN_ID(%1, 0) AS V FROM RDB$DATABASE").arg(name))
+        .value(0, QStringLiteral("V"))
+        .toLongLong();
 }
 
 }

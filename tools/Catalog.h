@@ -13,5 +13,8 @@ bool hasIndex(Connection& db, const QString& name);
 bool hasFunction(Connection& db, const QString& name);
 bool hasDomain(Connection& db, const QString& name);
 bool hasSequence(Connection& db, const QString& name);
+bool hasTrigger(Connection& db, const QString& name);
+// The current value of a generator (what GEN_ID(name, 0) gives).
+qint64 sequenceValue(Connection& db, const QString& name);
 
 }

@@ -261,6 +261,19 @@ void ensureMainSchema(Connection& db, const DatabaseBuilder::Log& log)
     db.commit();
 }
 
+// Every id generator at its table's highest id (0 for an empty table), so that the next id is that
+// id + 1. The values are integers read from the tables.
+void setSequencesFromTables(Connection& db)
+{
+    for (const auto& sequence : schema::mainSequences()) {
+        const ResultSet highest
+            = db.query(QStringLiteral("SELECT COALESCE(MAX(%1), 0) AS H FROM %2").arg(sequence.column, sequence.table));
+        const qint64 value = highest.value(0, QStringLiteral("H")).toLongLong();
+        db.execute(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(sequence.name).arg(value));
+        db.commit();
+    }
+}
+
 void insertBank(Connection& db, const content::Content& c, const Settings& s)
 {
     using cipher::Kind;
@@ -503,6 +516,7 @@ void DatabaseBuilder::createMain(const content::Content& content)
         Connection db(pending.name);
         db.connect();
         ensureMainSchema(db, [](const QString&) {});
+        setSequencesFromTables(db);
         migrations::recordAll(db, migrations::mainSteps());
         insertBank(db, content, Settings::current());
         insertAdmissionData(db, content);
@@ -552,6 +566,7 @@ void DatabaseBuilder::refreshMain(const content::Content& content)
         insertBank(db, content, Settings::current());
         insertAdmissionData(db, content);
         db.commit();
+        setSequencesFromTables(db);
         db.disconnect();
         db.connect();
         const ResultSet after = studentRows(db);

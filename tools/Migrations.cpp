@@ -27,6 +27,18 @@ namespace {
         db.commit();
     }
 
+    void replaceIndex(Connection& db, const char* retired, const char* name, const char* definition)
+    {
+        if (!catalog::hasIndex(db, QLatin1String(name))) {
+            db.execute(QLatin1String(definition));
+            db.commit();
+        }
+        if (catalog::hasIndex(db, QLatin1String(retired))) {
+            db.execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(retired)));
+            db.commit();
+        }
+    }
+
     void record(Connection& db, const Step& step)
     {
         db.execute(QStringLiteral("UPDATE OR INSERT INTO ADM_VERSIONES (VER_NUMERO, VER_NOMBRE, VER_FECHA) "
@@ -38,21 +50,15 @@ namespace {
 
 void ensureSequences(Connection& db)
 {
-    const QList<QPair<QString, QPair<QString, QString>>> moved { { "GEN_EXAMENES", { "ADM_EXAMENES", "EXA_ID" } },
-        { "GEN_USUARIOS", { "ADM_USUARIOS", "USUA_ID" } } };
-    for (const QString& create : schema::mainSequences()) {
-        const QString name = create.section(' ', 2, 2);
-        if (!catalog::hasSequence(db, name)) {
-            db.execute(create);
+    for (const schema::Sequence& s : schema::mainSequences()) {
+        if (!catalog::hasSequence(db, s.name)) {
+            db.execute(schema::sequenceDefinition(s));
             db.commit();
         }
+        // Always written anew, like the draw's procedure: the newest definition wins.
+        db.execute(schema::sequenceTriggerDefinition(s));
+        db.commit();
     }
-    for (const auto& [name, column] : moved) {
-        db.query(QStringLiteral("SELECT GEN_ID(%1, (SELECT COALESCE(MAX(%3), 0) FROM %2) - GEN_ID(%1, 0)) AS V "
-                                "FROM RDB$DATABASE WHERE (SELECT COALESCE(MAX(%3), 0) FROM %2) > GEN_ID(%1, 0)")
-                     .arg(name, column.first, column.second));
-    }
-    db.commit();
 }
 
 bool ensureUniqueLogin(Connection& db)
@@ -77,7 +83,18 @@ const QList<Step>& mainSteps()
                 // Filled for every question by the refresh of the bank that follows.
                 addColumn(db, "ADM_REACTIVOS", "REA_EXPLICACION", "BLOB SUB_TYPE TEXT");
             } },
-        { 2, QStringLiteral("filas de trabajo de cada examen; generadores de los números de exámenes y de estudiantes"),
+        { 2, QStringLiteral("generadores de los números de exámenes y de estudiantes; historial y sorteo por índice"),
+            [](Connection& db) {
+                // The generators are set from the tables by the refresh of the bank that follows.
+                ensureSequences(db);
+                // A student's exams of a subject, and a subject's questions, in id order come from one
+                // index alone, instead of a walk through every row in id order.
+                replaceIndex(db, "IX_EXAMENES_HISTORIA", "IX_EXAMENES_HISTORIA_ORDEN",
+                    "CREATE INDEX IX_EXAMENES_HISTORIA_ORDEN ON ADM_EXAMENES (EXA_MATERIA, EXA_USUA_ID, EXA_ID)");
+                replaceIndex(db, "IX_REACTIVOS_MATERIA", "IX_REACTIVOS_MATERIA_ORDEN",
+                    "CREATE INDEX IX_REACTIVOS_MATERIA_ORDEN ON ADM_REACTIVOS (REA_MATERIA, REA_ID)");
+            } },
+        { 3, QStringLiteral("filas de trabajo de cada examen"),
             [](Connection& db) {
                 // The rows of an exam in progress carry its id, so that students sharing one database
                 // never touch each other's rows; the work rows already there keep theirs.
@@ -88,7 +105,6 @@ const QList<Step>& mainSteps()
                         db.execute(ix);
                         db.commit();
                     }
-                ensureSequences(db);
             } },
     };
     return steps;

@@ -21,9 +21,6 @@ struct Step {
 
 const QList<Step>& mainSteps();
 
-// Creates the generators of new exam and student ids where missing and moves each past the highest
-// id its table holds, so that ids taken from them never meet an existing row.
-void ensureSequences(Connection& db);
 // Creates the unique key on USUA_LOGIN where missing; false (and nothing changed) when the accounts
 // already hold a key twice.
 bool ensureUniqueLogin(Connection& db);
@@ -32,6 +29,9 @@ const QList<Step>& careersSteps();
 // Applies the steps above version `found`, committing each and recording it in ADM_VERSIONES;
 // returns the names of the steps applied.
 QStringList bringForward(Connection& db, int found, const QList<Step>& steps);
+
+// Creates the id generators of the main database where they are missing, and (re)writes their triggers.
+void ensureSequences(Connection& db);
 
 // Records every step as done, for a database made with the newest tables.
 void recordAll(Connection& db, const QList<Step>& steps);

@@ -113,9 +113,11 @@ QStringList mainIndexes()
     return {
         "CREATE INDEX IX_USUARIOS_LOGIN ON ADM_USUARIOS (USUA_LOGIN)",
         "CREATE INDEX IX_USUARIOS_ID ON ADM_USUARIOS (USUA_ID)",
-        "CREATE INDEX IX_REACTIVOS_MATERIA ON ADM_REACTIVOS (REA_MATERIA)",
+        // A subject's questions in id order (the draw's procedure), read from the index alone.
+        "CREATE INDEX IX_REACTIVOS_MATERIA_ORDEN ON ADM_REACTIVOS (REA_MATERIA, REA_ID)",
         "CREATE INDEX IX_DETREACTIVO_REACTIVO ON ADM_DETREACTIVO (DRE_REACTIVO)",
-        "CREATE INDEX IX_EXAMENES_HISTORIA ON ADM_EXAMENES (EXA_MATERIA, EXA_USUA_ID)",
+        // A student's exams of one subject in exam order, read from the index alone.
+        "CREATE INDEX IX_EXAMENES_HISTORIA_ORDEN ON ADM_EXAMENES (EXA_MATERIA, EXA_USUA_ID, EXA_ID)",
         "CREATE INDEX IX_EXAMENESDETALLE_ID ON ADM_EXAMENESDETALLE (DEX_ID)",
         "CREATE INDEX IX_EXAMENESDETALLE2_ID2 ON ADM_EXAMENESDETALLE2 (DEX_ID2)",
         // Every work row belongs to one exam: the exam and the position are its key.
@@ -134,14 +136,44 @@ QString indexName(const QString& createIndex)
     return at >= 0 && at + 1 < words.size() ? words[at + 1] : QString();
 }
 
-QStringList mainSequences() { return { "CREATE SEQUENCE GEN_EXAMENES", "CREATE SEQUENCE GEN_USUARIOS" }; }
-
 QString uniqueLoginIndex()
 {
     return QStringLiteral("CREATE UNIQUE INDEX UQ_USUARIOS_LOGIN ON ADM_USUARIOS (USUA_LOGIN)");
 }
 
 QStringList careersIndexes() { return { "CREATE INDEX IX_CARRERAS_NOMBRE ON CARRERAS (CARR_NOMBRE)" }; }
+
+QList<Sequence> mainSequences()
+{
+    return {
+        { "GEN_EXAMENES", "ADM_EXAMENES", "EXA_ID", "TR_EXAMENES_ID" },
+        { "GEN_USUARIOS", "ADM_USUARIOS", "USUA_ID", "TR_USUARIOS_ID" },
+    };
+}
+
+QString sequenceDefinition(const Sequence& s) { return QStringLiteral("CREATE SEQUENCE %1").arg(s.name); }
+
+QString sequenceTriggerDefinition(const Sequence& s)
+{
+    // GEN_ID moves the generator outside any transaction, so two programs never take the same id. An
+    // id written without the generator moves it on; deleting the highest row brings it back to the
+    // highest that is left (a look for the maximum, only then; the program itself deletes no rows).
+    return QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2 AFTER INSERT OR DELETE POSITION 0 AS "
+                          "DECLARE VARIABLE HIGHEST BIGINT; "
+                          "BEGIN "
+                          "  IF (INSERTING) THEN "
+                          "  BEGIN "
+                          "    IF (NEW.%3 > GEN_ID(%4, 0)) THEN "
+                          "      HIGHEST = GEN_ID(%4, NEW.%3 - GEN_ID(%4, 0)); "
+                          "  END "
+                          "  ELSE IF (NOT EXISTS (SELECT 1 FROM %2 WHERE %3 > OLD.%3)) THEN "
+                          "  BEGIN "
+                          "    SELECT COALESCE(MAX(%3), 0) FROM %2 INTO :HIGHEST; "
+                          "    HIGHEST = GEN_ID(%4, HIGHEST - GEN_ID(%4, 0)); "
+                          "  END "
+                          "END")
+        .arg(s.trigger, s.table, s.column, s.name);
+}
 
 QString procedureDefinition()
 {

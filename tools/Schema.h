@@ -31,13 +31,25 @@ int varcharLength(const QString& table, const QString& column);
 QStringList mainIndexes(); // CREATE [UNIQUE] INDEX statements, names unique
 // The name of the index a CREATE [UNIQUE] INDEX statement makes.
 QString indexName(const QString& createIndex);
-// The generators of new exam and student ids (CREATE SEQUENCE statements).
-QStringList mainSequences();
 // One account per key: a unique key on USUA_LOGIN, made on databases a server holds, where two
 // computers may register the same key at the same moment. The program's own database keeps taking
 // a key twice (the older account opens).
 QString uniqueLoginIndex();
 QStringList careersIndexes();
+
+// A generator of the next id of a table: it stands at the table's highest id (set by every build and
+// refresh, and kept there by a trigger when rows are written with ids of their own or the highest is
+// deleted), and the program takes NEXT VALUE FOR it: the highest id + 1, never the same for two
+// programs.
+struct Sequence {
+    QString name; // CREATE SEQUENCE name
+    QString table;
+    QString column;
+    QString trigger; // the trigger that keeps it at or above the column's highest value
+};
+QList<Sequence> mainSequences();
+QString sequenceDefinition(const Sequence& s);
+QString sequenceTriggerDefinition(const Sequence& s);
 QString procedureDefinition();
 QStringList externalFunctions();
 

@@ -6,9 +6,19 @@
 #include "app/ErrorReport.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
+#include "core/data/Connection.h"
 #include "core/data/Engine.h"
+#include "core/exam/ExamDraw.h"
+#include "core/exam/ExamRandom.h"
+#include "core/exam/Grading.h"
+#include "core/exam/QuestionLoader.h"
+#include "core/exam/Review.h"
 #include "core/settings/Settings.h"
+#include "exam/ExamChooserScreen.h"
+#include "exam/GeneralExamScreen.h"
+#include "exam/ReviewScreen.h"
 #include "exam/SubjectExamScreen.h"
+#include "widgets/GraphicButton.h"
 #include "widgets/Look.h"
 #include "widgets/Screen.h"
 
@@ -21,6 +31,20 @@
 #include <QTextStream>
 
 namespace {
+
+// The first `count` positions answered (A), and two of them and one unanswered position marked for
+// later, so that the sheet shows every kind of cell and the count is under way.
+void answerSome(AnsweringScreen* exam, int count)
+{
+    for (int p = 1; p <= count + 1; ++p) {
+        exam->currentPosition = p;
+        exam->loadQuestion(p);
+        if (p <= count)
+            exam->chooseOption('A');
+        if (p == 2 || p == 5 || p == count + 1)
+            exam->toggleFlag();
+    }
+}
 
 // The subject exam once more for each subject, with the first question that uses notation (a power,
 // a subscript, a symbol), the first that has a passage and the first whose passage or statement holds
@@ -35,6 +59,7 @@ void saveExamSamples(SubjectExamScreen* exam, const QDir& out)
         Variables::SubjectCode = code;
         Variables::SubjectTitle = QString::fromUtf8(title);
         exam->showScreen();
+        answerSome(exam, 12);
         bool notation = false, passage = false, table = false;
         for (int p = 1; p <= 25 && !(notation && passage && table); ++p) {
             exam->loadQuestion(p);
@@ -59,6 +84,48 @@ void saveExamSamples(SubjectExamScreen* exam, const QDir& out)
                 exam->board->closeCase();
         }
     }
+}
+
+// The review of an exam of `code` with positions 1-12 answered wrongly and the rest left: position 1
+// after a pick (correct option and explanation shown), position 20 before and after "Ver solución".
+void saveReviewSamples(int code, const char* title, const QDir& out)
+{
+    Connection db(Connection::mainDatabase);
+    ExamRandom random;
+    exam::drawSubjectExam(db, code, Variables::UserId, Variables::AreaCode, random);
+    QStringList answers(26, QStringLiteral("0"));
+    for (int p = 1; p <= 12; ++p) {
+        const exam::ShownQuestion q = exam::loadQuestion(db, exam::examRows, p, random);
+        answers[p] = q.correctLetter() == 'A' ? QStringLiteral("B") : QStringLiteral("A");
+    }
+    db.connect();
+    exam::scoreWorkRows(db, answers);
+    db.disconnect();
+    Variables::ReviewCount = exam::prepareReview(db);
+    Variables::SubjectCode = code;
+    Variables::SubjectTitle = QString::fromUtf8(title);
+    ReviewScreen* review = screens().review;
+    review->showScreen();
+    if (review->board->caseShown())
+        review->board->closeCase();
+    review->chooseOption(review->correctLetters.value(1) == QLatin1String("C") ? 'D' : 'C');
+    QCoreApplication::processEvents();
+    review->grab().save(out.filePath(QStringLiteral("TForm7-%1-picked.png").arg(code)));
+    review->currentPosition = 20;
+    review->loadQuestion(20);
+    if (review->board->caseShown())
+        review->board->closeCase();
+    QCoreApplication::processEvents();
+    review->grab().save(out.filePath(QStringLiteral("TForm7-%1-unanswered.png").arg(code)));
+    review->showSolution();
+    QCoreApplication::processEvents();
+    review->grab().save(out.filePath(QStringLiteral("TForm7-%1-solution.png").arg(code)));
+    review->closeScreen();
+    screens().examChooser->hide();
+    db.connect();
+    exam::emptyWorkTables(db, Variables::ExamId);
+    db.commit();
+    db.disconnect();
 }
 
 }
@@ -100,11 +167,35 @@ int main(int argc, char** argv)
             screen->showScreen();
             QCoreApplication::processEvents();
             screen->grab().save(out.filePath(screen->objectName() + QStringLiteral(".png")));
+            // The focus frame, on the first visible graphic button of the login and the menu.
+            if (screen->objectName() == QLatin1String("TForm1") || screen->objectName() == QLatin1String("TfrmMenu")) {
+                for (GraphicButton* b : screen->findChildren<GraphicButton*>())
+                    if (b->isVisible()) {
+                        screen->activateWindow();
+                        b->setFocus(Qt::TabFocusReason);
+                        QCoreApplication::processEvents();
+                        screen->grab().save(out.filePath(screen->objectName() + QStringLiteral("-focus.png")));
+                        break;
+                    }
+            }
             if (auto* exam = qobject_cast<SubjectExamScreen*>(screen))
                 saveExamSamples(exam, out);
+            if (auto* general = qobject_cast<GeneralExamScreen*>(screen)) {
+                answerSome(general, 30);
+                QCoreApplication::processEvents();
+                general->grab().save(out.filePath(QStringLiteral("TForm8-progress.png")));
+            }
             screen->hide();
         } catch (const std::exception& e) {
             err << screen->objectName() << ": " << e.what() << '\n';
+        }
+    }
+    for (const auto& [code, title] : { std::pair<int, const char*> { 1251, "Pensamiento Matemático" },
+             std::pair<int, const char*> { 1254, "CCE: Comprensión Lectora" } }) {
+        try {
+            saveReviewSamples(code, title, out);
+        } catch (const std::exception& e) {
+            err << "TForm7: " << e.what() << '\n';
         }
     }
     destroyScreens();

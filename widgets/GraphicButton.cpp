@@ -3,6 +3,7 @@
 #include "Look.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -14,7 +15,7 @@ GraphicButton::GraphicButton(const QString& name, const QString& caption, QWidge
     setText(caption);
     setAccessibleName(caption);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setCaptionPixelSize(style == Style::Link ? 13 : 14);
 }
@@ -81,6 +82,34 @@ void GraphicButton::hideEvent(QHideEvent* e)
     QAbstractButton::hideEvent(e);
 }
 
+namespace {
+bool isEnterKey(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+}
+
+void GraphicButton::keyPressEvent(QKeyEvent* e)
+{
+    // Space is the button's own key; Enter presses it the same way.
+    if (isEnterKey(e) && !e->isAutoRepeat()) {
+        setDown(true);
+        e->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
+}
+
+void GraphicButton::keyReleaseEvent(QKeyEvent* e)
+{
+    if (isEnterKey(e) && !e->isAutoRepeat()) {
+        e->accept();
+        if (isDown()) {
+            setDown(false);
+            click();
+        }
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(e);
+}
+
 void GraphicButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -101,6 +130,7 @@ void GraphicButton::paintEvent(QPaintEvent*)
             p.fillRect(r, QColor(0, 0, 0, 60));
         else if (active)
             p.fillRect(r, QColor(255, 255, 255, 50));
+        paintFocusFrame(p, r);
         return;
     }
 
@@ -122,4 +152,17 @@ void GraphicButton::paintEvent(QPaintEvent*)
     p.setPen(ink);
     p.setFont(font());
     p.drawText(r.adjusted(4, 0, -4, pushed ? 2 : 0), Qt::AlignCenter | Qt::TextWordWrap, text());
+    paintFocusFrame(p, r);
+}
+
+void GraphicButton::paintFocusFrame(QPainter& p, const QRectF& r) const
+{
+    if (!hasFocus())
+        return;
+    // Two rings, dark outside and light inside, so the frame shows on light and dark faces alike.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(20, 20, 24), 2));
+    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 8, 8);
+    p.setPen(QPen(look::white, 2, Qt::DashLine));
+    p.drawRoundedRect(r.adjusted(3, 3, -3, -3), 6, 6);
 }

@@ -2,9 +2,12 @@
 
 #include <QAbstractButton>
 
+class QPainter;
+
 // A clickable picture with three faces: passive, active (mouse over) and pushed. The faces are SVG
 // artwork; the caption, when there is one, is drawn crisply over them and is also the button's
-// accessible name.
+// accessible name. Tab gives it the focus (a mouse click does not take it), Enter or Space press it,
+// and the focused button wears a frame.
 class GraphicButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -37,6 +40,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void keyReleaseEvent(QKeyEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
     // A screen that hides under the pointer sends its buttons no leave; coming back, a button takes
@@ -45,6 +50,7 @@ protected:
     void hideEvent(QHideEvent*) override;
 
 private:
+    void paintFocusFrame(QPainter& p, const QRectF& r) const;
     void setHovered(bool on);
     bool pointerOver() const;
     Style style;

@@ -265,17 +265,29 @@ void Screen::closeEvent(QCloseEvent* event)
 
 void Screen::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
-    if (backgroundAsset.isEmpty() || !look::paintAsset(p, backgroundAsset, r)) {
-        p.fillRect(r, look::surface);
-        if (height() >= 400)
-            p.fillRect(QRectF(0, 0, width(), look::bandHeight), look::maroon);
-        else
-            p.setPen(QPen(look::maroon, 2)), p.drawRect(r.adjusted(1, 1, -1, -1));
+    // The background is drawn into a picture once per size and pixel ratio: every paint after that
+    // copies the part it needs instead of rendering the whole drawing again.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (background.size() != pixels || background.devicePixelRatio() != ratio) {
+        background = QPixmap(pixels);
+        background.setDevicePixelRatio(ratio);
+        background.fill(Qt::transparent);
+        QPainter b(&background);
+        b.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        if (backgroundAsset.isEmpty() || !look::paintAsset(b, backgroundAsset, r)) {
+            b.fillRect(r, look::surface);
+            if (height() >= 400)
+                b.fillRect(QRectF(0, 0, width(), look::bandHeight), look::maroon);
+            else
+                b.setPen(QPen(look::maroon, 2)), b.drawRect(r.adjusted(1, 1, -1, -1));
+        }
     }
+    QPainter p(this);
+    p.drawPixmap(0, 0, background);
     if (!bandTitle.isEmpty()) {
+        p.setRenderHint(QPainter::Antialiasing);
         p.setPen(look::white);
         p.setFont(look::font(22, true));
         p.drawText(QRectF(24, 10, width() - 48, 40), Qt::AlignLeft | Qt::AlignVCenter, bandTitle);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -63,6 +64,7 @@ private:
     void leaveChain();
     bool guarded = false;
     QString backgroundAsset;
+    QPixmap background; // backgroundAsset drawn at the screen's size
     QString bandTitle;
     QList<QPointer<QEventLoop>> modalLoops;
 };

@@ -23,11 +23,11 @@ std::optional<Account> findAccount(Connection& db, const QString& key)
 
 Account registerAccount(Connection& db, const QString& key, const QString& fullName, const QString& areaCode)
 {
-    // On a shared database the id comes from the generator, and the unique key on USUA_LOGIN lets
-    // only one of two programs registering the same key at the same moment store it.
-    const int id = connectionSettings.shared()
-        ? exam::takeId(db, QStringLiteral("GEN_USUARIOS"), QStringLiteral("ADM_USUARIOS"), QStringLiteral("USUA_ID"))
-        : db.query(QStringLiteral("SELECT COUNT(*) AS N FROM ADM_USUARIOS")).integer(0, QStringLiteral("N")) + 1;
+    // The generator stands at the highest USUA_ID (the number of accounts, as ids run 1..n), so no
+    // account is counted and no two programs give the same id; the unique key on USUA_LOGIN lets only
+    // one of two programs registering the same key at the same moment store it.
+    const int id = db.query(QStringLiteral("SELECT NEXT VALUE FOR GEN_USUARIOS AS N FROM RDB$DATABASE"))
+                       .integer(0, QStringLiteral("N"));
     const QByteArray& passphrase = Settings::current().keyPassphrase;
     const QString storedKey = cipher::encipherKey(passphrase, key);
     const QString storedName = cipher::encipherKey(passphrase, fullName);

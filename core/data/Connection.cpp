@@ -345,6 +345,44 @@ int Connection::execute(const QString& sql, const Values& params)
     return affected;
 }
 
+int Connection::executeEach(const QString& sql, const std::vector<Values>& rows)
+{
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("Ocurrió un error interno del programa."),
+            QStringLiteral("execute while disconnected: %1").arg(sql));
+    if (rows.empty())
+        return 0;
+    static const QRegularExpression dml(
+        QStringLiteral("^\\s*(INSERT|UPDATE|DELETE)\\b"), QRegularExpression::CaseInsensitiveOption);
+    const bool counts = dml.match(sql).hasMatch();
+    int affected = 0;
+    QString what, failure;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) {
+            what = QStringLiteral("prepare");
+            failure = errorText(q.lastError());
+        }
+        for (std::size_t i = 0; what.isEmpty() && i < rows.size(); ++i) {
+            bindAll(q, rows[i]);
+            if (!q.exec()) {
+                what = QStringLiteral("execute");
+                failure = errorText(q.lastError());
+                break;
+            }
+            if (counts)
+                affected += q.numRowsAffected();
+            else
+                while (q.next()) { }
+        }
+        q.finish();
+    }
+    if (!what.isEmpty())
+        fail(what, sql, failure);
+    return affected;
+}
+
 void Connection::script(const QStringList& statements)
 {
     for (QString s : statements) {

@@ -71,6 +71,9 @@ public:
     ResultSet query(const QString& sql, const Values& params = {});
     // Runs a statement that returns no rows; returns the number of rows it touched.
     int execute(const QString& sql, const Values& params = {});
+    // One statement prepared once and run for each entry of `rows`, its values bound anew each time
+    // (the rows of a select are read and dropped). Returns the rows touched in all.
+    int executeEach(const QString& sql, const std::vector<Values>& rows);
     // Statements in order; a "COMMIT WORK" entry commits the transaction at that point.
     void script(const QStringList& statements);
     // INSERT of one row; UPDATE of the rows whose key column equals `key`.

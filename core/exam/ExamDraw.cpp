@@ -4,6 +4,8 @@
 #include "core/data/Connection.h"
 #include "core/data/ConnectionSettings.h"
 
+#include <algorithm>
+
 namespace exam {
 
 void clearLeftovers(Connection& db, int userId)
@@ -35,30 +37,12 @@ void emptyWorkTables(Connection& db, int examId)
     db.execute(QStringLiteral("DELETE from ADM_CADENA2 WHERE CAD2_EXAMEN = %1").arg(examId));
 }
 
-int takeId(Connection& db, const QString& generator, const QString& table, const QString& column)
-{
-    // GEN_ID moves the generator outside every transaction: no two programs get the same value. A
-    // generator behind the table (rows made by an older program) is moved past its highest id.
-    const ResultSet r = db.query(
-        QStringLiteral("SELECT GEN_ID(%1, 1) AS V, (SELECT COALESCE(MAX(%3), 0) FROM %2) AS M FROM RDB$DATABASE")
-            .arg(generator, table, column));
-    const qint64 taken = r.value(0, QStringLiteral("V")).toLongLong();
-    const qint64 highest = r.value(0, QStringLiteral("M")).toLongLong();
-    if (taken > highest)
-        return static_cast<int>(taken);
-    return db
-        .query(QStringLiteral("SELECT GEN_ID(%1, %2) AS V FROM RDB$DATABASE").arg(generator).arg(highest + 1 - taken))
-        .integer(0, QStringLiteral("V"));
-}
-
 int nextExamId(Connection& db)
 {
-    if (connectionSettings.shared())
-        return takeId(db, QStringLiteral("GEN_EXAMENES"), QStringLiteral("ADM_EXAMENES"), QStringLiteral("EXA_ID"));
-    if (db.query(QStringLiteral("Select FIRST 1 EXA_ID from ADM_EXAMENES")).isEmpty())
-        return 1;
-    return db.query(QStringLiteral("Select max(EXA_ID) as EXA1 from ADM_EXAMENES")).integer(0, QStringLiteral("EXA1"))
-        + 1;
+    // The generator stands at the highest EXA_ID (0 on an empty table) and moves on outside any
+    // transaction, so no exam is read and no two programs get the same id.
+    return db.query(QStringLiteral("SELECT NEXT VALUE FOR GEN_EXAMENES AS EXA1 FROM RDB$DATABASE"))
+        .integer(0, QStringLiteral("EXA1"));
 }
 
 void warmUp(Connection& db, int count)
@@ -71,8 +55,7 @@ void warmUp(Connection& db, int count)
         db.commit();
         return;
     }
-    for (int i = 0; i < count; ++i)
-        db.query(QStringLiteral("SELECT NALEAT2(1000) FROM RDB$DATABASE"));
+    db.executeEach(QStringLiteral("SELECT NALEAT2(1000) FROM RDB$DATABASE"), std::vector<Values>(std::max(count, 0)));
     db.commit();
 }
 
@@ -98,15 +81,16 @@ int storeDrawnQuestions(Connection& db, int subjectCode, int limit, int examId, 
             db.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + block.join(' ') + QStringLiteral(" END"));
         return position;
     }
-    for (int i = 0; i < drawn.count(); ++i) {
-        ++position;
-        db.execute(
-            QStringLiteral(
-                "INSERT INTO ADM_EXAMENESDETALLE (DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,DEX_RCU,DEX_DIF) "
-                "Values (:id,:reactivo,:examen,:orden,0,0,1)"),
-            { { "id", position }, { "reactivo", drawn.text(i, "CADENA").toInt() }, { "examen", examId },
-                { "orden", drawn.integer(i, "ORDEN") } });
-    }
+    std::vector<Values> rows;
+    rows.reserve(static_cast<std::size_t>(drawn.count()));
+    for (int i = 0; i < drawn.count(); ++i)
+        rows.push_back({ { "id", ++position }, { "reactivo", drawn.text(i, "CADENA").toInt() }, { "examen", examId },
+            { "orden", drawn.integer(i, "ORDEN") } });
+    db.executeEach(
+        QStringLiteral(
+            "INSERT INTO ADM_EXAMENESDETALLE (DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,DEX_RCU,DEX_DIF) "
+            "Values (:id,:reactivo,:examen,:orden,0,0,1)"),
+        rows);
     return position;
 }
 

@@ -6,8 +6,8 @@ class Connection;
 class ExamRandom;
 
 // Building a new exam in the database: empties the work tables, appends the exam's ADM_EXAMENES row
-// (id = highest + 1, 1 on an empty table), moves the database's random sequence on by a warm-up
-// drawn from the program's generator, and stores the drawn questions as work rows 1..n.
+// (id = highest + 1, 1 on an empty table, from the generator GEN_EXAMENES), moves the database's random sequence on by
+// a warm-up drawn from the program's generator, and stores the drawn questions as work rows 1..n.
 namespace exam {
 
 inline constexpr int subjectExamQuestions = 25;
@@ -18,11 +18,9 @@ void emptyWorkTables(Connection& db, int examId);
 // Before a new exam: on the program's own database every work row left behind; on a shared one the
 // rows of the student's own earlier exams only (connected).
 void clearLeftovers(Connection& db, int userId);
-// The next EXA_ID (connected): the highest + 1 on the program's own database; from the generator
-// GEN_EXAMENES on a shared one, so that two programs never take the same id.
+// The next EXA_ID, taken from the generator GEN_EXAMENES (connected): the highest + 1, 1 on an empty
+// table; two programs on one database never take the same id.
 int nextExamId(Connection& db);
-// The next value of `generator`, moved past the highest `column` of `table` first if it is behind.
-int takeId(Connection& db, const QString& generator, const QString& table, const QString& column);
 
 struct Draw {
     int examId = 0;
@@ -32,7 +30,8 @@ struct Draw {
 // The whole draw of a subject exam; connects and disconnects.
 Draw drawSubjectExam(Connection& db, int subjectCode, int userId, const QString& areaCode, ExamRandom& random);
 
-// Runs "SELECT NALEAT2(1000) FROM RDB$DATABASE" `count` times, then commits (connected).
+// Runs "SELECT NALEAT2(1000) FROM RDB$DATABASE" `count` times (prepared once), then commits
+// (connected).
 void warmUp(Connection& db, int count);
 // Appends the draw of one subject as work rows after `lastPosition`; returns the new last position.
 int storeDrawnQuestions(Connection& db, int subjectCode, int limit, int examId, int lastPosition);

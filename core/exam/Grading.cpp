@@ -62,9 +62,12 @@ std::vector<RowScore> scoreExamRows(Connection& db, int examId, const QStringLis
         QStringLiteral("Select DEX_ID, DEX_RC, DEX_OPCA_ID, DEX_OPCB_ID, DEX_OPCC_ID, DEX_OPCD_ID, DEX_OPCE_ID "
                        "from ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = %1 ORDER BY DEX_ID")
             .arg(examId));
-    // On a server the rows are written in one round trip.
+    // On a server the rows are written in one round trip; on the program's own database one
+    // statement, prepared once, writes every row.
     const bool batched = connectionSettings.shared();
     QStringList block;
+    std::vector<Values> written;
+    written.reserve(static_cast<std::size_t>(rows.count()));
     for (int r = 0; r < rows.count(); ++r) {
         // The r-th row answers to position r + 1, since DEX_ID runs 1..n.
         const QString letter = answers.value(r + 1, QStringLiteral("0"));
@@ -83,13 +86,17 @@ std::vector<RowScore> scoreExamRows(Connection& db, int examId, const QStringLis
                          .arg(examId)
                          .arg(position);
         else
-            db.updateWhere(QStringLiteral("ADM_EXAMENESDETALLE"),
-                { { "DEX_RESPUESTAUSUARIO", stored }, { "DEX_RCU", chosen }, { "DEX_DIF", correctId - chosen } },
-                { { "DEX_EXAMEN", examId }, { "DEX_ID", position } });
+            written.push_back({ { "respuesta", stored }, { "rcu", chosen }, { "dif", correctId - chosen },
+                { "examen", examId }, { "id", position } });
         out.push_back({ position, chosen > 0, chosen > 0 && chosen == correctId });
     }
     if (batched && !block.isEmpty())
         db.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + block.join(' ') + QStringLiteral(" END"));
+    if (!written.empty())
+        db.executeEach(
+            QStringLiteral("UPDATE ADM_EXAMENESDETALLE SET DEX_RESPUESTAUSUARIO = :respuesta, DEX_RCU = :rcu, "
+                           "DEX_DIF = :dif WHERE DEX_EXAMEN = :examen AND DEX_ID = :id"),
+            written);
     return out;
 }
 

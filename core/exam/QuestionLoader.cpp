@@ -57,12 +57,15 @@ namespace {
             QStringLiteral("Select DRE_ID, DRE_TEXTO, DRE_REACTIVO from ADM_DETREACTIVO where DRE_REACTIVO =%1")
                 .arg(questionId));
         db.execute(QStringLiteral("DELETE from ADM_CADENA2 WHERE CAD2_EXAMEN = %1").arg(examId));
+        std::vector<Values> scratch;
         for (int i = 0; i < options.count(); ++i)
-            db.append(QStringLiteral("ADM_CADENA2"),
-                { { "CAD2_EXAMEN", examId }, { "CAD2_ID", i + 1 }, { "CAD2_DRE_ID", options.integer(i, "DRE_ID") },
-                    { "CAD2_DRE_TEXTO", options.text(i, "DRE_TEXTO") },
-                    { "CAD2_DRE_REACTIVO", options.integer(i, "DRE_REACTIVO") },
-                    { "CAD2_DRE_ORDEN", random.range(1, 50) } });
+            scratch.push_back({ { "examen", examId }, { "id", i + 1 }, { "dre", options.integer(i, "DRE_ID") },
+                { "texto", options.text(i, "DRE_TEXTO") }, { "reactivo", options.integer(i, "DRE_REACTIVO") },
+                { "orden", random.range(1, 50) } });
+        db.executeEach(
+            QStringLiteral("INSERT INTO ADM_CADENA2 (CAD2_EXAMEN,CAD2_ID,CAD2_DRE_ID,CAD2_DRE_TEXTO,"
+                           "CAD2_DRE_REACTIVO,CAD2_DRE_ORDEN) VALUES (:examen,:id,:dre,:texto,:reactivo,:orden)"),
+            scratch);
         // Options that draw the same key keep their reading order.
         const ResultSet shuffled = db.query(
             QStringLiteral("Select * from ADM_CADENA2 WHERE CAD2_EXAMEN = %1 ORDER BY CAD2_DRE_ORDEN, CAD2_ID")

@@ -1,7 +1,9 @@
 #include "Review.h"
 
 #include "QuestionLoader.h"
+#include "core/data/Cipher.h"
 #include "core/data/Connection.h"
+#include "core/settings/Settings.h"
 
 #include <QStringList>
 
@@ -42,15 +44,32 @@ int prepareReview(Connection& db, int examId)
         db.execute(QStringLiteral("ALTER TABLE ADM_EXAMENESDETALLE2 ADD DEX_ID2 DM_INTEGER"));
         db.commit();
     }
+    // The copy numbers its rows 1..m in exam order as it writes them: one statement.
     const QString columns = workColumns().join(',');
     const int copied = db.execute(QStringLiteral("INSERT INTO ADM_EXAMENESDETALLE2 (%1, DEX_ID2) select %1, "
                                                  "ROW_NUMBER() OVER (ORDER BY DEX_ID) from ADM_EXAMENESDETALLE "
-                                                 "WHERE DEX_EXAMEN = %2 AND DEX_DIF<>0")
+                                                 "WHERE DEX_EXAMEN = %2 AND DEX_DIF<>0 ORDER BY DEX_ID")
                                       .arg(columns)
                                       .arg(examId));
     db.commit();
     db.disconnect();
     return copied;
+}
+
+namespace {
+
+    void fillCorrectLetters(const ResultSet& rows, QStringList& letters)
+    {
+        for (int r = 0; r < rows.count() && r + 1 < letters.size(); ++r) {
+            const int correct = rows.integer(r, "DEX_RC");
+            if (correct <= 0)
+                continue;
+            for (int s = 0; s < slotCount; ++s)
+                if (rows.integer(r, QStringLiteral("DEX_OPC%1_ID").arg(slotLetter(s))) == correct)
+                    letters[r + 1] = QString(slotLetter(s));
+        }
+    }
+
 }
 
 void readCorrectLetters(Connection& db, QStringList& letters)
@@ -64,17 +83,55 @@ void readCorrectLetters(Connection& db, QStringList& letters)
 void readCorrectLetters(Connection& db, int examId, QStringList& letters)
 {
     db.connect();
-    const ResultSet rows = db.query(
-        QStringLiteral("Select * from ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1 ORDER BY DEX_ID2").arg(examId));
-    for (int r = 0; r < rows.count() && r + 1 < letters.size(); ++r) {
-        const int correct = rows.integer(r, "DEX_RC");
-        if (correct <= 0)
-            continue;
-        for (int s = 0; s < slotCount; ++s)
-            if (rows.integer(r, QStringLiteral("DEX_OPC%1_ID").arg(slotLetter(s))) == correct)
-                letters[r + 1] = QString(slotLetter(s));
-    }
+    fillCorrectLetters(
+        db.query(
+            QStringLiteral("Select * from ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1 ORDER BY DEX_ID2").arg(examId)),
+        letters);
     db.disconnect();
+}
+
+std::vector<ReviewEntry> readReviewEntries(Connection& db, QStringList& correctLetters)
+{
+    db.connect();
+    const int examId = newestWorkExam(db, reviewRows);
+    db.disconnect();
+    return readReviewEntries(db, examId, correctLetters);
+}
+
+std::vector<ReviewEntry> readReviewEntries(Connection& db, int examId, QStringList& correctLetters)
+{
+    db.connect();
+    const ResultSet rows = db.query(QStringLiteral("Select D.*, R.REA_EXPLICACION from ADM_EXAMENESDETALLE2 D left "
+                                                   "join ADM_REACTIVOS R on R.REA_ID = D.DEX_REACTIVO WHERE "
+                                                   "D.DEX_EXAMEN = %1 ORDER BY D.DEX_ID2")
+                                        .arg(examId));
+    db.disconnect();
+    fillCorrectLetters(rows, correctLetters);
+    const auto& passphrase = Settings::current().questionPassphrase;
+    std::vector<ReviewEntry> entries;
+    for (int r = 0; r < rows.count(); ++r) {
+        ReviewEntry e;
+        e.examPosition = rows.integer(r, "DEX_ID");
+        const QString answer = rows.text(r, "DEX_RESPUESTAUSUARIO").trimmed();
+        e.examAnswer = answer.size() == 1 && slotOf(answer.at(0)) >= 0 ? answer : QStringLiteral("0");
+        e.questionId = rows.integer(r, "DEX_REACTIVO");
+        if (!rows.isNull(r, "REA_EXPLICACION"))
+            e.explanation = cipher::decode_text(passphrase, cipher::Kind::Des, rows.bytes(r, "REA_EXPLICACION"));
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+QString readExplanation(Connection& db, int questionId)
+{
+    db.connect();
+    const ResultSet q
+        = db.query(QStringLiteral("Select REA_EXPLICACION from ADM_REACTIVOS WHERE REA_ID = %1").arg(questionId));
+    db.disconnect();
+    if (q.isEmpty() || q.isNull(0, "REA_EXPLICACION"))
+        return {};
+    return cipher::decode_text(
+        Settings::current().questionPassphrase, cipher::Kind::Des, q.bytes(0, "REA_EXPLICACION"));
 }
 
 void clearReview(Connection& db)

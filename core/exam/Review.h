@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <vector>
 
 class Connection;
 
@@ -21,6 +22,24 @@ int prepareReview(Connection& db);
 // they hold. Connects and disconnects.
 void readCorrectLetters(Connection& db, int examId, QStringList& letters);
 void readCorrectLetters(Connection& db, QStringList& letters); // the newest review copy
+
+// What the review tells of each position beside the question: where it stood in the exam, what was
+// answered there and which question of the bank it is.
+struct ReviewEntry {
+    int examPosition = 0; // DEX_ID
+    QString examAnswer; // the letter answered in the exam, "0" for none
+    int questionId = 0; // DEX_REACTIVO
+    QString explanation; // the question's explanation, decoded (empty when it has none)
+};
+
+// Entry r is review position r + 1; also sets the correct letters as readCorrectLetters does, in the
+// same read, and decodes every position's explanation, so that showing one needs no database work.
+// Connects and disconnects.
+std::vector<ReviewEntry> readReviewEntries(Connection& db, int examId, QStringList& correctLetters);
+std::vector<ReviewEntry> readReviewEntries(Connection& db, QStringList& correctLetters); // the newest review copy
+
+// The decoded explanation of a bank question (empty when it has none). Connects and disconnects.
+QString readExplanation(Connection& db, int questionId);
 
 // Empties the review copy of exam `examId` (connects and disconnects).
 void clearReview(Connection& db, int examId);

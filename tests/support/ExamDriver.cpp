@@ -3,10 +3,14 @@
 #include "Gui.h"
 
 #include "app/Screens.h"
+#include "app/Variables.h"
 #include "core/data/Connection.h"
 #include "core/exam/QuestionLoader.h"
+#include "exam/AnsweringScreen.h"
 #include "exam/ExamChooserScreen.h"
 #include "exam/SubjectExamScreen.h"
+#include "guidance/ConfirmBox.h"
+#include "guidance/NoticeBox.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GraphicButton.h"
 
@@ -119,6 +123,30 @@ void leave()
 {
     gui::answerNextConfirm(true);
     QTest::mouseClick(screens().subjectExam->menuButton, Qt::LeftButton);
+}
+
+ClockOutUnderQuestion runClockOutUnderExitQuestion(
+    AnsweringScreen* exam, const std::function<void()>& advanceClock, bool expectNotice)
+{
+    ClockOutUnderQuestion seen;
+    Variables::ConfirmAnswer = 1; // an earlier yes must not answer this question
+    if (expectNotice)
+        gui::whenShown(screens().noticeBox, [&] {
+            seen.questionOverNotice = screens().confirmBox->isVisible();
+            seen.notice = screens().noticeBox->message->text();
+            QTest::mouseClick(screens().noticeBox->acceptButton, Qt::LeftButton);
+        });
+    gui::whenShown(screens().confirmBox, [&] {
+        seen.questionUp = true;
+        advanceClock();
+        exam->tick(); // the clock reaches zero while the question waits
+        seen.questionOutlivedTheClock = screens().confirmBox->isVisible();
+        // Were the question still up, the student would now answer yes.
+        if (seen.questionOutlivedTheClock)
+            QTest::mouseClick(screens().confirmBox->yesButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(exam->menuButton, Qt::LeftButton);
+    return seen;
 }
 
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class AnsweringScreen;
 class SubjectExamScreen;
 
 // Drives a subject exam the way a student does: through the chooser's buttons, the sheet's numbers
@@ -28,5 +29,17 @@ QList<int> drawnQuestions();
 int rowCount(const QString& table);
 // Leaves the exam through the menu button, answering yes.
 void leave();
+
+// What happened when the clock of `exam` ran out while its exit question was up: the menu button is
+// pressed, and while the question waits `advanceClock` moves the exam clock past the limit and the
+// clock ticks. A notice the grading raises is accepted and its text kept.
+struct ClockOutUnderQuestion {
+    bool questionUp = false; // the exit question came up
+    bool questionOutlivedTheClock = true; // it was still up after the tick
+    bool questionOverNotice = false; // it was up when the grading's notice came
+    QString notice; // the grading's notice, if any
+};
+ClockOutUnderQuestion runClockOutUnderExitQuestion(
+    AnsweringScreen* exam, const std::function<void()>& advanceClock, bool expectNotice);
 
 }

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTextStream>
 
 namespace fixture {
@@ -116,6 +117,18 @@ void ProgramFolder::build(const QString& contentFolder)
         error = QString::fromStdString(e.what());
     }
     Variables::AppFolder = path();
+}
+
+void replaceInFile(const QString& path, const QString& from, const QString& to)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    QVERIFY2(text.contains(from), qPrintable(from));
+    text.replace(text.indexOf(from), from.size(), to);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
 }
 
 QString sourceContent() { return QStringLiteral(OSKA_SOURCE_DIR "/content"); }

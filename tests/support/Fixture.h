@@ -35,6 +35,9 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
 };
 
+// Replaces the first `from` in the text file at `path` by `to` (a test failure when it is not there).
+void replaceInFile(const QString& path, const QString& from, const QString& to);
+
 // The repository's content/ folder.
 QString sourceContent();
 

@@ -1,0 +1,512 @@
+// Every goal of the program's speed and memory, measured in one run and printed as one table.
+//
+//   bench_oska [--only KEY,KEY…] [--before FILE] [--save FILE] [--lines] [--keep FOLDER]
+//
+// The databases are made once per run (bench/support/Records.h): 1,000 students and 0, 10,000 or
+// 100,000 earlier exams. Each row is measured in rounds that visit the three sizes in turn, so that
+// whatever else the machine does falls on all three alike. Screen rows go through the real screens,
+// offscreen, by the names of their controls, and end when the window has been laid out and painted;
+// the start-up and the memory of a whole general exam are measured in separate processes
+// (bench_session). Exits with 1 when a row misses its goal or grows more than 10 % from 0 to 100,000
+// exams, with 2 when the benchmark could not run.
+
+#include "support/BareAttach.h"
+#include "support/Drive.h"
+#include "support/Program.h"
+#include "support/Records.h"
+#include "support/Table.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+using bench::Samples;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Samples of one round, by row key.
+using RoundSamples = std::map<QString, Samples>;
+
+// A piece of work measured in rounds: what one round at the current size does, and the rows it fills.
+struct Benchmark {
+    QStringList keys;
+    int rounds;
+    std::function<void(RoundSamples&, int level)> round;
+};
+
+bench::StudyFolders* folders = nullptr;
+
+[[noreturn]] void fail(const QString& what) { throw std::runtime_error(what.toStdString()); }
+
+// Times `action`, then delivers its events until `window` is painted.
+double timedOnScreen(QWidget* window, const std::function<void()>& action)
+{
+    drive::expectPaint(window);
+    const auto start = Clock::now();
+    action();
+    const int paints = drive::settle();
+    const double ms = bench::msSince(start);
+    if (paints == 0)
+        fail(QStringLiteral("%1 was not painted").arg(window->objectName()));
+    return ms;
+}
+
+void requireVisible(const char* screen)
+{
+    if (!drive::visible(screen))
+        fail(QStringLiteral("%1 is not on screen").arg(QLatin1String(screen)));
+}
+
+// The exam chooser on screen, and nothing above it.
+QWidget* chooser()
+{
+    for (const char* above :
+        { "TForm5", "TForm6", "TForm7", "TForm8", "TForm9", "TfrmCalif", "TfrmMatCalif", "TfrmCarreras" })
+        if (drive::visible(above))
+            drive::closeScreen(drive::screen(above));
+    QWidget* s = drive::screen("TForm4");
+    drive::showScreen(s);
+    drive::settle();
+    return s;
+}
+
+// The four subject buttons of the chooser, in the order the rounds take them.
+const char* subjectButton(int n)
+{
+    static const char* const buttons[] = { "gbMAT2", "gbRLM2", "gbESP2", "gbRV2" };
+    return buttons[n % 4];
+}
+
+// Shows position p of the answering screen `exam` by clicking its number (the sheet first, when a
+// passage covers it); returns the time of the click until the screen is painted.
+double showPosition(QWidget* exam, int p)
+{
+    QWidget* sheet = drive::control(exam, "Panel23");
+    if (!sheet->isVisible()) {
+        drive::click(drive::control(exam, "gb_pregunta"));
+        drive::settle();
+    }
+    QWidget* number = drive::control(sheet, QStringLiteral("Label%1").arg(p).toLatin1().constData());
+    return timedOnScreen(exam, [number] { drive::click(number); });
+}
+
+void chooseLetter(QWidget* exam, int firstLetterLabel, QChar letter)
+{
+    const int slot = letter.unicode() - u'A';
+    drive::click(drive::control(exam, QStringLiteral("Label%1").arg(firstLetterLabel + slot).toLatin1().constData()));
+}
+
+// Every position of the exam on `exam` shown once and answered: the first `right` correctly, the
+// next `wrong` wrongly, the rest left.
+void answerExam(QWidget* exam, int positions, int firstLetterLabel, int right, int wrong)
+{
+    for (int p = 1; p <= positions; ++p)
+        showPosition(exam, p);
+    const QStringList correct = program::correctLetters();
+    for (int p = 1; p <= right + wrong && p <= positions; ++p) {
+        const QString c = correct.value(p);
+        if (c.isEmpty())
+            fail(QStringLiteral("position %1 has no correct letter").arg(p));
+        showPosition(exam, p);
+        chooseLetter(exam, firstLetterLabel, p <= right ? c.at(0) : (c == QLatin1String("A") ? 'B' : 'A'));
+    }
+    drive::settle();
+}
+
+// --- the rows -------------------------------------------------------------------------------------
+
+Benchmark dataLayer()
+{
+    return { { "connect_query", "bare_attach", "next_id" }, 40, [](RoundSamples& s, int) {
+                const QString key = program::storedKey(QLatin1String(bench::studentKey));
+                const QString path = program::mainDatabasePath();
+                const QString password = program::databasePassword();
+                const QString sql = QStringLiteral("Select * from ADM_USUARIOS where USUA_LOGIN=? order by USUA_ID");
+                for (int i = 0; i < 6; ++i) {
+                    auto start = Clock::now();
+                    if (program::connectLookUpDisconnect(key) != 1)
+                        fail(QStringLiteral("the login lookup did not find student 1"));
+                    s["connect_query"].push_back(bench::msSince(start));
+                    start = Clock::now();
+                    if (bare::attachSelectDetach(path, password, sql, key) != 1)
+                        fail(QStringLiteral("the bare lookup did not find student 1"));
+                    s["bare_attach"].push_back(bench::msSince(start));
+                    start = Clock::now();
+                    if (program::connectNextExamIdDisconnect() <= bench::chartedGrades)
+                        fail(QStringLiteral("the next exam id is below the stored ones"));
+                    s["next_id"].push_back(bench::msSince(start));
+                }
+            } };
+}
+
+Benchmark subjectExamShown()
+{
+    return { { "subject_shown" }, 8, [](RoundSamples& s, int) {
+                for (int n = 0; n < 4; ++n) {
+                    QWidget* from = chooser();
+                    QWidget* exam = drive::screen("TForm5");
+                    const char* button = subjectButton(n);
+                    s["subject_shown"].push_back(
+                        timedOnScreen(exam, [from, button] { drive::click(drive::control(from, button)); }));
+                    requireVisible("TForm5");
+                    drive::closeScreen(exam);
+                }
+            } };
+}
+
+Benchmark generalExamShown()
+{
+    return { { "general_shown" }, 16, [](RoundSamples& s, int) {
+                QWidget* from = chooser();
+                QWidget* exam = drive::screen("TForm8");
+                s["general_shown"].push_back(
+                    timedOnScreen(exam, [from] { drive::click(drive::control(from, "gbEGS2")); }));
+                requireVisible("TForm8");
+                drive::closeScreen(exam);
+            } };
+}
+
+Benchmark questionViews()
+{
+    return { { "first_view", "repeat_view" }, 4, [](RoundSamples& s, int level) {
+                // Every size takes the subjects in the same turn.
+                static std::array<int, bench::levelCount> round {};
+                QWidget* from = chooser();
+                drive::click(drive::control(from, subjectButton(round[static_cast<std::size_t>(level)]++)));
+                requireVisible("TForm5");
+                QWidget* exam = drive::screen("TForm5");
+                drive::settle();
+                for (int p = 2; p <= 25; ++p)
+                    s["first_view"].push_back(showPosition(exam, p));
+                for (int p = 1; p <= 25; ++p)
+                    s["repeat_view"].push_back(showPosition(exam, p));
+                drive::closeScreen(exam);
+            } };
+}
+
+Benchmark subjectGradingAndReview()
+{
+    return { { "grade_subject", "review_prep" }, 10, [](RoundSamples& s, int level) {
+                static std::array<int, bench::levelCount> round {};
+                QWidget* from = chooser();
+                drive::click(drive::control(from, subjectButton(round[static_cast<std::size_t>(level)]++)));
+                requireVisible("TForm5");
+                QWidget* exam = drive::screen("TForm5");
+                answerExam(exam, 25, 81, 17, 6);
+                QWidget* result = drive::screen("TForm6");
+                s["grade_subject"].push_back(
+                    timedOnScreen(result, [exam] { drive::click(drive::control(exam, "gb2")); }));
+                requireVisible("TForm6");
+                QWidget* review = drive::screen("TForm7");
+                s["review_prep"].push_back(
+                    timedOnScreen(review, [result] { drive::click(drive::control(result, "gb2")); }));
+                requireVisible("TForm7");
+                drive::closeScreen(review);
+            } };
+}
+
+Benchmark generalGrading()
+{
+    return { { "grade_general" }, 6, [](RoundSamples& s, int) {
+                QWidget* from = chooser();
+                drive::click(drive::control(from, "gbEGS2"));
+                requireVisible("TForm8");
+                QWidget* exam = drive::screen("TForm8");
+                answerExam(exam, 100, 201, 61, 22);
+                QWidget* result = drive::screen("TForm9");
+                s["grade_general"].push_back(
+                    timedOnScreen(result, [exam] { drive::click(drive::control(exam, "gb2")); }));
+                requireVisible("TForm9");
+                drive::closeScreen(result);
+            } };
+}
+
+Benchmark gradeChart()
+{
+    return { { "chart" }, 16, [](RoundSamples& s, int) {
+                chooser();
+                QWidget* history = drive::screen("TfrmMatCalif");
+                drive::showScreen(history);
+                drive::settle();
+                QWidget* chart = drive::screen("TfrmCalif");
+                s["chart"].push_back(
+                    timedOnScreen(chart, [history] { drive::click(drive::control(history, "gbMAT2")); }));
+                requireVisible("TfrmCalif");
+                drive::closeScreen(chart);
+                drive::closeScreen(history);
+            } };
+}
+
+Benchmark cataloguePages()
+{
+    return { { "catalogue_page" }, 12, [](RoundSamples& s, int) {
+                chooser();
+                QWidget* catalogue = drive::screen("TfrmCarreras");
+                drive::showScreen(catalogue);
+                drive::settle();
+                QWidget* next = drive::control(catalogue, "jvg21");
+                QWidget* previous = drive::control(catalogue, "jvg20");
+                bool forward = true;
+                for (int i = 0; i < 8; ++i) {
+                    QWidget* button = forward ? next : previous;
+                    if (!button->isVisible() || !button->isEnabled()) {
+                        forward = !forward;
+                        button = forward ? next : previous;
+                        if (!button->isVisible() || !button->isEnabled())
+                            fail(QStringLiteral("the catalogue has a single page"));
+                    }
+                    s["catalogue_page"].push_back(timedOnScreen(catalogue, [button] { drive::click(button); }));
+                }
+                drive::closeScreen(catalogue);
+            } };
+}
+
+// bench_session in a copy of the current size's folder: "@oska-session KEY VALUE" lines.
+QMap<QString, double> session(const QStringList& arguments, int level)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_session");
+    const auto start = Clock::now();
+    child.start(program, QStringList(arguments) << folders->spares[static_cast<std::size_t>(level)]);
+    if (!child.waitForStarted(10000))
+        fail(QStringLiteral("bench_session did not start"));
+    const auto startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        fail(QStringLiteral("bench_session %1 did not end").arg(arguments.join(' ')));
+    }
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        fail(QStringLiteral("bench_session %1 failed: %2 %3")
+                 .arg(arguments.join(' '), out, QString::fromUtf8(child.readAllStandardError()).left(400)));
+    QMap<QString, double> values;
+    for (const QString& line : out.split(QLatin1Char('\n'))) {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        if (parts.size() == 3 && parts[0] == QLatin1String("@oska-session"))
+            values[parts[1]] = parts[2].toDouble();
+    }
+    if (values.contains(QStringLiteral("painted-ns")))
+        values[QStringLiteral("start-ms")]
+            = (values[QStringLiteral("painted-ns")] - static_cast<double>(startNs)) / 1e6;
+    return values;
+}
+
+Benchmark startToLogin()
+{
+    return { { "start_login" }, 8, [](RoundSamples& s, int level) {
+                const auto values = session({ QStringLiteral("login") }, level);
+                if (!values.contains(QStringLiteral("start-ms")))
+                    fail(QStringLiteral("the login screen was not painted"));
+                s["start_login"].push_back(values[QStringLiteral("start-ms")]);
+            } };
+}
+
+Benchmark generalExamMemory()
+{
+    return { { "memory" }, 3, [](RoundSamples& s, int level) {
+                const auto values = session({ QStringLiteral("general"), QLatin1String(bench::studentKey) }, level);
+                if (!values.contains(QStringLiteral("peak-kb")))
+                    fail(QStringLiteral("the general exam did not reach its result"));
+                s["memory"].push_back(values[QStringLiteral("peak-kb")] / 1024.0);
+            } };
+}
+
+std::vector<bench::Row> tableRows()
+{
+    using bench::Unit;
+    const auto row = [](const char* key, const char* action, double goal, Unit unit = Unit::Milliseconds) {
+        bench::Row r;
+        r.key = QLatin1String(key);
+        r.action = QString::fromUtf8(action);
+        r.goal = goal;
+        r.unit = unit;
+        return r;
+    };
+    return {
+        row("connect_query", "connect + one query + disconnect", 3),
+        row("bare_attach", "bare attach + prepared select + detach", 0),
+        row("connect_ratio", "connect + query ÷ bare attach + select", 1.2, Unit::Ratio),
+        row("next_id", "connect + next exam id + disconnect", 3),
+        row("subject_shown", "subject exam screen shown (draw, question 1)", 40),
+        row("general_shown", "general exam screen shown (draw, question 1)", 60),
+        row("first_view", "first view of a question", 10),
+        row("repeat_view", "repeat view of a question", 5),
+        row("grade_subject", "grading a subject exam (result shown)", 15),
+        row("grade_general", "grading a general exam (result shown)", 40),
+        row("review_prep", "review preparation (review shown)", 15),
+        row("chart", "grade chart with 1,000 grades", 50),
+        row("catalogue_page", "careers catalogue page", 10),
+        row("start_login", "start to the login screen painted", 300),
+        row("memory", "peak resident memory, general exam start to result", 100, Unit::Megabytes),
+    };
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // An engine lock folder of this run's own (the engine's is per user, in the runtime folder): a
+    // copy of the program or another run of the same user neither waits for this one nor slows it.
+    QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/oska-bench-runtime-XXXXXX"));
+    if (runtime.isValid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    QApplication app(argc, argv);
+    QCommandLineParser options;
+    options.addHelpOption();
+    const QCommandLineOption only(QStringLiteral("only"),
+        QStringLiteral("Measure only these rows (comma-separated keys)."), QStringLiteral("keys"));
+    const QCommandLineOption before(QStringLiteral("before"),
+        QStringLiteral("Show the figures of an earlier run's --save file."), QStringLiteral("file"));
+    const QCommandLineOption save(
+        QStringLiteral("save"), QStringLiteral("Write the figures as machine-readable lines."), QStringLiteral("file"));
+    const QCommandLineOption lines(QStringLiteral("lines"), QStringLiteral("Print the machine-readable lines too."));
+    const QCommandLineOption keep(QStringLiteral("keep"),
+        QStringLiteral("Make the program folders in this empty folder and leave them there (to study plans)."),
+        QStringLiteral("folder"));
+    options.addOptions({ only, before, save, lines, keep });
+    options.process(app);
+    const QStringList wanted = options.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
+
+    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/oska bench XXXXXX"));
+    if (!root.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 2;
+    }
+    const QString rootPath = options.isSet(keep) ? QDir(options.value(keep)).absolutePath() : root.path();
+    if (options.isSet(keep) && !QDir().mkpath(rootPath)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(rootPath));
+        return 2;
+    }
+    bench::StudyFolders made = bench::makeStudyFolders(rootPath);
+    if (!made.error.isEmpty()) {
+        std::fprintf(stderr, "the benchmark databases could not be made: %s\n", qPrintable(made.error));
+        return 2;
+    }
+    folders = &made;
+    std::printf("Databases made in %.1f s (1,000 students; 0, 10,000 and 100,000 earlier exams).\n", made.seconds);
+    std::fflush(stdout);
+
+    program::setFolder(made.folders[0]);
+    program::openScreens(app);
+    drive::watchBoxes();
+
+    std::vector<bench::Row> rows = tableRows();
+    const auto rowOf = [&rows](const QString& key) -> bench::Row& {
+        for (auto& r : rows)
+            if (r.key == key)
+                return r;
+        throw std::logic_error("no row " + key.toStdString());
+    };
+    const std::vector<Benchmark> benchmarks { dataLayer(), subjectExamShown(), generalExamShown(), questionViews(),
+        subjectGradingAndReview(), generalGrading(), gradeChart(), cataloguePages(), startToLogin(),
+        generalExamMemory() };
+
+    for (const Benchmark& b : benchmarks) {
+        if (!wanted.isEmpty()
+            && std::none_of(b.keys.begin(), b.keys.end(), [&](const QString& k) { return wanted.contains(k); }))
+            continue;
+        const auto start = Clock::now();
+        std::array<RoundSamples, bench::levelCount> samples;
+        QString failure;
+        // Round 0 is a warm-up at every size: files opened, screens laid out once; it is not counted.
+        for (int round = 0; round <= b.rounds && failure.isEmpty(); ++round)
+            for (int i = 0; i < bench::levelCount && failure.isEmpty(); ++i) {
+                const int level = (i + round) % bench::levelCount;
+                program::setFolder(made.folders[static_cast<std::size_t>(level)]);
+                RoundSamples got;
+                try {
+                    b.round(got, level);
+                } catch (const std::exception& e) {
+                    failure = QString::fromUtf8(e.what());
+                }
+                const QStringList boxes = drive::takeUnexpectedBoxes();
+                if (!boxes.isEmpty() && failure.isEmpty())
+                    failure = QStringLiteral("unexpected box: ") + boxes.join(QStringLiteral("; "));
+                if (round > 0)
+                    for (auto& [key, values] : got)
+                        samples[static_cast<std::size_t>(level)][key].insert(
+                            samples[static_cast<std::size_t>(level)][key].end(), values.begin(), values.end());
+            }
+        for (const QString& key : b.keys) {
+            bench::Row& r = rowOf(key);
+            r.failure = failure;
+            for (int l = 0; l < bench::levelCount; ++l) {
+                const Samples& v = samples[static_cast<std::size_t>(l)][key];
+                if (!v.empty())
+                    r.figures[static_cast<std::size_t>(l)]
+                        = bench::Figure { bench::median(v), bench::p99(v), static_cast<int>(v.size()) };
+            }
+        }
+        std::printf("  %s: %.1f s%s\n", qPrintable(b.keys.join(QStringLiteral(", "))), bench::msSince(start) / 1000.0,
+            failure.isEmpty() ? "" : qPrintable(QStringLiteral(" — ") + failure));
+        std::fflush(stdout);
+    }
+    program::setFolder(made.folders[0]);
+
+    // The data layer against the bare client, size by size.
+    bench::Row& ratio = rowOf(QStringLiteral("connect_ratio"));
+    const bench::Row& ours = rowOf(QStringLiteral("connect_query"));
+    const bench::Row& bareRow = rowOf(QStringLiteral("bare_attach"));
+    for (int l = 0; l < bench::levelCount; ++l) {
+        const auto& a = ours.figures[static_cast<std::size_t>(l)];
+        const auto& b = bareRow.figures[static_cast<std::size_t>(l)];
+        if (a && b && b->median > 0)
+            ratio.figures[static_cast<std::size_t>(l)]
+                = bench::Figure { a->median / b->median, a->p99 / b->p99, a->count };
+    }
+    if (!wanted.isEmpty())
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                       [](const bench::Row& r) {
+                           return std::all_of(r.figures.begin(), r.figures.end(), [](const auto& f) { return !f; })
+                               && r.failure.isEmpty();
+                       }),
+            rows.end());
+
+    QStringList machine;
+    for (const bench::Row& r : rows)
+        for (int l = 0; l < bench::levelCount; ++l)
+            if (const auto& f = r.figures[static_cast<std::size_t>(l)])
+                machine << bench::machineLine(r.key, bench::levels[static_cast<std::size_t>(l)], *f);
+    if (options.isSet(lines))
+        std::printf("%s\n", qPrintable(machine.join(QLatin1Char('\n'))));
+    if (options.isSet(save)) {
+        QFile f(options.value(save));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write((machine.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    }
+    QMap<QString, QMap<int, bench::Figure>> earlier;
+    QString earlierName;
+    if (options.isSet(before)) {
+        QFile f(options.value(before));
+        if (f.open(QIODevice::ReadOnly)) {
+            const QString text = QString::fromUtf8(f.readAll());
+            earlier = bench::readMachineLines(text);
+            earlierName = text.section(QLatin1Char('\n'), 0, 0).startsWith(QLatin1Char('#'))
+                ? text.section(QLatin1Char('\n'), 0, 0).mid(1).trimmed()
+                : QFileInfo(f).fileName();
+        }
+    }
+    std::printf("\n%s", bench::table(rows, earlier, earlierName).toUtf8().constData());
+    std::fflush(stdout);
+
+    program::closeScreens();
+    for (const QString& f : made.folders)
+        bench::releaseFolder(f);
+    const bool allMet = std::all_of(rows.begin(), rows.end(), [](const bench::Row& r) { return r.misses().isEmpty(); });
+    return allMet ? 0 : 1;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QApplication;
+
+// The few calls of the program's own code the benchmarks make; everything else they do through the
+// screens (found by their object names) or through the engine's client library.
+namespace program {
+
+// The program folder the next connections use (ends with '/').
+void setFolder(const QString& folder);
+QString folder();
+// The main database's file in the current folder, and the password the connections give.
+QString mainDatabasePath();
+QString databasePassword();
+
+bool copyEngineConfig(const QString& toFolder, QString* error);
+void releaseDatabase(const QString& path);
+
+// Statements of the benchmark's own, run in one transaction on the main database.
+void runStatements(const QStringList& statements);
+// A student whose login key is `key`.
+void addStudent(int id, const QString& key, const QString& name, const QString& area);
+// The stored form of a login key, as the login screen looks it up.
+QString storedKey(const QString& key);
+
+// The program's look, the session of student 1 and every screen, as after its login.
+void openScreens(QApplication& app);
+void closeScreens();
+
+// One handler's worth of the data layer: connect, the login lookup of `key`, disconnect.
+int connectLookUpDisconnect(const QString& key);
+// Connect, the next exam id as an exam's draw finds it, disconnect.
+int connectNextExamIdDisconnect();
+
+// The answer sheet of the exam in progress: for each position, the letter of its correct option
+// (empty while the question was never shown).
+QStringList correctLetters(const char* workTable = "ADM_EXAMENESDETALLE");
+
+}

@@ -1,0 +1,128 @@
+#include "Records.h"
+
+#include "Program.h"
+#include "support/Fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace bench {
+
+namespace {
+
+    const char* const folderFiles[] = { "FBEMB.DLL", "SYSCA.DLL", "oska07.ini" };
+
+    bool copyFolder(const QString& from, const QString& to, QString* error)
+    {
+        if (!QDir().mkpath(to) || !program::copyEngineConfig(to, error)) {
+            if (error->isEmpty())
+                *error = QStringLiteral("cannot make %1").arg(to);
+            return false;
+        }
+        for (const char* name : folderFiles)
+            if (!QFile::copy(from + QLatin1String(name), to + QLatin1String(name))) {
+                *error = QStringLiteral("cannot copy %1 to %2").arg(QLatin1String(name), to);
+                return false;
+            }
+        return true;
+    }
+
+    // Students 2 to 1,000, in one statement.
+    QString otherStudents()
+    {
+        return QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 2; BEGIN "
+                              "WHILE (I <= %1) DO BEGIN "
+                              "INSERT INTO ADM_USUARIOS (USUA_ID, USUA_LOGIN, USUA_NOMBRE, USUA_AREA, USUA_FECHAALTA) "
+                              "VALUES (:I, 'ALUMNO' || :I, 'NOMBRE' || :I, MOD(:I, 6) + 1, "
+                              "DATEADD(:I MINUTE TO TIMESTAMP '2016-01-04 08:00')); "
+                              "I = I + 1; END END")
+            .arg(studentCount);
+    }
+
+    // `perGrade` exams of other students before each of student 1's 1,000 graded exams, in id order:
+    // subject exams of the four subjects and general exams in turn, every ninth one never graded.
+    QString examRecords(int perGrade)
+    {
+        return QStringLiteral(
+            "EXECUTE BLOCK AS "
+            "DECLARE K INTEGER = 0; DECLARE J INTEGER; DECLARE I INTEGER = 0; DECLARE ID INTEGER = 0; "
+            "DECLARE S INTEGER; DECLARE M INTEGER; DECLARE G NUMERIC(5,2); DECLARE F TIMESTAMP; "
+            "BEGIN "
+            "WHILE (K < %1) DO BEGIN "
+            "  J = 0; "
+            "  WHILE (J < %2) DO BEGIN "
+            "    ID = ID + 1; I = I + 1; J = J + 1; "
+            "    S = MOD(I, 5); "
+            "    M = DECODE(S, 0, 1251, 1, 1252, 2, 1253, 3, 1254, 9998); "
+            "    F = DATEADD(ID * 7 MINUTE TO TIMESTAMP '2016-01-04 08:00'); "
+            "    IF (MOD(I, 9) = 8) THEN "
+            "      INSERT INTO ADM_EXAMENES (EXA_ID, EXA_TITULO, EXA_TIPO, EXA_USUA_ID, EXA_AREA) "
+            "      VALUES (:ID, :M, IIF(:S = 4, 2, 1), 2 + MOD(:I, %3), 1); "
+            "    ELSE BEGIN "
+            "      G = (MOD(:I * 37, 100) + 1) / 10.0; "
+            "      INSERT INTO ADM_EXAMENES (EXA_ID, EXA_TITULO, EXA_TIPO, EXA_USUA_ID, EXA_AREA, EXA_FECHAALTA, "
+            "        EXA_CALIF, EXA_ACIERTOS, EXA_ERRORES, EXA_SINCONTESTAR, EXA_MATERIA, EXA_CALIF_MAT, EXA_CALIF_RM, "
+            "        EXA_CALIF_ESP, EXA_CALIF_RV, EXA_CALIF_EGS, EXA_CALIF_GLOBAL) "
+            "      VALUES (:ID, :M, IIF(:S = 4, 2, 1), 2 + MOD(:I, %3), 1, :F, :G, 12, 8, 5, :M, "
+            "        IIF(:S = 0, :G, NULL), IIF(:S = 1, :G, NULL), IIF(:S = 2, :G, NULL), IIF(:S = 3, :G, NULL), "
+            "        IIF(:S = 4, :G, NULL), IIF(:S = 4, :G, NULL)); "
+            "    END "
+            "  END "
+            "  ID = ID + 1; K = K + 1; "
+            "  G = (MOD(K * 53, 90) + 10) / 10.0; "
+            "  F = DATEADD(ID * 7 MINUTE TO TIMESTAMP '2016-01-04 08:00'); "
+            "  INSERT INTO ADM_EXAMENES (EXA_ID, EXA_TITULO, EXA_TIPO, EXA_USUA_ID, EXA_AREA, EXA_FECHAALTA, "
+            "    EXA_CALIF, EXA_ACIERTOS, EXA_ERRORES, EXA_SINCONTESTAR, EXA_MATERIA, EXA_CALIF_MAT) "
+            "  VALUES (:ID, %4, 1, 1, 1, :F, :G, 15, 6, 4, %4, :G); "
+            "END "
+            "END")
+            .arg(chartedGrades)
+            .arg(perGrade)
+            .arg(studentCount - 1)
+            .arg(chartedSubject);
+    }
+
+}
+
+void releaseFolder(const QString& folder)
+{
+    for (const char* name : { "FBEMB.DLL", "SYSCA.DLL" })
+        program::releaseDatabase(folder + QLatin1String(name));
+}
+
+StudyFolders makeStudyFolders(const QString& root)
+{
+    StudyFolders out;
+    const auto start = std::chrono::steady_clock::now();
+    fixture::ProgramFolder base(fixture::sourceContent());
+    if (!base.ok()) {
+        out.error = base.error;
+        return out;
+    }
+    try {
+        program::setFolder(base.path());
+        program::addStudent(1, QLatin1String(studentKey), QStringLiteral("ANA"), QStringLiteral("1"));
+        program::runStatements({ otherStudents() });
+        releaseFolder(base.path());
+        for (int l = 0; l < levelCount; ++l) {
+            const int exams = levels[static_cast<std::size_t>(l)];
+            const QString folder = root + QStringLiteral("/exams-%1/").arg(exams);
+            const QString spare = root + QStringLiteral("/exams-%1-spare/").arg(exams);
+            if (!copyFolder(base.path(), folder, &out.error))
+                return out;
+            program::setFolder(folder);
+            program::runStatements({ examRecords(exams / chartedGrades) });
+            releaseFolder(folder);
+            if (!copyFolder(folder, spare, &out.error))
+                return out;
+            out.folders[static_cast<std::size_t>(l)] = folder;
+            out.spares[static_cast<std::size_t>(l)] = spare;
+        }
+    } catch (const std::exception& e) {
+        out.error = QString::fromUtf8(e.what());
+    }
+    out.seconds = msSince(start) / 1000.0;
+    return out;
+}
+
+}
