@@ -209,7 +209,7 @@ void AnsweringScreen::loadQuestion(int p)
     const int slot = answer.size() == 1 ? exam::slotOf(answer.at(0)) : -1;
     board->beginLoad(slot >= 0 && slot < 4 ? answer.at(0) : QChar());
     refreshSheet(p);
-    const exam::ShownQuestion q = exam::loadQuestion(*db, exam::examRows, p, ExamRandom::shared());
+    const exam::ShownQuestion q = exam::loadQuestion(*db, exam::examRows, Variables::ExamId, p, ExamRandom::shared());
     loadedPosition = p;
     board->finishLoad(q);
     const bool flagged = flags.value(p);
@@ -365,7 +365,7 @@ void AnsweringScreen::onClose()
     if (!Connection::exists(Connection::mainDatabase))
         return;
     db->connect();
-    exam::emptyWorkTables(*db);
+    exam::emptyWorkTables(*db, Variables::ExamId);
     db->commit();
     db->disconnect();
 }

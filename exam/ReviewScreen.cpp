@@ -121,7 +121,7 @@ void ReviewScreen::onShow()
     examTimes = exam::readReviewTimes(*db, Variables::ExamId, reviewLength);
     loadQuestion(1);
 
-    entries = exam::readReviewEntries(*db, correctLetters);
+    entries = exam::readReviewEntries(*db, Variables::ExamId, correctLetters);
     showPositionInfo(1);
 }
 
@@ -190,7 +190,7 @@ void ReviewScreen::loadQuestion(int p)
                                     : (a == correctLetters.value(i) ? ExamBoard::Cell::Right : ExamBoard::Cell::Wrong));
     }
     board->setCell(p, ExamBoard::Cell::Current);
-    const exam::ShownQuestion q = exam::loadQuestion(*db, exam::reviewRows, p, ExamRandom::shared());
+    const exam::ShownQuestion q = exam::loadQuestion(*db, exam::reviewRows, Variables::ExamId, p, ExamRandom::shared());
     if (q.preparedNow && !q.correctLetter().isNull())
         correctLetters[p] = QString(q.correctLetter());
     loadedPosition = p;
@@ -232,7 +232,7 @@ bool ReviewScreen::previewKey(QKeyEvent* event)
 
 void ReviewScreen::onClose()
 {
-    exam::clearReview(*db);
+    exam::clearReview(*db, Variables::ExamId);
     reviewAnswers.clear();
     correctLetters.clear();
     solutionShown.clear();

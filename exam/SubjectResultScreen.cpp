@@ -93,7 +93,7 @@ void SubjectResultScreen::review()
         return;
     }
     Variables::ReviewCount = 0;
-    Variables::ReviewCount = exam::prepareReview(*db);
+    Variables::ReviewCount = exam::prepareReview(*db, Variables::ExamId);
     screens().review->showScreen();
     screens().subjectExam->closeScreen();
     closeScreen();

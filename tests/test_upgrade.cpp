@@ -287,6 +287,28 @@ private slots:
             }
         }
 
+        // Every work table keys its rows by exam, and the id generators stand past the highest ids.
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            for (const char* column : { "CAD_EXAMEN", "CAD2_EXAMEN" })
+                QVERIFY2(!db.query("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = :c", { { "c", column } })
+                              .isEmpty(),
+                    column);
+            for (const char* index : { "UQ_EXAMENESDETALLE_EXAMEN", "UQ_EXAMENESDETALLE2_EXAMEN", "UQ_CADENA2_EXAMEN" })
+                QVERIFY2(!db.query("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :i AND RDB$UNIQUE_FLAG = 1",
+                                { { "i", index } })
+                              .isEmpty(),
+                    index);
+            const ResultSet ids = db.query("SELECT GEN_ID(GEN_EXAMENES, 0) AS GE, GEN_ID(GEN_USUARIOS, 0) AS GU, "
+                                           "(SELECT MAX(EXA_ID) FROM ADM_EXAMENES) AS E, "
+                                           "(SELECT MAX(USUA_ID) FROM ADM_USUARIOS) AS U FROM RDB$DATABASE");
+            db.disconnect();
+            QCOMPARE(ids.integer(0, "GE"), ids.integer(0, "E"));
+            QCOMPARE(ids.integer(0, "GU"), ids.integer(0, "U"));
+            QVERIFY(ids.integer(0, "U") > 0);
+        }
+
         // A second run finds nothing to bring forward and changes no student's row.
         log.clear();
         DatabaseBuilder(folder, [&log](const QString& line) { log << line; }).build(bank);

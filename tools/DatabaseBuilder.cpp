@@ -224,7 +224,7 @@ using catalog::hasFunction;
 using catalog::hasIndex;
 using catalog::hasRelation;
 
-QString indexName(const QString& createIndex) { return createIndex.section(' ', 2, 2); }
+using schema::indexName;
 
 // Creates whatever the schema lists and the database lacks; commits each definition on its own.
 void ensureMainSchema(Connection& db, const DatabaseBuilder::Log& log)
@@ -381,14 +381,14 @@ DatabaseBuilder::DatabaseBuilder(QString programFolder, Log logger)
     Variables::AppFolder = folder + QLatin1Char('/');
 }
 
-void DatabaseBuilder::createDatabase(const QString& path, const QString& password)
+void DatabaseBuilder::createDatabase(const QString& path, const QString& password, const QString& user)
 {
     ISC_STATUS_ARRAY status {};
     isc_db_handle dbHandle = 0;
     isc_tr_handle trHandle = 0;
     const QByteArray sql
-        = QStringLiteral("CREATE DATABASE %1 USER 'SYSDBA' PASSWORD %2 PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8")
-              .arg(quoted(path), quoted(password))
+        = QStringLiteral("CREATE DATABASE %1 USER %3 PASSWORD %2 PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8")
+              .arg(quoted(path), quoted(password), quoted(user))
               .toUtf8();
     if (isc_dsql_execute_immediate(status, &dbHandle, &trHandle, 0, sql.constData(), 3, nullptr))
         throw BuildError(QStringLiteral("No se pudo crear %1: %2").arg(path, statusText(status)));
@@ -622,4 +622,143 @@ void DatabaseBuilder::createCareers(const content::Content& content)
     if (!replacing)
         made << finalName;
     log(QStringLiteral("%1 %2").arg(finalName, replacing ? QStringLiteral("actualizado") : QStringLiteral("creado")));
+}
+
+namespace {
+
+int rowCountOf(Connection& db, const char* table)
+{
+    return db.query(QStringLiteral("SELECT COUNT(*) AS N FROM %1").arg(QLatin1String(table)))
+        .integer(0, QStringLiteral("N"));
+}
+
+// Attaches to a database of the server; false when the server says it has no such database (any other
+// failure, such as an unreachable server or a refused password, is thrown with its notice).
+bool attachIfThere(Connection& db)
+{
+    try {
+        db.connect();
+        return true;
+    } catch (const DbError& e) {
+        if (classifyEngineError(e.details) == EngineFault::Unopenable)
+            return false;
+        throw;
+    }
+}
+
+}
+
+void DatabaseBuilder::buildOnServer(const content::Content& content)
+{
+    if (!connectionSettings.shared())
+        throw BuildError(QStringLiteral("No hay servidor de bases de datos en la configuración."));
+    if (!Settings::current().complete())
+        prepareSettings();
+    // Settings this build made go again when it fails: they belong to no database.
+    const auto undo = [this] {
+        if (madeSettings) {
+            QFile::remove(QDir(folder).filePath(Settings::fileName));
+            madeSettings = false;
+        }
+    };
+    try {
+        serverMain(content);
+        serverCareers(content);
+    } catch (const DbError& e) {
+        undo();
+        throw BuildError(e.userMessage + QStringLiteral("\n") + e.details);
+    } catch (...) {
+        undo();
+        throw;
+    }
+    // The server runs the external functions itself: OskaDLL.so must be on that machine.
+    const DatabaseServer& server = *connectionSettings.databaseServer;
+    log(QStringLiteral("Funciones externas NALEAT2 y ABSOLUTO declaradas. El servidor las carga de su propia "
+                       "carpeta de funciones: copia engine/UDF/OskaDLL.so de esta carpeta a %1 en la computadora "
+                       "%2 (o a la carpeta que nombre UdfAccess en su firebird.conf), como archivo, no como "
+                       "enlace.")
+            .arg(QLatin1String(serverUdfFolder), server.server.section('/', 0, 0)));
+    Connection db(Connection::mainDatabase);
+    try {
+        db.connect();
+        // ABSOLUTO keeps no state: the server's random sequence is left where it was.
+        db.query(QStringLiteral("SELECT ABSOLUTO(-1) FROM RDB$DATABASE"));
+        db.disconnect();
+        log(QStringLiteral("El servidor ya carga OskaDLL.so: los exámenes pueden empezar."));
+    } catch (const DbError& e) {
+        log(QStringLiteral("AVISO: el servidor todavía no carga OskaDLL.so (%1); ningún examen podrá empezar "
+                           "hasta que esté instalada.")
+                .arg(e.details.section(QStringLiteral(": "), -1)));
+    }
+}
+
+void DatabaseBuilder::serverMain(const content::Content& content)
+{
+    const DatabaseServer& server = *connectionSettings.databaseServer;
+    const QString where = Connection::pathOf(Connection::mainDatabase);
+    Connection db(Connection::mainDatabase);
+    if (!attachIfThere(db)) {
+        createDatabase(where, Settings::current().databasePassword, server.user);
+        db.connect();
+        ensureMainSchema(db, [](const QString&) {});
+        migrations::recordAll(db, migrations::mainSteps());
+        migrations::ensureUniqueLogin(db);
+        insertBank(db, content, Settings::current());
+        insertAdmissionData(db, content);
+        db.disconnect();
+        log(QStringLiteral("%1 creada en el servidor").arg(where));
+        return;
+    }
+    if (madeSettings && rowCountOf(db, "ADM_USUARIOS") > 0)
+        throw BuildError(QStringLiteral("%1 tiene cuentas de estudiantes, y esta carpeta no tiene el %2 con el "
+                                        "que se cifraron sus claves: copia aquí ese archivo antes de construir, o "
+                                        "las cuentas ya no podrán entrar. No se modificó nada.")
+                             .arg(where, QLatin1String(Settings::fileName)));
+    const int found = schema_version::read(db);
+    if (found > schema_version::main)
+        throw BuildError(QStringLiteral("%1 es de una versión más nueva de OSKA (versión %2; esta herramienta "
+                                        "conoce hasta la %3): no se modificó.")
+                             .arg(where)
+                             .arg(found)
+                             .arg(schema_version::main));
+    for (const QString& step : migrations::bringForward(db, found, migrations::mainSteps()))
+        log(QStringLiteral("  versión %1").arg(step));
+    ensureMainSchema(db, log);
+    if (!migrations::ensureUniqueLogin(db))
+        log(QStringLiteral("AVISO: hay cuentas con la misma clave; la clave única de USUA_LOGIN no se creó."));
+    const ResultSet before
+        = db.query("SELECT (SELECT COUNT(*) FROM ADM_USUARIOS) AS U, (SELECT COUNT(*) FROM ADM_EXAMENES) AS E "
+                   "FROM RDB$DATABASE");
+    // The supplied data is replaced in one transaction: a build that fails on the way leaves the old
+    // bank, whole.
+    for (const char* table :
+        { "ADM_DETREACTIVO", "ADM_REACTIVOS", "ADM_CASOS", "ADM_CALIFICACIONESDECARRERAS", "ADM_REGIONES" })
+        db.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    insertBank(db, content, Settings::current());
+    insertAdmissionData(db, content);
+    db.disconnect();
+    log(QStringLiteral("%1 actualizada en el servidor (cuentas conservadas: %2; exámenes conservados: %3)")
+            .arg(where)
+            .arg(before.integer(0, "U"))
+            .arg(before.integer(0, "E")));
+}
+
+void DatabaseBuilder::serverCareers(const content::Content& content)
+{
+    const DatabaseServer& server = *connectionSettings.databaseServer;
+    const QString where = Connection::pathOf(Connection::careersDatabase);
+    Connection db(Connection::careersDatabase);
+    const bool existed = attachIfThere(db);
+    if (!existed) {
+        createDatabase(where, Settings::current().databasePassword, server.user);
+        db.connect();
+    }
+    ensureCareersSchema(db);
+    migrations::recordAll(db, migrations::careersSteps());
+    for (const char* table : { "CARRERAS", "CARR_ZONAS" })
+        db.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    insertCareers(db, content);
+    db.disconnect();
+    log(QStringLiteral("%1 %2 en el servidor")
+            .arg(where, existed ? QStringLiteral("actualizada") : QStringLiteral("creada")));
 }

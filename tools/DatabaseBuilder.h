@@ -37,8 +37,18 @@ public:
     void prepareSettings();
     void build(const content::Content& content);
 
+    // The same on the database server of the settings (Settings::current().databaseServer, loaded by
+    // prepareSettings or set by the caller): each database is created when the server lacks it, or
+    // brought forward and refreshed in place, the supplied data replaced in one transaction, so that
+    // accounts and exams stay and no half-refreshed bank is ever seen. The external functions are
+    // declared; whether the server can load OskaDLL is tried and said.
+    void buildOnServer(const content::Content& content);
+    // Where a Debian server loads external functions from, for the notice of the server build.
+    static constexpr const char* serverUdfFolder = "/usr/lib/x86_64-linux-gnu/firebird/3.0/UDF";
+
     // Creates an empty database file (UTF8, dialect 3) at `path`.
-    static void createDatabase(const QString& path, const QString& password);
+    static void createDatabase(
+        const QString& path, const QString& password, const QString& user = QStringLiteral("SYSDBA"));
     // The engine's validation of a database that nothing has open (pages, records, indexes and
     // transactions, read only); throws BuildError with the errors it found.
     static void validate(const QString& path);
@@ -50,6 +60,8 @@ private:
     void createMain(const content::Content& content);
     void refreshMain(const content::Content& content);
     void createCareers(const content::Content& content);
+    void serverMain(const content::Content& content);
+    void serverCareers(const content::Content& content);
 
     QString folder;
     Log log;

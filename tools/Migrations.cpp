@@ -61,6 +61,19 @@ void ensureSequences(Connection& db)
     }
 }
 
+bool ensureUniqueLogin(Connection& db)
+{
+    const QString create = schema::uniqueLoginIndex();
+    if (catalog::hasIndex(db, schema::indexName(create)))
+        return true;
+    if (!db.query(QStringLiteral("SELECT FIRST 1 USUA_LOGIN FROM ADM_USUARIOS GROUP BY USUA_LOGIN HAVING COUNT(*) > 1"))
+             .isEmpty())
+        return false;
+    db.execute(create);
+    db.commit();
+    return true;
+}
+
 const QList<Step>& mainSteps()
 {
     static const QList<Step> steps {
@@ -90,6 +103,18 @@ const QList<Step>& mainSteps()
                     db.execute(schema::answersIndex());
                     db.commit();
                 }
+            } },
+        { 4, QStringLiteral("filas de trabajo de cada examen"),
+            [](Connection& db) {
+                // The rows of an exam in progress carry its id, so that students sharing one database
+                // never touch each other's rows; the work rows already there keep theirs.
+                addColumn(db, "ADM_CADENA", "CAD_EXAMEN", "INTEGER");
+                addColumn(db, "ADM_CADENA2", "CAD2_EXAMEN", "INTEGER");
+                for (const QString& ix : schema::mainIndexes())
+                    if (ix.contains(QLatin1String("_EXAMEN ON")) && !catalog::hasIndex(db, schema::indexName(ix))) {
+                        db.execute(ix);
+                        db.commit();
+                    }
             } },
     };
     return steps;

@@ -20,6 +20,10 @@ struct Step {
 };
 
 const QList<Step>& mainSteps();
+
+// Creates the unique key on USUA_LOGIN where missing; false (and nothing changed) when the accounts
+// already hold a key twice.
+bool ensureUniqueLogin(Connection& db);
 const QList<Step>& careersSteps();
 
 // Applies the steps above version `found`, committing each and recording it in ADM_VERSIONES;

@@ -70,10 +70,10 @@ QList<Table> mainTables()
             "CREATE TABLE ADM_EXAMENESDETALLE2 (" + examDetailColumns() + ", DEX_ID2 DM_INTEGER)" },
         { "ADM_CADENA",
             "CREATE TABLE ADM_CADENA (CAD_ID INTEGER, CAD_DRE_ID INTEGER, CAD_DRE_TEXTO BLOB SUB_TYPE TEXT, "
-            "CAD_DRE_REACTIVO INTEGER, CAD_DRE_ORDEN INTEGER)" },
+            "CAD_DRE_REACTIVO INTEGER, CAD_DRE_ORDEN INTEGER, CAD_EXAMEN INTEGER)" },
         { "ADM_CADENA2",
             "CREATE TABLE ADM_CADENA2 (CAD2_ID INTEGER, CAD2_DRE_ID INTEGER, CAD2_DRE_TEXTO BLOB SUB_TYPE TEXT, "
-            "CAD2_DRE_REACTIVO INTEGER, CAD2_DRE_ORDEN INTEGER)" },
+            "CAD2_DRE_REACTIVO INTEGER, CAD2_DRE_ORDEN INTEGER, CAD2_EXAMEN INTEGER)" },
         { "ADM_REGIONES",
             "CREATE TABLE ADM_REGIONES (REG_ID INTEGER NOT NULL PRIMARY KEY, REG_NOMBRE VARCHAR(100) NOT NULL)" },
         { "ADM_CALIFICACIONESDECARRERAS",
@@ -115,7 +115,11 @@ int varcharLength(const QString& table, const QString& column)
     return -1;
 }
 
-QList<Column> addedColumns() { return { { "ADM_EXAMENESDETALLE2", "DEX_ID2", "DM_INTEGER" } }; }
+QList<Column> addedColumns()
+{
+    return { { "ADM_EXAMENESDETALLE2", "DEX_ID2", "DM_INTEGER" }, { "ADM_CADENA", "CAD_EXAMEN", "INTEGER" },
+        { "ADM_CADENA2", "CAD2_EXAMEN", "INTEGER" } };
+}
 
 QStringList mainIndexes()
 {
@@ -129,9 +133,26 @@ QStringList mainIndexes()
         "CREATE INDEX IX_EXAMENES_HISTORIA_ORDEN ON ADM_EXAMENES (EXA_MATERIA, EXA_USUA_ID, EXA_ID)",
         "CREATE INDEX IX_EXAMENESDETALLE_ID ON ADM_EXAMENESDETALLE (DEX_ID)",
         "CREATE INDEX IX_EXAMENESDETALLE2_ID2 ON ADM_EXAMENESDETALLE2 (DEX_ID2)",
+        // Every work row belongs to one exam: the exam and the position are its key.
+        "CREATE UNIQUE INDEX UQ_EXAMENESDETALLE_EXAMEN ON ADM_EXAMENESDETALLE (DEX_EXAMEN, DEX_ID)",
+        "CREATE UNIQUE INDEX UQ_EXAMENESDETALLE2_EXAMEN ON ADM_EXAMENESDETALLE2 (DEX_EXAMEN, DEX_ID)",
+        "CREATE UNIQUE INDEX UQ_CADENA2_EXAMEN ON ADM_CADENA2 (CAD2_EXAMEN, CAD2_ID)",
+        "CREATE INDEX IX_CADENA_EXAMEN ON ADM_CADENA (CAD_EXAMEN)",
         "CREATE INDEX IX_CALCAR_REGION ON ADM_CALIFICACIONESDECARRERAS (CALCAR_REGION, CALCAR_AREAS)",
         answersIndex(),
     };
+}
+
+QString indexName(const QString& createIndex)
+{
+    const QStringList words = createIndex.split(' ', Qt::SkipEmptyParts);
+    const qsizetype at = words.indexOf(QStringLiteral("INDEX"));
+    return at >= 0 && at + 1 < words.size() ? words[at + 1] : QString();
+}
+
+QString uniqueLoginIndex()
+{
+    return QStringLiteral("CREATE UNIQUE INDEX UQ_USUARIOS_LOGIN ON ADM_USUARIOS (USUA_LOGIN)");
 }
 
 QStringList careersIndexes() { return { "CREATE INDEX IX_CARRERAS_NOMBRE ON CARRERAS (CARR_NOMBRE)" }; }

@@ -34,7 +34,13 @@ QList<Column> addedColumns();
 // Length in characters of a VARCHAR column of either database, as its table declares it; -1 when the
 // table has no such column.
 int varcharLength(const QString& table, const QString& column);
-QStringList mainIndexes(); // CREATE INDEX statements, names unique
+QStringList mainIndexes(); // CREATE [UNIQUE] INDEX statements, names unique
+// The name of the index a CREATE [UNIQUE] INDEX statement makes.
+QString indexName(const QString& createIndex);
+// One account per key: a unique key on USUA_LOGIN, made on databases a server holds, where two
+// computers may register the same key at the same moment. The program's own database keeps taking
+// a key twice (the older account opens).
+QString uniqueLoginIndex();
 QStringList careersIndexes();
 
 // A generator of the next id of a table: it stands at the table's highest id (set by every build and

@@ -1,6 +1,9 @@
 // oskadb: builds the program's databases from the content sources and runs the text ciphers.
 //
 //   oskadb build  [--content DIR] [--out DIR]     make or refresh FBEMB.DLL and SYSCA.DLL
+//   oskadb build --server HOST[/PORT] [--user U] [--password-file F] [--main-database A]
+//                [--careers-database B]           the same on a database server; the settings of the
+//                                                 folder name that server for every computer
 //   oskadb upgrade [--content DIR] [--out DIR]    back up the folder's databases and settings, then
 //                                                 bring them forward and refresh them as build does
 //   oskadb check  [--content DIR] [--verbose] [--markdown]
@@ -44,6 +47,8 @@ QTextStream& err()
 int usage()
 {
     err() << "uso: oskadb build [--content DIR] [--out DIR]\n"
+             "     oskadb build --server HOST[/PUERTO] [--user USUARIO] [--password-file ARCHIVO]\n"
+             "                  [--main-database NOMBRE] [--careers-database NOMBRE] [--content DIR] [--out DIR]\n"
              "     oskadb upgrade [--content DIR] [--out DIR]\n"
              "     oskadb check [--content DIR] [--verbose] [--markdown]\n"
              "     oskadb encode|decode --cipher des|twofish --passphrase-file ARCHIVO\n"
@@ -180,7 +185,18 @@ int main(int argc, char** argv)
         QStringLiteral("passphrase-file"), QStringLiteral("frase clave"), QStringLiteral("ARCHIVO"));
     const QCommandLineOption verboseOpt(QStringLiteral("verbose"), QStringLiteral("pares más parecidos"));
     const QCommandLineOption markdownOpt(QStringLiteral("markdown"), QStringLiteral("cifras en Markdown"));
-    parser.addOptions({ contentOpt, outOpt, cipherOpt, passOpt, verboseOpt, markdownOpt });
+    const QCommandLineOption serverOpt(
+        QStringLiteral("server"), QStringLiteral("servidor de bases de datos"), QStringLiteral("HOST[/PUERTO]"));
+    const QCommandLineOption userOpt(
+        QStringLiteral("user"), QStringLiteral("usuario del servidor"), QStringLiteral("USUARIO"));
+    const QCommandLineOption serverPassOpt(QStringLiteral("password-file"),
+        QStringLiteral("archivo con la contraseña del usuario"), QStringLiteral("ARCHIVO"));
+    const QCommandLineOption mainDbOpt(QStringLiteral("main-database"),
+        QStringLiteral("alias o ruta de la base principal en el servidor"), QStringLiteral("NOMBRE"));
+    const QCommandLineOption careersDbOpt(QStringLiteral("careers-database"),
+        QStringLiteral("alias o ruta de la base de carreras en el servidor"), QStringLiteral("NOMBRE"));
+    parser.addOptions({ contentOpt, outOpt, cipherOpt, passOpt, verboseOpt, markdownOpt, serverOpt, userOpt,
+        serverPassOpt, mainDbOpt, careersDbOpt });
     if (!parser.parse(app.arguments()) || parser.positionalArguments().isEmpty()
         || parser.positionalArguments().size() > 2) {
         if (!parser.errorText().isEmpty())
@@ -275,7 +291,33 @@ int main(int argc, char** argv)
             out.flush();
         });
         builder.prepareSettings();
-        builder.build(c);
+        if (parser.isSet(serverOpt) || Settings::current().databaseServer.configured()) {
+            // The settings of the lab: the same oska07.ini goes to every computer.
+            Settings& settings = Settings::current();
+            DatabaseServer& server = settings.databaseServer;
+            if (parser.isSet(serverOpt))
+                server.server = parser.value(serverOpt).trimmed();
+            if (parser.isSet(userOpt))
+                server.user = parser.value(userOpt).trimmed();
+            if (parser.isSet(mainDbOpt))
+                server.mainDatabase = parser.value(mainDbOpt).trimmed();
+            if (parser.isSet(careersDbOpt))
+                server.careersDatabase = parser.value(careersDbOpt).trimmed();
+            if (parser.isSet(serverPassOpt)) {
+                QFile file(parser.value(serverPassOpt));
+                if (!file.open(QIODevice::ReadOnly))
+                    return fail(QStringLiteral("no se pudo leer %1").arg(file.fileName()));
+                settings.databasePassword = QString::fromUtf8(file.readAll()).trimmed();
+            }
+            if (!settings.save(target, &error))
+                return fail(QStringLiteral("no se pudo escribir %1: %2").arg(Settings::fileName, error));
+            out << "Servidor " << server.server << ", usuario " << server.user << "; configuración en "
+                << QDir(target).filePath(Settings::fileName) << " (cópiala igual a cada computadora)\n";
+            out.flush();
+            builder.buildOnServer(c);
+        } else {
+            builder.build(c);
+        }
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()));
     }

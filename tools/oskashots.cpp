@@ -123,7 +123,7 @@ void saveReviewSamples(int code, const char* title, const QDir& out)
     review->closeScreen();
     screens().examChooser->hide();
     db.connect();
-    exam::emptyWorkTables(db);
+    exam::emptyWorkTables(db, Variables::ExamId);
     db.commit();
     db.disconnect();
 }

@@ -2,6 +2,8 @@
 
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
+#include "core/data/ConnectionSettings.h"
+#include "core/exam/ExamDraw.h"
 #include "core/settings/Settings.h"
 
 #include <QDateTime>
@@ -22,16 +24,24 @@ std::optional<Account> findAccount(Connection& db, const QString& key)
 Account registerAccount(Connection& db, const QString& key, const QString& fullName, const QString& areaCode)
 {
     // The generator stands at the highest USUA_ID (the number of accounts, as ids run 1..n), so no
-    // account is counted and no two programs give the same id.
+    // account is counted and no two programs give the same id; the unique key on USUA_LOGIN lets only
+    // one of two programs registering the same key at the same moment store it.
     const int id = db.query(QStringLiteral("SELECT NEXT VALUE FOR GEN_USUARIOS AS N FROM RDB$DATABASE"))
                        .integer(0, QStringLiteral("N"));
     const QByteArray& passphrase = Settings::current().keyPassphrase;
     const QString storedKey = cipher::encipherKey(passphrase, key);
     const QString storedName = cipher::encipherKey(passphrase, fullName);
-    db.append(QStringLiteral("ADM_USUARIOS"),
-        { { "USUA_ID", id }, { "USUA_LOGIN", storedKey }, { "USUA_NOMBRE", storedName }, { "USUA_AREA", areaCode },
-            { "USUA_FECHAALTA", QDateTime::currentDateTime() } });
-    db.commit();
+    try {
+        db.append(QStringLiteral("ADM_USUARIOS"),
+            { { "USUA_ID", id }, { "USUA_LOGIN", storedKey }, { "USUA_NOMBRE", storedName }, { "USUA_AREA", areaCode },
+                { "USUA_FECHAALTA", QDateTime::currentDateTime() } });
+        db.commit();
+    } catch (const DbError& e) {
+        if (!e.details.contains(QLatin1String("UQ_USUARIOS_LOGIN"), Qt::CaseInsensitive)
+            && !e.details.contains(QLatin1String("duplicate value"), Qt::CaseInsensitive))
+            throw;
+        throw DbError(QString::fromUtf8(keyTakenNotice), e.details);
+    }
     return Account { id, areaCode };
 }
 

@@ -43,6 +43,19 @@ DbError::DbError(const QString& userMessage, const QString& details)
 EngineFault classifyEngineError(const QString& engineText)
 {
     const QString t = engineText.toLower();
+    // The remote provider's words first: they also speak of "connection" and "access".
+    if (t.contains(QLatin1String("unable to complete network request"))
+        || t.contains(QLatin1String("failed to establish a connection"))
+        || t.contains(QLatin1String("failed to locate host")) || t.contains(QLatin1String("connection refused")))
+        return EngineFault::Unreachable;
+    if (t.contains(QLatin1String("user name and password are not defined"))
+        || t.contains(QLatin1String("login failed")))
+        return EngineFault::WrongLogin;
+    if (t.contains(QLatin1String("connection shutdown")) || t.contains(QLatin1String("connection lost"))
+        || t.contains(QLatin1String("error writing data to the connection"))
+        || t.contains(QLatin1String("error reading data from the connection"))
+        || t.contains(QLatin1String("connection reset")) || t.contains(QLatin1String("broken pipe")))
+        return EngineFault::ConnectionLost;
     if (t.contains(QLatin1String("already opened")) || t.contains(QLatin1String("incompatible with current"))
         || t.contains(QLatin1String("lock time-out")) || t.contains(QLatin1String("deadlock")))
         return EngineFault::InUse;
@@ -58,6 +71,31 @@ EngineFault classifyEngineError(const QString& engineText)
 
 QString describeEngineError(const QString& engineText)
 {
+    const bool server = connectionSettings.shared();
+    const QString serverName = server ? connectionSettings.databaseServer->server : QString();
+    switch (classifyEngineError(engineText)) {
+    case EngineFault::Unreachable:
+        return QStringLiteral("No se pudo conectar con el servidor de bases de datos %1. Revisa que esa computadora "
+                              "esté encendida y en la red de la escuela; si sigue sin responder, avisa al responsable "
+                              "del laboratorio.")
+            .arg(serverName);
+    case EngineFault::WrongLogin:
+        return QStringLiteral("El servidor de bases de datos %1 no aceptó el usuario o la contraseña de oska07.ini. "
+                              "Pide al responsable del laboratorio que los revise.")
+            .arg(serverName);
+    case EngineFault::ConnectionLost:
+        return QStringLiteral("Se perdió la conexión con el servidor de bases de datos. Lo que estabas haciendo no se "
+                              "guardó a medias: inténtalo de nuevo cuando vuelva la conexión.");
+    default:
+        break;
+    }
+    if (server) {
+        const EngineFault f = classifyEngineError(engineText);
+        if (f == EngineFault::Unopenable || engineText.contains(QLatin1String("not allowed by server configuration")))
+            return QStringLiteral("El servidor de bases de datos %1 no tiene las bases de datos de OSKA. Pide al "
+                                  "responsable del laboratorio que las cree con oskadb build --server.")
+                .arg(serverName);
+    }
     switch (classifyEngineError(engineText)) {
     case EngineFault::InUse:
         return QStringLiteral("La base de datos del programa está abierta en otra copia de OSKA o en otro programa. "
@@ -68,6 +106,9 @@ QString describeEngineError(const QString& engineText)
     case EngineFault::Unopenable:
         return QStringLiteral("No se pudo abrir la base de datos del programa. Puede estar dañada o faltar; "
                               "instala OSKA de nuevo.");
+    case EngineFault::Unreachable:
+    case EngineFault::WrongLogin:
+    case EngineFault::ConnectionLost:
     case EngineFault::Other:
         break;
     }
@@ -152,15 +193,37 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(connectionName);
 }
 
-QString Connection::pathOf(const QString& databaseFile) { return connectionSettings.folder + databaseFile; }
+QString Connection::pathOf(const QString& databaseFile)
+{
+    if (!connectionSettings.shared())
+        return connectionSettings.folder + databaseFile;
+    const DatabaseServer& s = *connectionSettings.databaseServer;
+    QString name = databaseFile;
+    if (databaseFile == QLatin1String(mainDatabase))
+        name = s.mainDatabase;
+    else if (databaseFile == QLatin1String(careersDatabase))
+        name = s.careersDatabase;
+    return s.server + QLatin1Char(':') + name;
+}
 
-bool Connection::exists(const QString& databaseFile) { return QFileInfo(pathOf(databaseFile)).isFile(); }
+bool Connection::exists(const QString& databaseFile)
+{
+    return connectionSettings.shared() || QFileInfo(pathOf(databaseFile)).isFile();
+}
 
 void Connection::connect()
 {
     disconnect();
+    if (parked) {
+        // The attachment kept from the last disconnect: a new transaction on it, or (dropped by the
+        // server meanwhile) a new attachment.
+        parked = false;
+        if (db.transaction())
+            return;
+        db.close();
+    }
     db.setDatabaseName(pathOf(file));
-    db.setUserName(QStringLiteral("SYSDBA"));
+    db.setUserName(connectionSettings.shared() ? connectionSettings.databaseServer->user : QStringLiteral("SYSDBA"));
     db.setPassword(connectionSettings.currentPassword());
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_DIALECT=3"));
     if (!db.open()) {
@@ -173,21 +236,28 @@ void Connection::connect()
 
 void Connection::disconnect()
 {
-    if (!db.isOpen())
+    if (!db.isOpen() || parked)
         return;
     const bool committed = db.commit();
     const QString text = committed ? QString() : errorText(db.lastError());
     if (!committed)
         db.rollback();
+    // On a server an attachment costs authentication and round trips: it is kept for the next
+    // connect, with no transaction open on it.
+    if (committed && connectionSettings.shared()) {
+        parked = true;
+        return;
+    }
     db.close();
     if (!committed)
         throw DbError(describeEngineError(text), QStringLiteral("commit at disconnect: %1").arg(text));
 }
 
-bool Connection::connected() const { return db.isOpen(); }
+bool Connection::connected() const { return db.isOpen() && !parked; }
 
 void Connection::fail(const QString& what, const QString& sql, const QString& engineText)
 {
+    parked = false;
     if (db.isOpen()) {
         db.rollback();
         db.close();
@@ -206,7 +276,7 @@ void Connection::checkIdentifier(const QString& name)
 
 ResultSet Connection::query(const QString& sql, const Values& params)
 {
-    if (!db.isOpen())
+    if (!connected())
         throw DbError(QStringLiteral("Ocurrió un error interno del programa."),
             QStringLiteral("query while disconnected: %1").arg(sql));
     ResultSet rs;
@@ -249,7 +319,7 @@ ResultSet Connection::query(const QString& sql, const Values& params)
 
 int Connection::execute(const QString& sql, const Values& params)
 {
-    if (!db.isOpen())
+    if (!connected())
         throw DbError(QStringLiteral("Ocurrió un error interno del programa."),
             QStringLiteral("execute while disconnected: %1").arg(sql));
     int affected = 0;
@@ -362,9 +432,32 @@ int Connection::update(const QString& table, const Values& values, const QString
     return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k").arg(table, sets.join(','), keyColumn), params);
 }
 
+int Connection::updateWhere(const QString& table, const Values& values, const Values& keys)
+{
+    checkIdentifier(table);
+    QStringList sets, conditions;
+    Values params;
+    int i = 0;
+    for (const auto& [column, value] : values) {
+        checkIdentifier(column);
+        const QString mark = QStringLiteral(":v%1").arg(i++);
+        sets << column + QLatin1Char('=') + mark;
+        params << qMakePair(mark, value);
+    }
+    for (const auto& [column, value] : keys) {
+        checkIdentifier(column);
+        const QString mark = QStringLiteral(":k%1").arg(i++);
+        conditions << column + QLatin1Char('=') + mark;
+        params << qMakePair(mark, value);
+    }
+    return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                       .arg(table, sets.join(','), conditions.join(QStringLiteral(" AND "))),
+        params);
+}
+
 void Connection::commit()
 {
-    if (!db.isOpen())
+    if (!connected())
         return;
     if (!db.commit())
         fail(QStringLiteral("commit"), {}, errorText(db.lastError()));
@@ -374,7 +467,7 @@ void Connection::commit()
 
 void Connection::rollback()
 {
-    if (!db.isOpen())
+    if (!connected())
         return;
     db.rollback();
     db.transaction();

@@ -56,7 +56,10 @@ public:
 
     static constexpr const char* mainDatabase = "FBEMB.DLL";
     static constexpr const char* careersDatabase = "SYSCA.DLL";
-    static QString pathOf(const QString& databaseFile); // the configured folder + name
+    // What the engine attaches to: the configured folder + name, or with a database server
+    // "HOST[/PORT]:" + what the server knows the database by.
+    static QString pathOf(const QString& databaseFile);
+    // Whether the database file is there; with a server always true (the server says at the attach).
     static bool exists(const QString& databaseFile);
 
     // Disconnects if connected, then attaches afresh and starts a transaction.
@@ -76,6 +79,8 @@ public:
     // INSERT of one row; UPDATE of the rows whose key column equals `key`.
     void append(const QString& table, const Values& values);
     int update(const QString& table, const Values& values, const QString& keyColumn, const QVariant& key);
+    // UPDATE of the rows whose columns equal every one of `keys`.
+    int updateWhere(const QString& table, const Values& values, const Values& keys);
 
     void commit();
     void rollback();
@@ -89,11 +94,13 @@ private:
     QString file;
     QString connectionName;
     QSqlDatabase db;
+    bool parked = false; // attached, with no transaction: kept by disconnect() on a server
 };
 
 // What an engine message tells of: the file held by another process, closed to this user, not a
-// database the engine can open (missing or damaged), or anything else.
-enum class EngineFault { InUse, NoPermission, Unopenable, Other };
+// database the engine can open (missing or damaged), a database server that cannot be reached, a user
+// or password the server refuses, a connection to the server lost on the way, or anything else.
+enum class EngineFault { InUse, NoPermission, Unopenable, Unreachable, WrongLogin, ConnectionLost, Other };
 EngineFault classifyEngineError(const QString& engineText);
 
 // Turns an engine message into the Spanish sentence the student sees.

@@ -2,16 +2,39 @@
 
 #include "ExamRandom.h"
 #include "core/data/Connection.h"
+#include "core/data/ConnectionSettings.h"
 
 #include <algorithm>
 
 namespace exam {
 
-void emptyWorkTables(Connection& db)
+void clearLeftovers(Connection& db, int userId)
 {
-    db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE"));
-    db.execute(QStringLiteral("DELETE from ADM_CADENA"));
-    db.execute(QStringLiteral("DELETE from ADM_CADENA2"));
+    if (!connectionSettings.shared()) {
+        // The program works alone on its own database: whatever an earlier exam left goes.
+        db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE"));
+        db.execute(QStringLiteral("DELETE from ADM_CADENA"));
+        db.execute(QStringLiteral("DELETE from ADM_CADENA2"));
+        return;
+    }
+    // On a shared database only this student's earlier exams are cleared; other students' exams go on.
+    const QString earlier = QStringLiteral("(SELECT EXA_ID FROM ADM_EXAMENES WHERE EXA_USUA_ID = :u)");
+    const Values student { { "u", userId } };
+    db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE WHERE DEX_EXAMEN IN %1").arg(earlier), student);
+    db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN IN %1").arg(earlier), student);
+    db.execute(QStringLiteral("DELETE from ADM_CADENA WHERE CAD_EXAMEN IN %1").arg(earlier), student);
+    db.execute(QStringLiteral("DELETE from ADM_CADENA2 WHERE CAD2_EXAMEN IN %1").arg(earlier), student);
+}
+
+void emptyWorkTables(Connection& db, int examId)
+{
+    if (!connectionSettings.shared()) {
+        clearLeftovers(db, 0);
+        return;
+    }
+    db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = %1").arg(examId));
+    db.execute(QStringLiteral("DELETE from ADM_CADENA WHERE CAD_EXAMEN = %1").arg(examId));
+    db.execute(QStringLiteral("DELETE from ADM_CADENA2 WHERE CAD2_EXAMEN = %1").arg(examId));
 }
 
 int nextExamId(Connection& db)
@@ -24,6 +47,14 @@ int nextExamId(Connection& db)
 
 void warmUp(Connection& db, int count)
 {
+    if (connectionSettings.shared() && count > 0) {
+        // The same calls on the server in one round trip.
+        db.execute(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE X INTEGER; BEGIN "
+                                  "WHILE (I < %1) DO BEGIN X = NALEAT2(1000); I = I + 1; END END")
+                       .arg(count));
+        db.commit();
+        return;
+    }
     db.executeEach(QStringLiteral("SELECT NALEAT2(1000) FROM RDB$DATABASE"), std::vector<Values>(std::max(count, 0)));
     db.commit();
 }
@@ -35,6 +66,21 @@ int storeDrawnQuestions(Connection& db, int subjectCode, int limit, int examId, 
                        .arg(limit)
                        .arg(subjectCode));
     int position = lastPosition;
+    if (connectionSettings.shared()) {
+        // On a server the rows go in one round trip; every value is an integer made here.
+        QStringList block;
+        for (int i = 0; i < drawn.count(); ++i)
+            block << QStringLiteral(
+                "INSERT INTO ADM_EXAMENESDETALLE (DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,"
+                "DEX_RCU,DEX_DIF) Values (%1,%2,%3,%4,0,0,1);")
+                         .arg(++position)
+                         .arg(drawn.text(i, "CADENA").toInt())
+                         .arg(examId)
+                         .arg(drawn.integer(i, "ORDEN"));
+        if (!block.isEmpty())
+            db.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + block.join(' ') + QStringLiteral(" END"));
+        return position;
+    }
     std::vector<Values> rows;
     rows.reserve(static_cast<std::size_t>(drawn.count()));
     for (int i = 0; i < drawn.count(); ++i)
@@ -52,7 +98,7 @@ Draw drawSubjectExam(Connection& db, int subjectCode, int userId, const QString&
 {
     Draw draw;
     db.connect();
-    emptyWorkTables(db);
+    clearLeftovers(db, userId);
     draw.examId = nextExamId(db);
     db.execute(QStringLiteral("INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) "
                               "Values (:id,:titulo,1,:usuario,:area)"),

@@ -12,9 +12,14 @@ namespace exam {
 
 inline constexpr int subjectExamQuestions = 25;
 
-// Empties ADM_EXAMENESDETALLE, ADM_CADENA and ADM_CADENA2 (connected).
-void emptyWorkTables(Connection& db);
-// The next EXA_ID, taken from the generator (connected): the highest + 1, 1 on an empty table.
+// Deletes the rows of exam `examId` from ADM_EXAMENESDETALLE, ADM_CADENA and ADM_CADENA2; on the
+// program's own database every row of them (connected).
+void emptyWorkTables(Connection& db, int examId);
+// Before a new exam: on the program's own database every work row left behind; on a shared one the
+// rows of the student's own earlier exams only (connected).
+void clearLeftovers(Connection& db, int userId);
+// The next EXA_ID, taken from the generator GEN_EXAMENES (connected): the highest + 1, 1 on an empty
+// table; two programs on one database never take the same id.
 int nextExamId(Connection& db);
 
 struct Draw {

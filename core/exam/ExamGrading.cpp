@@ -30,13 +30,18 @@ Grading gradeExam(Connection& db, int examId, const QStringList& answers, const 
     const std::vector<std::int64_t>& shownMs)
 {
     Grading g;
-    const std::vector<RowScore> rows = scoreWorkRows(db, answers);
+    // The answers and the grade are stored in one transaction: an exam whose connection breaks on the
+    // way stays ungraded, whole, and can be graded again.
+    const std::vector<RowScore> rows = scoreExamRows(db, examId, answers);
     g.overall = totals(rows, 1, rules.questionCount);
     g.refusal = decide(g.overall.answered, g.overall.correct, rules.threshold);
-    if (!g.graded())
+    if (!g.graded()) {
+        db.commit(); // the answers so far stay with their rows, as a refused exam goes on
         return g;
+    }
+    // The grade and the answer history are stored together or not at all.
     try {
-        storeGrade(db, examId, rules.subjectCode, g.overall, rules.questionCount, rules.gradeColumns);
+        writeGrade(db, examId, rules.subjectCode, g.overall, rules.questionCount, rules.gradeColumns);
         recordAnswers(db, examId, rows, shownMs);
         db.commit();
     } catch (...) {

@@ -63,7 +63,7 @@ GeneralDraw drawGeneralExam(Connection& db, int userId, const QString& areaCode,
         db.disconnect();
         return draw;
     }
-    emptyWorkTables(db);
+    clearLeftovers(db, userId);
     draw.examId = nextExamId(db);
     db.execute(QStringLiteral("INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) "
                               "Values (:id,:titulo,2,:usuario,:area)"),

@@ -2,6 +2,7 @@
 
 #include "QuestionLoader.h"
 #include "core/data/Connection.h"
+#include "core/data/ConnectionSettings.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -50,8 +51,22 @@ QString gradeText(int correct, int questionCount)
 
 std::vector<RowScore> scoreWorkRows(Connection& db, const QStringList& answers)
 {
+    std::vector<RowScore> out = scoreExamRows(db, newestWorkExam(db, examRows), answers);
+    db.commit();
+    return out;
+}
+
+std::vector<RowScore> scoreExamRows(Connection& db, int examId, const QStringList& answers)
+{
     std::vector<RowScore> out;
-    const ResultSet rows = db.query(QStringLiteral("Select * from ADM_EXAMENESDETALLE ORDER BY DEX_ID"));
+    const ResultSet rows = db.query(QStringLiteral(
+        "Select DEX_ID, DEX_RC, DEX_REACTIVO, DEX_OPCA_ID, DEX_OPCB_ID, DEX_OPCC_ID, DEX_OPCD_ID, DEX_OPCE_ID "
+        "from ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = %1 ORDER BY DEX_ID")
+                                        .arg(examId));
+    // On a server the rows are written in one round trip; on the program's own database one
+    // statement, prepared once, writes every row.
+    const bool batched = connectionSettings.shared();
+    QStringList block;
     std::vector<Values> written;
     written.reserve(static_cast<std::size_t>(rows.count()));
     for (int r = 0; r < rows.count(); ++r) {
@@ -61,16 +76,29 @@ std::vector<RowScore> scoreWorkRows(Connection& db, const QStringList& answers)
         const int chosen = slot >= 0 ? rows.integer(r, QStringLiteral("DEX_OPC%1_ID").arg(slotLetter(slot))) : -1;
         const int correctId = rows.integer(r, QStringLiteral("DEX_RC"));
         const int position = rows.integer(r, QStringLiteral("DEX_ID"));
-        written.push_back({ { "respuesta", slot >= 0 ? letter : QStringLiteral("0") }, { "rcu", chosen },
-            { "dif", correctId - chosen }, { "id", position } });
+        const QString stored = slot >= 0 ? QString(slotLetter(slot)) : QStringLiteral("0");
+        if (batched)
+            // Only integers and a letter of A to E or "0", all made here.
+            block << QStringLiteral("UPDATE ADM_EXAMENESDETALLE SET DEX_RESPUESTAUSUARIO = '%1', DEX_RCU = %2, "
+                                    "DEX_DIF = %3 WHERE DEX_EXAMEN = %4 AND DEX_ID = %5;")
+                         .arg(stored)
+                         .arg(chosen)
+                         .arg(correctId - chosen)
+                         .arg(examId)
+                         .arg(position);
+        else
+            written.push_back({ { "respuesta", stored }, { "rcu", chosen }, { "dif", correctId - chosen },
+                { "examen", examId }, { "id", position } });
         out.push_back({ position, chosen > 0, chosen > 0 && chosen == correctId,
             rows.integer(r, QStringLiteral("DEX_REACTIVO")), chosen > 0 ? chosen : 0 });
     }
-    // One statement for every row, prepared once.
-    db.executeEach(QStringLiteral("UPDATE ADM_EXAMENESDETALLE SET DEX_RESPUESTAUSUARIO = :respuesta, DEX_RCU = :rcu, "
-                                  "DEX_DIF = :dif WHERE DEX_ID = :id"),
-        written);
-    db.commit();
+    if (batched && !block.isEmpty())
+        db.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + block.join(' ') + QStringLiteral(" END"));
+    if (!written.empty())
+        db.executeEach(
+            QStringLiteral("UPDATE ADM_EXAMENESDETALLE SET DEX_RESPUESTAUSUARIO = :respuesta, DEX_RCU = :rcu, "
+                           "DEX_DIF = :dif WHERE DEX_EXAMEN = :examen AND DEX_ID = :id"),
+            written);
     return out;
 }
 
@@ -103,6 +131,13 @@ QString gradeColumn(int subjectCode)
 }
 
 void storeGrade(
+    Connection& db, int examId, int subjectCode, const Totals& t, int questionCount, const QStringList& gradeColumns)
+{
+    writeGrade(db, examId, subjectCode, t, questionCount, gradeColumns);
+    db.commit();
+}
+
+void writeGrade(
     Connection& db, int examId, int subjectCode, const Totals& t, int questionCount, const QStringList& gradeColumns)
 {
     // The grade goes in as whole hundredths, so no binary fraction can round it down.

@@ -33,6 +33,9 @@ struct RowScore {
 // Writes DEX_RESPUESTAUSUARIO, DEX_RCU and DEX_DIF of every work row from `answers` (entry p is the
 // letter of position p, "0" for none), commits, and returns each row's outcome in DEX_ID order.
 std::vector<RowScore> scoreWorkRows(Connection& db, const QStringList& answers);
+// The same for the work rows of exam `examId`, without committing: the caller's transaction holds the
+// answers until the grade is stored with them.
+std::vector<RowScore> scoreExamRows(Connection& db, int examId, const QStringList& answers);
 
 struct Totals {
     int answered = 0;
@@ -46,6 +49,9 @@ QString gradeColumn(int subjectCode);
 // Stores a graded exam in its ADM_EXAMENES row: date, grade, counts, subject, and the grade again in
 // each of `gradeColumns` (connected; the transaction is left for the caller to commit).
 void storeGrade(
+    Connection& db, int examId, int subjectCode, const Totals& t, int questionCount, const QStringList& gradeColumns);
+// storeGrade without the commit.
+void writeGrade(
     Connection& db, int examId, int subjectCode, const Totals& t, int questionCount, const QStringList& gradeColumns);
 
 // Writes the answer history of the graded exam `examId`: one ADM_RESPUESTAS row per entry of `rows`,

@@ -27,14 +27,15 @@ QChar ShownQuestion::correctLetter() const
 
 namespace {
 
-    QString rowSelect(const WorkTable& t, int position)
+    QString rowSelect(const WorkTable& t, int examId, int position)
     {
-        return QStringLiteral("Select * from %1 WHERE %2 = %3 ORDER BY %2")
+        return QStringLiteral("Select * from %1 WHERE DEX_EXAMEN = %3 AND %2 = %4 ORDER BY %2")
             .arg(QLatin1String(t.table), QLatin1String(t.key))
+            .arg(examId)
             .arg(position);
     }
 
-    void prepare(Connection& db, const WorkTable& t, int position, int questionId, ExamRandom& random)
+    void prepare(Connection& db, const WorkTable& t, int examId, int position, int questionId, ExamRandom& random)
     {
         Values row;
         const ResultSet q = db.query(QStringLiteral("Select * from ADM_REACTIVOS WHERE REA_ID = %1").arg(questionId));
@@ -55,18 +56,20 @@ namespace {
         const ResultSet options = db.query(
             QStringLiteral("Select DRE_ID, DRE_TEXTO, DRE_REACTIVO from ADM_DETREACTIVO where DRE_REACTIVO =%1")
                 .arg(questionId));
-        db.execute(QStringLiteral("DELETE from ADM_CADENA2"));
+        db.execute(QStringLiteral("DELETE from ADM_CADENA2 WHERE CAD2_EXAMEN = %1").arg(examId));
         std::vector<Values> scratch;
         for (int i = 0; i < options.count(); ++i)
-            scratch.push_back(
-                { { "id", i + 1 }, { "dre", options.integer(i, "DRE_ID") }, { "texto", options.text(i, "DRE_TEXTO") },
-                    { "reactivo", options.integer(i, "DRE_REACTIVO") }, { "orden", random.range(1, 50) } });
-        db.executeEach(QStringLiteral("INSERT INTO ADM_CADENA2 (CAD2_ID,CAD2_DRE_ID,CAD2_DRE_TEXTO,CAD2_DRE_REACTIVO,"
-                                      "CAD2_DRE_ORDEN) VALUES (:id,:dre,:texto,:reactivo,:orden)"),
+            scratch.push_back({ { "examen", examId }, { "id", i + 1 }, { "dre", options.integer(i, "DRE_ID") },
+                { "texto", options.text(i, "DRE_TEXTO") }, { "reactivo", options.integer(i, "DRE_REACTIVO") },
+                { "orden", random.range(1, 50) } });
+        db.executeEach(
+            QStringLiteral("INSERT INTO ADM_CADENA2 (CAD2_EXAMEN,CAD2_ID,CAD2_DRE_ID,CAD2_DRE_TEXTO,"
+                           "CAD2_DRE_REACTIVO,CAD2_DRE_ORDEN) VALUES (:examen,:id,:dre,:texto,:reactivo,:orden)"),
             scratch);
         // Options that draw the same key keep their reading order.
-        const ResultSet shuffled
-            = db.query(QStringLiteral("Select * from ADM_CADENA2 ORDER BY CAD2_DRE_ORDEN, CAD2_ID"));
+        const ResultSet shuffled = db.query(
+            QStringLiteral("Select * from ADM_CADENA2 WHERE CAD2_EXAMEN = %1 ORDER BY CAD2_DRE_ORDEN, CAD2_ID")
+                .arg(examId));
         const int k = shuffled.count();
         std::vector<int> order;
         for (int i = 0; i < k && i < slotCount; ++i)
@@ -84,25 +87,39 @@ namespace {
                 QStringLiteral("DEX_OPC%1_TEXTO").arg(letter), QVariant(shuffled.text(order[i], "CAD2_DRE_TEXTO")));
         }
         row << qMakePair(QStringLiteral("DEX_NOPC"), QVariant(k));
-        db.update(QLatin1String(t.table), row, QLatin1String(t.key), position);
+        db.updateWhere(QLatin1String(t.table), row, { { "DEX_EXAMEN", examId }, { QLatin1String(t.key), position } });
         db.commit();
     }
 
 }
 
+int newestWorkExam(Connection& db, const WorkTable& t)
+{
+    return db.query(QStringLiteral("Select max(DEX_EXAMEN) as E from %1").arg(QLatin1String(t.table)))
+        .integer(0, QStringLiteral("E"));
+}
+
 ShownQuestion loadQuestion(Connection& db, const WorkTable& t, int position, ExamRandom& random)
+{
+    db.connect();
+    const int examId = newestWorkExam(db, t);
+    db.disconnect();
+    return loadQuestion(db, t, examId, position, random);
+}
+
+ShownQuestion loadQuestion(Connection& db, const WorkTable& t, int examId, int position, ExamRandom& random)
 {
     ShownQuestion shown;
     db.connect();
-    ResultSet row = db.query(rowSelect(t, position));
+    ResultSet row = db.query(rowSelect(t, examId, position));
     if (row.isEmpty()) {
         db.disconnect();
         return shown; // a position the bank could not fill: shown empty, counted unanswered
     }
     if (row.integer(0, "DEX_NOPC") == 0) {
-        prepare(db, t, position, row.integer(0, "DEX_REACTIVO"), random);
+        prepare(db, t, examId, position, row.integer(0, "DEX_REACTIVO"), random);
         shown.preparedNow = true;
-        row = db.query(rowSelect(t, position));
+        row = db.query(rowSelect(t, examId, position));
     }
     const Settings& s = Settings::current();
     shown.exists = true;

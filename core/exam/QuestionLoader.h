@@ -37,7 +37,12 @@ struct ShownQuestion {
     QChar correctLetter() const;
 };
 
-// Connects, prepares the row if needed, reads and decodes it, disconnects.
+// Connects, prepares the row of exam `examId` if needed, reads and decodes it, disconnects. Every work
+// row belongs to one exam (DEX_EXAMEN): students sharing one database never touch each other's rows.
+ShownQuestion loadQuestion(Connection& db, const WorkTable& table, int examId, int position, ExamRandom& random);
+// The same for the newest exam that has rows in `table` (one program alone on its own database).
 ShownQuestion loadQuestion(Connection& db, const WorkTable& table, int position, ExamRandom& random);
+// The newest exam with rows in `table`, 0 when it has none (connected).
+int newestWorkExam(Connection& db, const WorkTable& table);
 
 }

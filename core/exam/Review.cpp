@@ -26,7 +26,15 @@ namespace {
 int prepareReview(Connection& db)
 {
     db.connect();
-    db.execute(QStringLiteral("DELETE FROM ADM_EXAMENESDETALLE2"));
+    const int examId = newestWorkExam(db, examRows);
+    db.disconnect();
+    return prepareReview(db, examId);
+}
+
+int prepareReview(Connection& db, int examId)
+{
+    db.connect();
+    db.execute(QStringLiteral("DELETE FROM ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1").arg(examId));
     db.commit();
     const bool hasPosition
         = !db.query(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'ADM_EXAMENESDETALLE2' "
@@ -38,10 +46,11 @@ int prepareReview(Connection& db)
     }
     // The copy numbers its rows 1..m in exam order as it writes them: one statement.
     const QString columns = workColumns().join(',');
-    const int copied = db.execute(QStringLiteral("INSERT INTO ADM_EXAMENESDETALLE2 (%1,DEX_ID2) select %1, "
+    const int copied = db.execute(QStringLiteral("INSERT INTO ADM_EXAMENESDETALLE2 (%1, DEX_ID2) select %1, "
                                                  "ROW_NUMBER() OVER (ORDER BY DEX_ID) from ADM_EXAMENESDETALLE "
-                                                 "WHERE DEX_DIF<>0 ORDER BY DEX_ID")
-                                      .arg(columns));
+                                                 "WHERE DEX_EXAMEN = %2 AND DEX_DIF<>0 ORDER BY DEX_ID")
+                                      .arg(columns)
+                                      .arg(examId));
     db.commit();
     db.disconnect();
     return copied;
@@ -66,16 +75,36 @@ namespace {
 void readCorrectLetters(Connection& db, QStringList& letters)
 {
     db.connect();
-    fillCorrectLetters(db.query(QStringLiteral("Select * from ADM_EXAMENESDETALLE2 ORDER BY DEX_ID2")), letters);
+    const int examId = newestWorkExam(db, reviewRows);
+    db.disconnect();
+    readCorrectLetters(db, examId, letters);
+}
+
+void readCorrectLetters(Connection& db, int examId, QStringList& letters)
+{
+    db.connect();
+    fillCorrectLetters(
+        db.query(
+            QStringLiteral("Select * from ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1 ORDER BY DEX_ID2").arg(examId)),
+        letters);
     db.disconnect();
 }
 
 std::vector<ReviewEntry> readReviewEntries(Connection& db, QStringList& correctLetters)
 {
     db.connect();
+    const int examId = newestWorkExam(db, reviewRows);
+    db.disconnect();
+    return readReviewEntries(db, examId, correctLetters);
+}
+
+std::vector<ReviewEntry> readReviewEntries(Connection& db, int examId, QStringList& correctLetters)
+{
+    db.connect();
     const ResultSet rows = db.query(QStringLiteral("Select D.*, R.REA_EXPLICACION from ADM_EXAMENESDETALLE2 D left "
-                                                   "join ADM_REACTIVOS R on R.REA_ID = D.DEX_REACTIVO ORDER BY "
-                                                   "D.DEX_ID2"));
+                                                   "join ADM_REACTIVOS R on R.REA_ID = D.DEX_REACTIVO WHERE "
+                                                   "D.DEX_EXAMEN = %1 ORDER BY D.DEX_ID2")
+                                        .arg(examId));
     db.disconnect();
     fillCorrectLetters(rows, correctLetters);
     const auto& passphrase = Settings::current().questionPassphrase;
@@ -108,7 +137,15 @@ QString readExplanation(Connection& db, int questionId)
 void clearReview(Connection& db)
 {
     db.connect();
-    db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE2"));
+    const int examId = newestWorkExam(db, reviewRows);
+    db.disconnect();
+    clearReview(db, examId);
+}
+
+void clearReview(Connection& db, int examId)
+{
+    db.connect();
+    db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1").arg(examId));
     db.commit();
     db.disconnect();
 }

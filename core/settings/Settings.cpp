@@ -83,6 +83,14 @@ bool Settings::load(const QString& folder, Settings& out, QString* error, Failur
     const auto pairs = readPairs(file);
     Settings s;
     s.databasePassword = pairs.value(QStringLiteral("database_password"), QString::fromLatin1(defaultDatabasePassword));
+    s.databaseServer.server = pairs.value(QStringLiteral("server")).trimmed();
+    const auto text = [&pairs](const char* key, const QString& fallback) {
+        const QString v = pairs.value(QLatin1String(key)).trimmed();
+        return v.isEmpty() ? fallback : v;
+    };
+    s.databaseServer.user = text("database_user", s.databaseServer.user);
+    s.databaseServer.mainDatabase = text("main_database", s.databaseServer.mainDatabase);
+    s.databaseServer.careersDatabase = text("careers_database", s.databaseServer.careersDatabase);
     s.keyPassphrase = cp1252::encode(pairs.value(QStringLiteral("key_passphrase")));
     s.questionPassphrase = cp1252::encode(pairs.value(QStringLiteral("question_passphrase")));
     s.optionPassphrase = cp1252::encode(pairs.value(QStringLiteral("option_passphrase")));
@@ -118,8 +126,13 @@ bool Settings::save(const QString& folder, QString* error) const
     out.setEncoding(QStringConverter::Utf8);
     out << "# Oska07 settings. The passphrases belong to the databases FBEMB.DLL and SYSCA.DLL of this\n"
            "# folder: the stored keys and the question bank were enciphered with them. Do not edit them.\n"
-        << "database_password=" << databasePassword << '\n'
-        << "key_passphrase=" << cp1252::decode(keyPassphrase) << '\n'
+        << "database_password=" << databasePassword << '\n';
+    if (databaseServer.configured())
+        out << "server=" << databaseServer.server << '\n'
+            << "database_user=" << databaseServer.user << '\n'
+            << "main_database=" << databaseServer.mainDatabase << '\n'
+            << "careers_database=" << databaseServer.careersDatabase << '\n';
+    out << "key_passphrase=" << cp1252::decode(keyPassphrase) << '\n'
         << "question_passphrase=" << cp1252::decode(questionPassphrase) << '\n'
         << "option_passphrase=" << cp1252::decode(optionPassphrase) << '\n'
         << "case_passphrase=" << cp1252::decode(casePassphrase) << '\n';
@@ -146,5 +159,6 @@ Settings& Settings::current()
 {
     static Settings settings;
     connectionSettings.password = &settings.databasePassword;
+    connectionSettings.databaseServer = &settings.databaseServer;
     return settings;
 }

@@ -12,6 +12,9 @@ struct Settings {
     static constexpr const char* defaultDatabasePassword = ConnectionSettings::defaultPassword;
 
     QString databasePassword = defaultDatabasePassword;
+    // The classroom's database server (keys server, database_user, main_database, careers_database);
+    // without a server entry the program works on the databases of its own folder.
+    DatabaseServer databaseServer;
     // Raw Windows-1252 bytes, as the ciphers take them.
     QByteArray keyPassphrase;
     QByteArray questionPassphrase;
