@@ -40,7 +40,10 @@ bool prepare(const QString& appFolder, QString* error)
         return false;
     }
     struct stat st { };
-    if (::stat(lockPath.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+    // Another user's folder could be a trap laid for this one; root may find the folder handed to the
+    // engine's own account, which the engine does when it runs as root.
+    if (::stat(lockPath.constData(), &st) != 0 || !S_ISDIR(st.st_mode)
+        || (st.st_uid != ::getuid() && ::getuid() != 0)) {
         if (error)
             *error = QStringLiteral("La carpeta de trabajo %1 no pertenece al usuario actual.").arg(lock);
         return false;
