@@ -374,6 +374,25 @@ int accountCount(const QString& folder)
 
 }
 
+namespace {
+
+// Runs `work`; when it fails, `undo` takes back what it made, and an engine failure goes on as the
+// build's own error.
+template <typename Work, typename Undo> void undoingOnFailure(Work work, Undo undo)
+{
+    try {
+        work();
+    } catch (const DbError& e) {
+        undo();
+        throw BuildError(e.userMessage + QStringLiteral("\n") + e.details);
+    } catch (...) {
+        undo();
+        throw;
+    }
+}
+
+}
+
 DatabaseBuilder::DatabaseBuilder(QString programFolder, Log logger)
     : folder(QDir(programFolder).absolutePath())
     , log(std::move(logger))
@@ -490,19 +509,15 @@ void DatabaseBuilder::build(const content::Content& content)
             madeSettings = false;
         }
     };
-    try {
-        if (QFile::exists(QDir(folder).filePath(Connection::mainDatabase)))
-            refreshMain(content);
-        else
-            createMain(content);
-        createCareers(content);
-    } catch (const DbError& e) {
-        undo();
-        throw BuildError(e.userMessage + QStringLiteral("\n") + e.details);
-    } catch (...) {
-        undo();
-        throw;
-    }
+    undoingOnFailure(
+        [&] {
+            if (QFile::exists(QDir(folder).filePath(Connection::mainDatabase)))
+                refreshMain(content);
+            else
+                createMain(content);
+            createCareers(content);
+        },
+        undo);
     made.clear();
     madeSettings = false;
 }
@@ -661,16 +676,12 @@ void DatabaseBuilder::buildOnServer(const content::Content& content)
             madeSettings = false;
         }
     };
-    try {
-        serverMain(content);
-        serverCareers(content);
-    } catch (const DbError& e) {
-        undo();
-        throw BuildError(e.userMessage + QStringLiteral("\n") + e.details);
-    } catch (...) {
-        undo();
-        throw;
-    }
+    undoingOnFailure(
+        [&] {
+            serverMain(content);
+            serverCareers(content);
+        },
+        undo);
     // The server runs the external functions itself: OskaDLL.so must be on that machine.
     const DatabaseServer& server = *connectionSettings.databaseServer;
     log(QStringLiteral("Funciones externas NALEAT2 y ABSOLUTO declaradas. El servidor las carga de su propia "
