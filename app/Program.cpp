@@ -8,6 +8,7 @@
 #include "StartupHost.h"
 #include "Variables.h"
 #include "core/data/Engine.h"
+#include "core/data/KeptAttachments.h"
 #include "core/settings/Settings.h"
 #include "widgets/Guard.h"
 #include "widgets/Look.h"
@@ -33,6 +34,11 @@ int run(OskaApplication& application, const QString& appFolder, const std::funct
         problem += QStringLiteral(" Instala OSKA de nuevo.");
 
     createScreens();
+    // An attachment unused for two minutes is closed, so that another program (the database tool,
+    // another user of this computer) can open the database files meanwhile.
+    QTimer idleAttachments;
+    idleAttachments.callOnTimeout([] { kept_attachments::releaseIdle(std::chrono::minutes(2)); });
+    idleAttachments.start(std::chrono::seconds(30));
     screens().startupHost->listenForSecondStart();
     screens().startupHost->startupProblem = problem;
     QTimer::singleShot(0, screens().startupHost, guard::slot(screens().startupHost, &StartupHost::start));

@@ -1,6 +1,8 @@
 #include "Screens.h"
 
 #include "StartupHost.h"
+#include "core/data/ConnectionSettings.h"
+#include "core/data/KeptAttachments.h"
 #include "careers/CareerCatalogueScreen.h"
 #include "careers/CareerDetailScreen.h"
 #include "exam/ExamChooserScreen.h"
@@ -27,6 +29,8 @@ Screens& screens()
 
 void createScreens()
 {
+    // While the screens exist, their connections hand their attachments on to one another.
+    connectionSettings.keepAttachments = true;
     Screens& s = screens();
     s.startupHost = new StartupHost;
     s.noticeBox = new NoticeBox;
@@ -71,4 +75,6 @@ void destroyScreens()
     delete s.noticeBox;
     delete s.startupHost;
     s = Screens();
+    kept_attachments::releaseIdle(std::chrono::milliseconds(0));
+    connectionSettings.keepAttachments = false;
 }

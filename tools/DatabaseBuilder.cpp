@@ -1,5 +1,7 @@
 #include "DatabaseBuilder.h"
 
+#include "core/data/KeptAttachments.h"
+
 #include "Catalog.h"
 #include "Migrations.h"
 
@@ -416,6 +418,7 @@ void DatabaseBuilder::createDatabase(const QString& path, const QString& passwor
 
 void DatabaseBuilder::release(const QString& path)
 {
+    kept_attachments::releaseIdle(std::chrono::milliseconds(0));
     RawAttachment attachment(path);
     attachment.detach();
 }
@@ -492,6 +495,8 @@ void DatabaseBuilder::prepareSettings()
 
 void DatabaseBuilder::build(const content::Content& content)
 {
+    // The files are validated and replaced: nothing of this process may hold them open.
+    const kept_attachments::NoneKept noneKept;
     if (!Settings::current().complete())
         prepareSettings();
     const auto undo = [this] {

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "ConnectionSettings.h"
+#include "KeptAttachments.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -178,20 +179,10 @@ QByteArray ResultSet::bytes(int row, const QString& column) const
 
 Connection::Connection(QString databaseFile)
     : file(std::move(databaseFile))
-    , connectionName(QStringLiteral("oska-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
 {
-    db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
 }
 
-Connection::~Connection()
-{
-    if (db.isOpen()) {
-        db.rollback();
-        db.close();
-    }
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(connectionName);
-}
+Connection::~Connection() { drop(); }
 
 QString Connection::pathOf(const QString& databaseFile)
 {
@@ -211,57 +202,85 @@ bool Connection::exists(const QString& databaseFile)
     return connectionSettings.shared() || QFileInfo(pathOf(databaseFile)).isFile();
 }
 
+QString Connection::keyOf() const
+{
+    const QString user
+        = connectionSettings.shared() ? connectionSettings.databaseServer->user : QStringLiteral("SYSDBA");
+    return pathOf(file) + QChar(0x1f) + user + QChar(0x1f) + connectionSettings.currentPassword();
+}
+
 void Connection::connect()
 {
     disconnect();
-    if (parked) {
-        // The attachment kept from the last disconnect: a new transaction on it, or (dropped by the
-        // server meanwhile) a new attachment.
-        parked = false;
-        if (db.transaction())
-            return;
-        db.close();
+    if (connectionSettings.keepsAttachments()) {
+        // A kept attachment: a new transaction on it, or (dropped by the server meanwhile) a new one.
+        const QString kept
+            = kept_attachments::take(keyOf(), connectionSettings.shared() ? QString() : pathOf(file));
+        if (!kept.isEmpty()) {
+            connectionName = kept;
+            if (!connectionSettings.shared())
+                attachedFile = kept_attachments::identityOf(pathOf(file));
+            db = QSqlDatabase::database(connectionName, false);
+            if (db.isOpen() && db.transaction())
+                return;
+            drop();
+        }
     }
+    attach();
+}
+
+void Connection::attach()
+{
+    connectionName = QStringLiteral("oska-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
     db.setDatabaseName(pathOf(file));
     db.setUserName(connectionSettings.shared() ? connectionSettings.databaseServer->user : QStringLiteral("SYSDBA"));
     db.setPassword(connectionSettings.currentPassword());
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_DIALECT=3"));
     if (!db.open()) {
         const QString text = errorText(db.lastError());
+        drop();
         throw DbError(describeEngineError(text), QStringLiteral("connect %1: %2").arg(pathOf(file), text));
     }
+    attachedFile = connectionSettings.shared() ? kept_attachments::FileIdentity {}
+                                               : kept_attachments::identityOf(pathOf(file));
     if (!db.transaction())
         fail(QStringLiteral("start transaction"), {}, errorText(db.lastError()));
 }
 
+// Closes the attachment in use, if any, without keeping it.
+void Connection::drop()
+{
+    if (connectionName.isEmpty())
+        return;
+    db = QSqlDatabase();
+    kept_attachments::close(connectionName);
+    connectionName.clear();
+}
+
 void Connection::disconnect()
 {
-    if (!db.isOpen() || parked)
+    if (connectionName.isEmpty())
         return;
     const bool committed = db.commit();
     const QString text = committed ? QString() : errorText(db.lastError());
-    if (!committed)
-        db.rollback();
-    // On a server an attachment costs authentication and round trips: it is kept for the next
-    // connect, with no transaction open on it.
-    if (committed && connectionSettings.shared()) {
-        parked = true;
+    if (committed && connectionSettings.keepsAttachments()) {
+        const QString name = connectionName;
+        db = QSqlDatabase();
+        connectionName.clear();
+        kept_attachments::give(keyOf(), name, attachedFile);
         return;
     }
-    db.close();
+    drop();
     if (!committed)
         throw DbError(describeEngineError(text), QStringLiteral("commit at disconnect: %1").arg(text));
 }
 
-bool Connection::connected() const { return db.isOpen() && !parked; }
+bool Connection::connected() const { return !connectionName.isEmpty() && db.isOpen(); }
 
 void Connection::fail(const QString& what, const QString& sql, const QString& engineText)
 {
-    parked = false;
-    if (db.isOpen()) {
-        db.rollback();
-        db.close();
-    }
+    drop();
     throw DbError(
         describeEngineError(engineText), QStringLiteral("%1 [%2] on %3: %4").arg(what, sql, file, engineText));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptAttachments.h"
+
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
@@ -44,7 +46,8 @@ using Values = QList<QPair<QString, QVariant>>;
 
 // One screen's connection to one database file of the program folder, with its own transaction. The
 // folder and the password come from connectionSettings (ConnectionSettings.h).
-// Every handler connects, does its work, commits and disconnects. Values reach the engine only as
+// Every handler connects, does its work, commits and disconnects; where the settings keep attachments
+// the disconnect hands the attachment on to the next connect (KeptAttachments.h). Values reach the engine only as
 // bound parameters or as integers the program made; table and column names only from the program's
 // own fixed lists (they are checked to be plain identifiers).
 class Connection {
@@ -62,9 +65,10 @@ public:
     // Whether the database file is there; with a server always true (the server says at the attach).
     static bool exists(const QString& databaseFile);
 
-    // Disconnects if connected, then attaches afresh and starts a transaction.
+    // Disconnects if connected, then attaches (or takes a kept attachment) and starts a transaction.
     void connect();
-    // Commits what is pending and detaches. Safe when not connected.
+    // Commits what is pending and detaches (or hands the attachment on to be kept). Safe when not
+    // connected.
     void disconnect();
     bool connected() const;
 
@@ -91,10 +95,14 @@ private:
     [[noreturn]] void fail(const QString& what, const QString& sql, const QString& engineText);
     static void checkIdentifier(const QString& name);
 
+    QString keyOf() const;
+    void attach();
+    void drop();
+
     QString file;
-    QString connectionName;
+    QString connectionName; // of the attachment in use; empty while disconnected
     QSqlDatabase db;
-    bool parked = false; // attached, with no transaction: kept by disconnect() on a server
+    kept_attachments::FileIdentity attachedFile; // the file the attachment opened (embedded engine)
 };
 
 // What an engine message tells of: the file held by another process, closed to this user, not a

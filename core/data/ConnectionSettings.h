@@ -33,8 +33,15 @@ struct ConnectionSettings {
     // point it at their own server entries (Settings::current()).
     const DatabaseServer* databaseServer = nullptr;
 
+    // Whether an attachment is kept between actions for the next connection to the same database
+    // (KeptAttachments.h). The program keeps them while its screens exist; on a server they are always
+    // kept, since every attachment there costs authentication and round trips.
+    bool keepAttachments = false;
+
     // Whether the databases are on a server, where other programs work on them at the same time.
     bool shared() const { return databaseServer && databaseServer->configured(); }
+
+    bool keepsAttachments() const { return keepAttachments || shared(); }
 
     QString currentPassword() const { return password ? *password : QString::fromLatin1(defaultPassword); }
 };
