@@ -4,8 +4,11 @@
 
 #include "app/Variables.h"
 #include "core/data/Connection.h"
+#include "core/data/ConnectionSettings.h"
 #include "core/data/Engine.h"
+#include "core/data/KeptAttachments.h"
 #include "core/settings/Settings.h"
+#include "tools/DatabaseBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,6 +41,80 @@ private slots:
         db.disconnect();
         db.disconnect();
         QVERIFY(!db.connected());
+    }
+
+    // With attachments kept, a connection hands its attachment on to the next connect of any
+    // connection to the same file; a failed statement's attachment is never handed on, and releasing
+    // closes them.
+    void keptAttachmentsAreHandedOn()
+    {
+        QTemporaryDir other;
+        const QString copy = other.filePath(Connection::mainDatabase);
+        QVERIFY(QFile::copy(folder->path() + Connection::mainDatabase, copy));
+        const QString saved = Variables::AppFolder;
+        Variables::AppFolder = other.path() + QLatin1Char('/');
+        connectionSettings.keepAttachments = true;
+        auto restore = qScopeGuard([&] {
+            kept_attachments::releaseIdle(std::chrono::milliseconds(0));
+            connectionSettings.keepAttachments = false;
+            Variables::AppFolder = saved;
+        });
+        const auto attachmentOf = [](Connection& db) {
+            return db.query("SELECT CURRENT_CONNECTION AS A FROM RDB$DATABASE").integer(0, "A");
+        };
+        const auto reactivos
+            = [](Connection& db) { return db.query("SELECT COUNT(*) AS N FROM ADM_REACTIVOS").integer(0, "N"); };
+
+        Connection first(Connection::mainDatabase), second(Connection::mainDatabase);
+        first.connect();
+        const int attachment = attachmentOf(first);
+        first.execute("DELETE FROM ADM_REACTIVOS WHERE REA_ID = (SELECT MIN(REA_ID) FROM ADM_REACTIVOS)");
+        first.disconnect();
+        QCOMPARE(kept_attachments::count(), 1);
+        second.connect();
+        QCOMPARE(attachmentOf(second), attachment);
+        QCOMPARE(reactivos(second), 119); // the commit of the first is seen
+        // Two connections at once each have their own.
+        first.connect();
+        QVERIFY(attachmentOf(first) != attachment);
+        first.disconnect();
+        second.disconnect();
+        QCOMPARE(kept_attachments::count(), 2);
+
+        // A connection still connected when the program folder changes keeps its attachment for the
+        // folder it was made for, not for the new one.
+        first.connect();
+        Variables::AppFolder = folder->path();
+        first.disconnect();
+        first.connect();
+        QCOMPARE(reactivos(first), 120);
+        first.disconnect();
+        Variables::AppFolder = other.path() + QLatin1Char('/');
+        first.connect();
+        QCOMPARE(reactivos(first), 119);
+        first.disconnect();
+
+        // A statement that fails closes its attachment.
+        kept_attachments::releaseIdle(std::chrono::milliseconds(0));
+        QCOMPARE(kept_attachments::count(), 0);
+        first.connect();
+        QVERIFY_THROWS_EXCEPTION(DbError, first.query("SELECT NO_SUCH_COLUMN FROM ADM_REACTIVOS"));
+        QVERIFY(!first.connected());
+        QCOMPARE(kept_attachments::count(), 0);
+
+        first.connect();
+        first.disconnect();
+        QCOMPARE(kept_attachments::count(), 1);
+        kept_attachments::releaseIdle(std::chrono::milliseconds(0));
+        QCOMPARE(kept_attachments::count(), 0);
+        // Released, the file is free for another process: the engine's own tool opens it alone.
+        DatabaseBuilder::release(copy);
+
+        // Without keeping, nothing waits.
+        connectionSettings.keepAttachments = false;
+        first.connect();
+        first.disconnect();
+        QCOMPARE(kept_attachments::count(), 0);
     }
 
     void idOnAnEmptyTable()

@@ -54,6 +54,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // A screen takes the focus to see its keys but shows nothing for it: unlike a plain widget it is
+    // not repainted whole each time the focus comes to it or leaves it (every click on a label does).
+    void focusInEvent(QFocusEvent*) override { }
+    void focusOutEvent(QFocusEvent*) override { }
 
     QLabel* makeLabel(const QString& objectName, const QString& text, const QRect& geometry, int pixelSize = 13,
         bool bold = false, const QColor& color = QColor(96, 96, 100));

@@ -214,12 +214,11 @@ void Connection::connect()
     disconnect();
     if (connectionSettings.keepsAttachments()) {
         // A kept attachment: a new transaction on it, or (dropped by the server meanwhile) a new one.
-        const QString kept
-            = kept_attachments::take(keyOf(), connectionSettings.shared() ? QString() : pathOf(file));
+        const QString key = keyOf();
+        const QString kept = kept_attachments::take(key);
         if (!kept.isEmpty()) {
             connectionName = kept;
-            if (!connectionSettings.shared())
-                attachedFile = kept_attachments::identityOf(pathOf(file));
+            attachedKey = key;
             db = QSqlDatabase::database(connectionName, false);
             if (db.isOpen() && db.transaction())
                 return;
@@ -232,6 +231,7 @@ void Connection::connect()
 void Connection::attach()
 {
     connectionName = QStringLiteral("oska-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    attachedKey = keyOf();
     db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
     db.setDatabaseName(pathOf(file));
     db.setUserName(connectionSettings.shared() ? connectionSettings.databaseServer->user : QStringLiteral("SYSDBA"));
@@ -242,8 +242,6 @@ void Connection::attach()
         drop();
         throw DbError(describeEngineError(text), QStringLiteral("connect %1: %2").arg(pathOf(file), text));
     }
-    attachedFile = connectionSettings.shared() ? kept_attachments::FileIdentity {}
-                                               : kept_attachments::identityOf(pathOf(file));
     if (!db.transaction())
         fail(QStringLiteral("start transaction"), {}, errorText(db.lastError()));
 }
@@ -268,7 +266,7 @@ void Connection::disconnect()
         const QString name = connectionName;
         db = QSqlDatabase();
         connectionName.clear();
-        kept_attachments::give(keyOf(), name, attachedFile);
+        kept_attachments::give(attachedKey, name);
         return;
     }
     drop();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "KeptAttachments.h"
-
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
@@ -101,8 +99,10 @@ private:
 
     QString file;
     QString connectionName; // of the attachment in use; empty while disconnected
+    // What the attachment in use was made for (file, user, password): the settings may have changed
+    // since, and it is kept under what it is.
+    QString attachedKey;
     QSqlDatabase db;
-    kept_attachments::FileIdentity attachedFile; // the file the attachment opened (embedded engine)
 };
 
 // What an engine message tells of: the file held by another process, closed to this user, not a

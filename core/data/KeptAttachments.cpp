@@ -3,11 +3,8 @@
 #include "ConnectionSettings.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QSqlDatabase>
 #include <QThread>
-
-#include <sys/stat.h>
 
 #include <vector>
 
@@ -18,7 +15,6 @@ namespace {
     struct Kept {
         QString key;
         QString connectionName;
-        FileIdentity identity;
         Clock::time_point since;
     };
 
@@ -48,34 +44,22 @@ namespace {
 
 }
 
-FileIdentity identityOf(const QString& path)
-{
-    struct stat st { };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return { static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino) };
-}
-
-QString take(const QString& key, const QString& file)
+QString take(const QString& key)
 {
     for (auto it = store.entries.begin(); it != store.entries.end(); ++it) {
-        if (it->key != key)
-            continue;
-        const Kept kept = *it;
-        store.entries.erase(it);
-        if (!file.isEmpty() && identityOf(file) != kept.identity) {
-            close(kept.connectionName);
-            return take(key, file);
+        if (it->key == key) {
+            const QString name = it->connectionName;
+            store.entries.erase(it);
+            return name;
         }
-        return kept.connectionName;
     }
     return {};
 }
 
-void give(const QString& key, const QString& connectionName, FileIdentity identity)
+void give(const QString& key, const QString& connectionName)
 {
     registerRelease();
-    store.entries.push_back({ key, connectionName, identity, Clock::now() });
+    store.entries.push_back({ key, connectionName, Clock::now() });
 }
 
 void close(const QString& connectionName)

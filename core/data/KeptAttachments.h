@@ -10,27 +10,19 @@
 // commit waits here, with no transaction open, for the next connection to the same database, user and
 // password; the connections of every screen of the thread share them. Each thread keeps its own (an
 // attachment belongs to the thread that made it).
+// A kept attachment holds its database open as the engine's linger does after a detach (the build sets
+// 60 s): while either holds it, the engine hands every new attachment by that file name to the database
+// it has open, and another process cannot open it (the database tool says so and changes nothing). The
+// program closes what it keeps two minutes after its last use, and when its screens go.
 namespace kept_attachments {
 
 using Clock = std::chrono::steady_clock;
 
-// What identifies the file an embedded attachment opened: another file put at the same path (a
-// rebuilt database) is another database, and an attachment kept for the old one is never handed out
-// for it. While the engine holds the old file open its identity cannot be taken by another file.
-struct FileIdentity {
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-// The identity of the file at `path` now; none (all zero) when there is no such file.
-FileIdentity identityOf(const QString& path);
-
 // The name of a kept connection (a QSqlDatabase connection of this thread) for `key`, taken out of the
-// store, or an empty string. On an embedded database `file` is the path attached to: an attachment
-// whose file has been replaced or removed since is closed instead of handed out.
-QString take(const QString& key, const QString& file);
+// store, or an empty string.
+QString take(const QString& key);
 // Keeps an open connection, without a transaction, for the next `take` of the same key.
-void give(const QString& key, const QString& connectionName, FileIdentity identity);
+void give(const QString& key, const QString& connectionName);
 // Closes and removes a connection of this thread that is not kept.
 void close(const QString& connectionName);
 
