@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int students = 30;
+const int students = qEnvironmentVariableIsSet("OSKA_STUDENTS") ? qEnvironmentVariableIntValue("OSKA_STUDENTS") : 30;
 constexpr double goalMs = 100.0;
 
 double percentile(std::vector<double> values, double p)

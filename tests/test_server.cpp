@@ -295,6 +295,8 @@ private slots:
         const int third = exam::drawSubjectExam(luis, 1253, 102, "2", random).examId;
         luis.connect();
         QCOMPARE(rowCount(luis, QStringLiteral("ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = %1").arg(second)), 0);
+        QCOMPARE(rowCount(luis, QStringLiteral("ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1").arg(second)), 0);
+        QCOMPARE(rowCount(luis, QStringLiteral("ADM_CADENA2 WHERE CAD2_EXAMEN = %1").arg(second)), 0);
         QCOMPARE(rowCount(luis, QStringLiteral("ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = %1").arg(third)), 25);
         luis.disconnect();
     }

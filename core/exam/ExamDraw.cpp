@@ -18,12 +18,20 @@ void clearLeftovers(Connection& db, int userId)
         return;
     }
     // On a shared database only this student's earlier exams are cleared; other students' exams go on.
-    const QString earlier = QStringLiteral("(SELECT EXA_ID FROM ADM_EXAMENES WHERE EXA_USUA_ID = :u)");
-    const Values student { { "u", userId } };
-    db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE WHERE DEX_EXAMEN IN %1").arg(earlier), student);
-    db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN IN %1").arg(earlier), student);
-    db.execute(QStringLiteral("DELETE from ADM_CADENA WHERE CAD_EXAMEN IN %1").arg(earlier), student);
-    db.execute(QStringLiteral("DELETE from ADM_CADENA2 WHERE CAD2_EXAMEN IN %1").arg(earlier), student);
+    // The exams found in the work tables (a few, each student's last) are looked up by their key, in one
+    // round trip; the student's whole history is never read. The id is an integer made here.
+    db.execute(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE E INTEGER; BEGIN "
+        "FOR SELECT X FROM (SELECT DEX_EXAMEN AS X FROM ADM_EXAMENESDETALLE UNION "
+        "SELECT DEX_EXAMEN FROM ADM_EXAMENESDETALLE2 UNION SELECT CAD_EXAMEN FROM ADM_CADENA UNION "
+        "SELECT CAD2_EXAMEN FROM ADM_CADENA2) "
+        "WHERE EXISTS (SELECT 1 FROM ADM_EXAMENES WHERE EXA_ID = X AND EXA_USUA_ID = %1) INTO :E DO BEGIN "
+        "DELETE from ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = :E; "
+        "DELETE from ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = :E; "
+        "DELETE from ADM_CADENA WHERE CAD_EXAMEN = :E; "
+        "DELETE from ADM_CADENA2 WHERE CAD2_EXAMEN = :E; "
+        "END END")
+                   .arg(userId));
 }
 
 void emptyWorkTables(Connection& db, int examId)

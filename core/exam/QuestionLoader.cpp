@@ -5,6 +5,7 @@
 #include "core/data/Connection.h"
 #include "core/settings/Settings.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace exam {
@@ -35,59 +36,79 @@ namespace {
             .arg(position);
     }
 
+    // The first view of a position: its question's options shuffled and copied, with the statement
+    // and the case, into its work row. Only integers travel: the texts are copied by the engine, in one
+    // block, so that a view costs a few round trips on a server whatever the texts' length.
     void prepare(Connection& db, const WorkTable& t, int examId, int position, int questionId, ExamRandom& random)
     {
-        Values row;
-        const ResultSet q = db.query(QStringLiteral("Select * from ADM_REACTIVOS WHERE REA_ID = %1").arg(questionId));
+        const ResultSet q
+            = db.query(QStringLiteral("Select REA_CASO, REA_RESPUESTACORRECTA from ADM_REACTIVOS WHERE REA_ID = %1")
+                           .arg(questionId));
         const bool found = !q.isEmpty();
-        const QString caseId = found ? q.text(0, "REA_CASO") : QString();
-        row << qMakePair(
-            QStringLiteral("DEX_TEXTOPREGUNTA"), found ? QVariant(q.text(0, "REA_TEXTOPREGUNTA")) : QVariant());
-        row << qMakePair(QStringLiteral("DEX_CASO"),
-            caseId.isEmpty() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(caseId.toInt()));
-        row << qMakePair(
-            QStringLiteral("DEX_RC"), found ? QVariant(q.integer(0, "REA_RESPUESTACORRECTA")) : QVariant(0));
-        if (!caseId.isEmpty()) {
-            const ResultSet c
-                = db.query(QStringLiteral("Select CAS_CONTENIDO from ADM_CASOS where CAS_ID = %1").arg(caseId.toInt()));
-            if (!c.isEmpty())
-                row << qMakePair(QStringLiteral("DEX_CASO_CONTENIDO"), QVariant(c.text(0, "CAS_CONTENIDO")));
-        }
-        const ResultSet options = db.query(
-            QStringLiteral("Select DRE_ID, DRE_TEXTO, DRE_REACTIVO from ADM_DETREACTIVO where DRE_REACTIVO =%1")
-                .arg(questionId));
-        db.execute(QStringLiteral("DELETE from ADM_CADENA2 WHERE CAD2_EXAMEN = %1").arg(examId));
-        std::vector<Values> scratch;
+        const QString caseText = found ? q.text(0, "REA_CASO").trimmed() : QString();
+        const int caseId = caseText.toInt();
+        const int correctId = found ? q.integer(0, "REA_RESPUESTACORRECTA") : 0;
+        const ResultSet options
+            = db.query(QStringLiteral("Select DRE_ID from ADM_DETREACTIVO where DRE_REACTIVO =%1").arg(questionId));
+
+        // Each option draws a sort key; options that draw the same key keep their reading order.
+        struct Drawn {
+            int id; // its place in reading order, from 1
+            int option;
+            int key;
+        };
+        std::vector<Drawn> drawn;
         for (int i = 0; i < options.count(); ++i)
-            scratch.push_back({ { "examen", examId }, { "id", i + 1 }, { "dre", options.integer(i, "DRE_ID") },
-                { "texto", options.text(i, "DRE_TEXTO") }, { "reactivo", options.integer(i, "DRE_REACTIVO") },
-                { "orden", random.range(1, 50) } });
-        db.executeEach(
-            QStringLiteral("INSERT INTO ADM_CADENA2 (CAD2_EXAMEN,CAD2_ID,CAD2_DRE_ID,CAD2_DRE_TEXTO,"
-                           "CAD2_DRE_REACTIVO,CAD2_DRE_ORDEN) VALUES (:examen,:id,:dre,:texto,:reactivo,:orden)"),
-            scratch);
-        // Options that draw the same key keep their reading order.
-        const ResultSet shuffled = db.query(
-            QStringLiteral("Select * from ADM_CADENA2 WHERE CAD2_EXAMEN = %1 ORDER BY CAD2_DRE_ORDEN, CAD2_ID")
-                .arg(examId));
-        const int k = shuffled.count();
+            drawn.push_back({ i + 1, options.integer(i, "DRE_ID"), random.range(1, 50) });
+        QStringList block;
+        block << QStringLiteral("DELETE from ADM_CADENA2 WHERE CAD2_EXAMEN = %1;").arg(examId);
+        for (const Drawn& d : drawn)
+            block << QStringLiteral("INSERT INTO ADM_CADENA2 (CAD2_EXAMEN,CAD2_ID,CAD2_DRE_ID,CAD2_DRE_TEXTO,"
+                                    "CAD2_DRE_REACTIVO,CAD2_DRE_ORDEN) SELECT %1,%2,DRE_ID,DRE_TEXTO,DRE_REACTIVO,%3 "
+                                    "FROM ADM_DETREACTIVO WHERE DRE_ID = %4;")
+                         .arg(examId)
+                         .arg(d.id)
+                         .arg(d.key)
+                         .arg(d.option);
+        std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.key < b.key; });
+
         std::vector<int> order;
-        for (int i = 0; i < k && i < slotCount; ++i)
+        for (int i = 0; i < static_cast<int>(drawn.size()) && i < slotCount; ++i)
             order.push_back(i);
         // Only slots A to D are shown: a correct option shuffled into slot E trades places with one of
         // them, or the question could not be answered right.
-        const int correctId = found ? q.integer(0, "REA_RESPUESTACORRECTA") : 0;
-        if (order.size() == slotCount && shuffled.integer(order[4], "CAD2_DRE_ID") == correctId)
+        if (order.size() == slotCount && drawn[static_cast<std::size_t>(order[4])].option == correctId)
             std::swap(order[4], order[static_cast<std::size_t>(random.range(0, 4))]);
+
+        QStringList sets;
+        sets << (found ? QStringLiteral("DEX_TEXTOPREGUNTA = (SELECT REA_TEXTOPREGUNTA FROM ADM_REACTIVOS WHERE "
+                                        "REA_ID = %1)")
+                             .arg(questionId)
+                       : QStringLiteral("DEX_TEXTOPREGUNTA = NULL"));
+        if (caseText.isEmpty()) {
+            sets << QStringLiteral("DEX_CASO = NULL");
+        } else {
+            sets << QStringLiteral("DEX_CASO = %1").arg(caseId);
+            sets << QStringLiteral("DEX_CASO_CONTENIDO = COALESCE((SELECT CAS_CONTENIDO FROM ADM_CASOS WHERE CAS_ID "
+                                   "= %1), DEX_CASO_CONTENIDO)")
+                        .arg(caseId);
+        }
+        sets << QStringLiteral("DEX_RC = %1").arg(correctId);
         for (std::size_t i = 0; i < order.size(); ++i) {
             const QString letter = slotLetter(static_cast<int>(i));
-            row << qMakePair(
-                QStringLiteral("DEX_OPC%1_ID").arg(letter), QVariant(shuffled.integer(order[i], "CAD2_DRE_ID")));
-            row << qMakePair(
-                QStringLiteral("DEX_OPC%1_TEXTO").arg(letter), QVariant(shuffled.text(order[i], "CAD2_DRE_TEXTO")));
+            const int option = drawn[static_cast<std::size_t>(order[i])].option;
+            sets << QStringLiteral("DEX_OPC%1_ID = %2").arg(letter).arg(option);
+            sets << QStringLiteral("DEX_OPC%1_TEXTO = (SELECT DRE_TEXTO FROM ADM_DETREACTIVO WHERE DRE_ID = %2)")
+                        .arg(letter)
+                        .arg(option);
         }
-        row << qMakePair(QStringLiteral("DEX_NOPC"), QVariant(k));
-        db.updateWhere(QLatin1String(t.table), row, { { "DEX_EXAMEN", examId }, { QLatin1String(t.key), position } });
+        sets << QStringLiteral("DEX_NOPC = %1").arg(drawn.size());
+        block << QStringLiteral("UPDATE %1 SET %2 WHERE DEX_EXAMEN = %3 AND %4 = %5;")
+                     .arg(QLatin1String(t.table), sets.join(QStringLiteral(", ")))
+                     .arg(examId)
+                     .arg(QLatin1String(t.key))
+                     .arg(position);
+        db.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + block.join(' ') + QStringLiteral(" END"));
         db.commit();
     }
 
