@@ -159,18 +159,36 @@ void writeGrade(
 void recordAnswers(
     Connection& db, int examId, const std::vector<RowScore>& rows, const std::vector<std::int64_t>& shownMs)
 {
-    // The time goes in as whole milliseconds, so the seconds of an exam add up exactly.
-    const QString insert = QStringLiteral(
-        "INSERT INTO ADM_RESPUESTAS (RES_EXA_ID, RES_POSICION, RES_REA_ID, RES_OPCION, RES_CORRECTA, RES_SEGUNDOS) "
-        "VALUES (:exa, :pos, :rea, :opc, :ok, CAST(:ms AS NUMERIC(12,3)) / 1000)");
+    // The time goes in as whole milliseconds, so the seconds of an exam add up exactly. On a server the
+    // rows go in one round trip (every value an integer made here); on the program's own database one
+    // statement, prepared once, writes every row.
+    const bool batched = connectionSettings.shared();
+    QStringList block;
+    std::vector<Values> written;
     for (const RowScore& r : rows) {
         const std::size_t p = static_cast<std::size_t>(r.position);
         const std::int64_t ms = p < shownMs.size() ? std::max<std::int64_t>(shownMs[p], 0) : 0;
-        db.execute(insert,
-            { { "exa", examId }, { "pos", r.position }, { "rea", r.questionId },
+        if (batched)
+            block << QStringLiteral("INSERT INTO ADM_RESPUESTAS (RES_EXA_ID, RES_POSICION, RES_REA_ID, RES_OPCION, "
+                                    "RES_CORRECTA, RES_SEGUNDOS) VALUES (%1, %2, %3, %4, %5, CAST(%6 AS "
+                                    "NUMERIC(12,3)) / 1000);")
+                         .arg(examId)
+                         .arg(r.position)
+                         .arg(r.questionId)
+                         .arg(r.answered ? QString::number(r.chosenId) : QStringLiteral("NULL"))
+                         .arg(r.correct ? 1 : 0)
+                         .arg(qlonglong(ms));
+        else
+            written.push_back({ { "exa", examId }, { "pos", r.position }, { "rea", r.questionId },
                 { "opc", r.answered ? QVariant(r.chosenId) : QVariant(QMetaType(QMetaType::Int)) },
                 { "ok", r.correct ? 1 : 0 }, { "ms", qlonglong(ms) } });
     }
+    if (!block.isEmpty())
+        db.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + block.join(' ') + QStringLiteral(" END"));
+    db.executeEach(
+        QStringLiteral("INSERT INTO ADM_RESPUESTAS (RES_EXA_ID, RES_POSICION, RES_REA_ID, RES_OPCION, RES_CORRECTA, "
+                       "RES_SEGUNDOS) VALUES (:exa, :pos, :rea, :opc, :ok, CAST(:ms AS NUMERIC(12,3)) / 1000)"),
+        written);
 }
 
 }
