@@ -302,12 +302,13 @@ ResultSet Connection::query(const QString& sql, const Values& params)
         // The statement is finished and destroyed before any rollback or detach.
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.prepare(sql)) {
+        // Without parameters the text goes to the engine as it is, as in execute().
+        if (params.isEmpty() ? false : !q.prepare(sql)) {
             what = QStringLiteral("prepare");
             failure = errorText(q.lastError());
         } else {
             bindAll(q, params);
-            if (!q.exec()) {
+            if (!(params.isEmpty() ? q.exec(sql) : q.exec())) {
                 what = QStringLiteral("query");
                 failure = errorText(q.lastError());
             } else {

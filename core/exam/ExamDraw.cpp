@@ -8,6 +8,28 @@
 
 namespace exam {
 
+namespace {
+
+    // PSQL that deletes the work rows of the student's own earlier exams (declares nothing; uses an
+    // INTEGER variable E). The exams found in the work tables (a few, each student's last) are looked
+    // up by their key; the student's whole history is never read. The id is an integer made here.
+    QString leftoversOfStudent(int userId)
+    {
+        return QStringLiteral(
+            "FOR SELECT X FROM (SELECT DEX_EXAMEN AS X FROM ADM_EXAMENESDETALLE UNION "
+            "SELECT DEX_EXAMEN FROM ADM_EXAMENESDETALLE2 UNION SELECT CAD_EXAMEN FROM ADM_CADENA UNION "
+            "SELECT CAD2_EXAMEN FROM ADM_CADENA2) "
+            "WHERE EXISTS (SELECT 1 FROM ADM_EXAMENES WHERE EXA_ID = X AND EXA_USUA_ID = %1) INTO :E DO BEGIN "
+            "DELETE from ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = :E; "
+            "DELETE from ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = :E; "
+            "DELETE from ADM_CADENA WHERE CAD_EXAMEN = :E; "
+            "DELETE from ADM_CADENA2 WHERE CAD2_EXAMEN = :E; "
+            "END ")
+            .arg(userId);
+    }
+
+}
+
 void clearLeftovers(Connection& db, int userId)
 {
     if (!connectionSettings.shared()) {
@@ -18,20 +40,42 @@ void clearLeftovers(Connection& db, int userId)
         return;
     }
     // On a shared database only this student's earlier exams are cleared; other students' exams go on.
-    // The exams found in the work tables (a few, each student's last) are looked up by their key, in one
-    // round trip; the student's whole history is never read. The id is an integer made here.
-    db.execute(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE E INTEGER; BEGIN "
-        "FOR SELECT X FROM (SELECT DEX_EXAMEN AS X FROM ADM_EXAMENESDETALLE UNION "
-        "SELECT DEX_EXAMEN FROM ADM_EXAMENESDETALLE2 UNION SELECT CAD_EXAMEN FROM ADM_CADENA UNION "
-        "SELECT CAD2_EXAMEN FROM ADM_CADENA2) "
-        "WHERE EXISTS (SELECT 1 FROM ADM_EXAMENES WHERE EXA_ID = X AND EXA_USUA_ID = %1) INTO :E DO BEGIN "
-        "DELETE from ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = :E; "
-        "DELETE from ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = :E; "
-        "DELETE from ADM_CADENA WHERE CAD_EXAMEN = :E; "
-        "DELETE from ADM_CADENA2 WHERE CAD2_EXAMEN = :E; "
-        "END END")
-                   .arg(userId));
+    db.execute(QStringLiteral("EXECUTE BLOCK AS DECLARE E INTEGER; BEGIN ") + leftoversOfStudent(userId)
+        + QStringLiteral("END"));
+}
+
+int openExam(Connection& db, int userId, int title, int type, const QString& areaCode, int warmUps)
+{
+    if (!connectionSettings.shared()) {
+        clearLeftovers(db, userId);
+        const int examId = nextExamId(db);
+        db.execute(QStringLiteral("INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) "
+                                  "Values (:id,:titulo,:tipo,:usuario,:area)"),
+            { { "id", examId }, { "titulo", title }, { "tipo", type }, { "usuario", userId },
+                { "area", areaCode.toInt() } });
+        db.commit();
+        if (warmUps > 0)
+            warmUp(db, warmUps);
+        return examId;
+    }
+    // On a server the same steps in one round trip; every value is an integer made here. The warm-up
+    // writes nothing, so it may go before the commit.
+    const ResultSet opened
+        = db.query(QStringLiteral("EXECUTE BLOCK RETURNS (ID INTEGER) AS DECLARE E INTEGER; DECLARE I INTEGER = 0; "
+                                  "DECLARE X INTEGER; BEGIN ")
+            + leftoversOfStudent(userId)
+            + QStringLiteral("ID = NEXT VALUE FOR GEN_EXAMENES; "
+                             "INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) "
+                             "Values (:ID,%1,%2,%3,%4); "
+                             "WHILE (I < %5) DO BEGIN X = NALEAT2(1000); I = I + 1; END "
+                             "SUSPEND; END")
+                  .arg(title)
+                  .arg(type)
+                  .arg(userId)
+                  .arg(areaCode.toInt())
+                  .arg(std::max(warmUps, 0)));
+    db.commit();
+    return opened.integer(0, QStringLiteral("ID"));
 }
 
 void emptyWorkTables(Connection& db, int examId)
@@ -69,26 +113,23 @@ void warmUp(Connection& db, int count)
 
 int storeDrawnQuestions(Connection& db, int subjectCode, int limit, int examId, int lastPosition)
 {
-    const ResultSet drawn
-        = db.query(QStringLiteral("Select FIRST %1 * from FAMILIAPLANREA_DS(%2) ORDER BY NALEAT2(1000)")
-                       .arg(limit)
-                       .arg(subjectCode));
-    int position = lastPosition;
+    const QString draw = QStringLiteral("Select FIRST %1 * from FAMILIAPLANREA_DS(%2) ORDER BY NALEAT2(1000)")
+                             .arg(limit)
+                             .arg(subjectCode);
     if (connectionSettings.shared()) {
-        // On a server the rows go in one round trip; every value is an integer made here.
-        QStringList block;
-        for (int i = 0; i < drawn.count(); ++i)
-            block << QStringLiteral(
-                "INSERT INTO ADM_EXAMENESDETALLE (DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,"
-                "DEX_RCU,DEX_DIF) Values (%1,%2,%3,%4,0,0,1);")
-                         .arg(++position)
-                         .arg(drawn.text(i, "CADENA").toInt())
-                         .arg(examId)
-                         .arg(drawn.integer(i, "ORDEN"));
-        if (!block.isEmpty())
-            db.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + block.join(' ') + QStringLiteral(" END"));
-        return position;
+        // On a server the draw and its rows in one round trip; every value is an integer made here.
+        const ResultSet stored = db.query(
+            QStringLiteral("EXECUTE BLOCK RETURNS (N INTEGER) AS DECLARE R INTEGER; DECLARE O INTEGER; BEGIN "
+                           "N = %1; FOR SELECT CADENA, ORDEN FROM (%2) INTO :R, :O DO BEGIN N = N + 1; "
+                           "INSERT INTO ADM_EXAMENESDETALLE (DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,"
+                           "DEX_RCU,DEX_DIF) Values (:N,:R,%3,:O,0,0,1); END SUSPEND; END")
+                .arg(lastPosition)
+                .arg(draw)
+                .arg(examId));
+        return stored.integer(0, QStringLiteral("N"));
     }
+    const ResultSet drawn = db.query(draw);
+    int position = lastPosition;
     std::vector<Values> rows;
     rows.reserve(static_cast<std::size_t>(drawn.count()));
     for (int i = 0; i < drawn.count(); ++i)
@@ -106,13 +147,7 @@ Draw drawSubjectExam(Connection& db, int subjectCode, int userId, const QString&
 {
     Draw draw;
     db.connect();
-    clearLeftovers(db, userId);
-    draw.examId = nextExamId(db);
-    db.execute(QStringLiteral("INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) "
-                              "Values (:id,:titulo,1,:usuario,:area)"),
-        { { "id", draw.examId }, { "titulo", subjectCode }, { "usuario", userId }, { "area", areaCode.toInt() } });
-    db.commit();
-    warmUp(db, random.range(1, 50));
+    draw.examId = openExam(db, userId, subjectCode, 1, areaCode, random.range(1, 50));
     draw.rows = storeDrawnQuestions(db, subjectCode, subjectExamQuestions, draw.examId, 0);
     db.commit();
     db.disconnect();

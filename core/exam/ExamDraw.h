@@ -22,6 +22,11 @@ void clearLeftovers(Connection& db, int userId);
 // table; two programs on one database never take the same id.
 int nextExamId(Connection& db);
 
+// Clears the student's leftovers, appends the new exam's ADM_EXAMENES row (EXA_TITULO `title`,
+// EXA_TIPO `type`), commits, and warms the random sequence up `warmUps` times (none with 0); returns
+// the new exam's id (connected).
+int openExam(Connection& db, int userId, int title, int type, const QString& areaCode, int warmUps);
+
 struct Draw {
     int examId = 0;
     int rows = 0; // work rows stored (fewer than 25 only if the bank is short)

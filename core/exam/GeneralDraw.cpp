@@ -63,12 +63,7 @@ GeneralDraw drawGeneralExam(Connection& db, int userId, const QString& areaCode,
         db.disconnect();
         return draw;
     }
-    clearLeftovers(db, userId);
-    draw.examId = nextExamId(db);
-    db.execute(QStringLiteral("INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) "
-                              "Values (:id,:titulo,2,:usuario,:area)"),
-        { { "id", draw.examId }, { "titulo", generalExamCode }, { "usuario", userId }, { "area", areaCode.toInt() } });
-    db.commit();
+    draw.examId = openExam(db, userId, generalExamCode, 2, areaCode, 0);
     for (const GeneralBlock& b : generalBlocks()) {
         warmUp(db, random.range(1, 10));
         draw.rows = storeDrawnQuestions(db, b.subjectCode, generalBlockSize, draw.examId, draw.rows);
