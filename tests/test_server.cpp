@@ -14,6 +14,7 @@
 #include "core/exam/ExamGrading.h"
 #include "core/exam/ExamRandom.h"
 #include "core/exam/Grading.h"
+#include "core/exam/Pacing.h"
 #include "core/exam/QuestionLoader.h"
 #include "core/exam/Review.h"
 #include "core/settings/Settings.h"
@@ -256,8 +257,14 @@ private slots:
             luisAnswers[p] = QStringLiteral("0");
         ana.connect();
         luis.connect();
-        const exam::Grading a = exam::gradeExam(ana, first, anaAnswers, exam::subjectExamRules(1251));
-        const exam::Grading b = exam::gradeExam(luis, second, luisAnswers, exam::subjectExamRules(1252));
+        // Each position on screen for its own time: Ana's p seconds, Luis's 100 × p.
+        std::vector<std::int64_t> anaTimes(26, 0), luisTimes(26, 0);
+        for (int p = 1; p <= 25; ++p) {
+            anaTimes[static_cast<std::size_t>(p)] = p * 1000;
+            luisTimes[static_cast<std::size_t>(p)] = p * 100000;
+        }
+        const exam::Grading a = exam::gradeExam(ana, first, anaAnswers, exam::subjectExamRules(1251), anaTimes);
+        const exam::Grading b = exam::gradeExam(luis, second, luisAnswers, exam::subjectExamRules(1252), luisTimes);
         ana.disconnect();
         luis.disconnect();
         QVERIFY(a.graded() && b.graded());
@@ -266,6 +273,13 @@ private slots:
 
         QCOMPARE(exam::prepareReview(ana, first), 5);
         QCOMPARE(exam::prepareReview(luis, second), 10);
+        // Each review shows its own student's times: Ana's review is her positions 21 to 25.
+        const std::vector<std::int64_t> anaReviewTimes = exam::readReviewTimes(ana, first, 5);
+        for (int r = 1; r <= 5; ++r)
+            QCOMPARE(anaReviewTimes[static_cast<std::size_t>(r)], (20 + r) * 1000);
+        const std::vector<std::int64_t> luisReviewTimes = exam::readReviewTimes(luis, second, 10);
+        for (int r = 1; r <= 10; ++r)
+            QCOMPARE(luisReviewTimes[static_cast<std::size_t>(r)], r * 100000);
         QStringList letters(6, QString());
         exam::readCorrectLetters(ana, first, letters);
         for (int p = 1; p <= 5; ++p)

@@ -67,7 +67,8 @@ std::vector<std::int64_t> readReviewTimes(Connection& db, int examId, int count)
     db.connect();
     const ResultSet rows
         = db.query(QStringLiteral("Select D.DEX_ID2, R.RES_SEGUNDOS from ADM_EXAMENESDETALLE2 D join ADM_RESPUESTAS R "
-                                  "on R.RES_EXA_ID = :id and R.RES_POSICION = D.DEX_ID order by D.DEX_ID2"),
+                                  "on R.RES_EXA_ID = D.DEX_EXAMEN and R.RES_POSICION = D.DEX_ID "
+                                  "where D.DEX_EXAMEN = :id order by D.DEX_ID2"),
             { { "id", examId } });
     db.disconnect();
     for (int r = 0; r < rows.count(); ++r) {
