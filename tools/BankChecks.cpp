@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 
 #include <yaml-cpp/yaml.h>
 
@@ -969,12 +970,40 @@ namespace {
 
 }
 
+void checkPictures(const Content& c, QStringList& problems)
+{
+    static const QRegularExpression family(QStringLiteral("font-family\\s*[:=]\\s*[\"']?\\s*([^;\"'>]*)"));
+    for (const Picture& p : c.pictures) {
+        QSvgRenderer renderer(p.svg);
+        if (!renderer.isValid() || renderer.defaultSize().isEmpty()) {
+            problems << QStringLiteral("%1: la imagen «%2» no es un dibujo SVG válido (o no tiene tamaño)")
+                            .arg(p.at.text(), p.name);
+            continue;
+        }
+        // Its words are drawn in the program's font, as the texts around them.
+        const QString svg = QString::fromUtf8(p.svg);
+        bool named = false;
+        for (auto it = family.globalMatch(svg); it.hasNext();) {
+            const QString f = it.next().captured(1).trimmed();
+            named = true;
+            if (!f.startsWith(QLatin1String("Liberation Sans")) || f.startsWith(QLatin1String("Liberation Sans ")))
+                problems << QStringLiteral("%1: la imagen «%2» usa la letra «%3»; sus textos van en Liberation Sans")
+                                .arg(p.at.text(), p.name, f);
+        }
+        if (!named && svg.contains(QLatin1String("<text")))
+            problems << QStringLiteral("%1: la imagen «%2» tiene textos sin font-family; sus textos van en "
+                                       "Liberation Sans")
+                            .arg(p.at.text(), p.name);
+    }
+}
+
 Report run(const Content& c, const QString& contentFolder, bool verbose)
 {
     Report report;
     checkPlaceReferences(c, report);
     checkDuplicates(c, contentFolder, verbose, report);
     checkGlyphs(c, report.problems);
+    checkPictures(c, report.problems);
     checkLongestKeys(c, report);
     checkCounts(c, contentFolder, report);
     return report;
