@@ -6,6 +6,29 @@
 #include <QSvgRenderer>
 #include <QUrl>
 
+namespace {
+
+// What a drawing gives once: its own size, and its images by the size and density they were drawn at.
+// Keyed by the SVG's bytes, so that a drawing that changes is drawn anew; the bank's drawings are few
+// and small.
+struct Drawn {
+    QSize natural;
+    QHash<QPair<QSize, qreal>, QImage> images;
+};
+
+Drawn& drawnOf(const QByteArray& svg)
+{
+    static QHash<QByteArray, Drawn> cache;
+    auto it = cache.find(svg);
+    if (it == cache.end()) {
+        QSvgRenderer renderer(svg);
+        it = cache.insert(svg, Drawn { renderer.isValid() ? renderer.defaultSize() : QSize(), {} });
+    }
+    return *it;
+}
+
+}
+
 QSize RichTextBox::shownSize(QSize natural, int room)
 {
     if (natural.isEmpty())
@@ -34,12 +57,7 @@ void RichTextBox::showRichText(const QString& html, const exam::Pictures& given)
         last = m.capturedEnd(0);
         const QString name = m.captured(1);
         const auto svg = pictures.constFind(name);
-        QSize size;
-        if (svg != pictures.constEnd()) {
-            QSvgRenderer renderer(*svg);
-            if (renderer.isValid())
-                size = shownSize(renderer.defaultSize(), room);
-        }
+        const QSize size = svg != pictures.constEnd() ? shownSize(drawnOf(*svg).natural, room) : QSize();
         if (size.isEmpty())
             continue; // nothing to draw: no broken-picture mark either
         sizes.insert(name, size);
@@ -64,15 +82,18 @@ QVariant RichTextBox::loadResource(int type, const QUrl& name)
     if (svg == pictures.constEnd() || size.isEmpty())
         return QTextEdit::loadResource(type, name);
     const qreal dpr = devicePixelRatioF();
-    QImage image(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
-        QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QSvgRenderer renderer(*svg);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    painter.end();
+    Drawn& drawn = drawnOf(*svg);
+    QImage& image = drawn.images[qMakePair(size, dpr)];
+    if (image.isNull()) {
+        image = QImage(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
+            QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QSvgRenderer renderer(*svg);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
     return image;
 }
