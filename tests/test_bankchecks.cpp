@@ -290,6 +290,13 @@ private slots:
                                 << QStringLiteral("usa la letra «Liberation Sans Narrow»");
         QTest::newRow("font not named") << open + "<text x='2' y='15'>A</text></svg>"
                                         << QStringLiteral("textos sin font-family");
+        QTest::newRow("accents and signs") << open
+                + "<text font-family='Liberation Sans' font-weight='bold'>Música "
+                  "25 % · 7° × 3 &lt; 2</text></svg>"
+                                           << QString();
+        QTest::newRow("a character the font lacks")
+            << open + "<text font-family='Liberation Sans'>" + QString::fromUtf8("∛8").toUtf8() + "</text></svg>"
+            << QStringLiteral("tiene «∛» (U+221B), que no está en la fuente Liberation Sans");
     }
     void picturesThatCannotBeShown()
     {

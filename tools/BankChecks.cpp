@@ -994,6 +994,32 @@ void checkPictures(const Content& c, QStringList& problems)
             problems << QStringLiteral("%1: la imagen «%2» tiene textos sin font-family; sus textos van en "
                                        "Liberation Sans")
                             .arg(p.at.text(), p.name);
+        // Every character of its words in that font (in bold where the text is bold).
+        static const QRegularExpression words(
+            QStringLiteral("<text\\b([^>]*)>(.*?)</text>"), QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+        QList<char32_t> missing;
+        for (auto it = words.globalMatch(svg); it.hasNext();) {
+            const auto m = it.next();
+            QFont font(fontFamily);
+            font.setPixelSize(13);
+            font.setBold(m.captured(1).contains(QLatin1String("bold")));
+            const QRawFont face = QRawFont::fromFont(font);
+            QString shown = m.captured(2);
+            shown.remove(tag);
+            shown.replace(QLatin1String("&lt;"), QLatin1String("<"))
+                .replace(QLatin1String("&gt;"), QLatin1String(">"))
+                .replace(QLatin1String("&quot;"), QLatin1String("\""))
+                .replace(QLatin1String("&amp;"), QLatin1String("&"));
+            for (char32_t cp : shown.toUcs4())
+                if (!(cp < 0x10000 && QChar(char16_t(cp)).isSpace()) && !face.supportsCharacter(uint(cp))
+                    && !missing.contains(cp))
+                    missing << cp;
+        }
+        for (char32_t cp : missing)
+            problems << QStringLiteral("%1: la imagen «%2» tiene «%3» (U+%4), que no está en la fuente %5")
+                            .arg(p.at.text(), p.name, QString::fromUcs4(&cp, 1),
+                                QString::number(uint(cp), 16).toUpper().rightJustified(4, '0'), fontFamily);
     }
 }
 
