@@ -58,7 +58,7 @@ void replaceAll(const QString& path, const QString& from, const QString& to)
     writeFile(path, text.toUtf8());
 }
 
-// The first picture the box's document shows: its format (name and size), or an invalid format.
+// The first picture the box's document shows: its format (name and size); without a name when none.
 QTextImageFormat firstPicture(QTextEdit* box)
 {
     for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
@@ -82,7 +82,7 @@ int pixelsOf(const QImage& image, const QColor& colour)
 void checkShown(QTextEdit* box, QSize logical, const QColor& colour)
 {
     const QTextImageFormat picture = firstPicture(box);
-    QVERIFY2(picture.isValid(), qPrintable(box->objectName()));
+    QVERIFY2(!picture.name().isEmpty(), qPrintable(box->objectName()));
     QCOMPARE(QSizeF(picture.width(), picture.height()).toSize(), logical);
     const QVariant resource = box->document()->resource(QTextDocument::ImageResource, QUrl(picture.name()));
     QCOMPARE(resource.typeId(), QMetaType::QImage);
@@ -134,6 +134,20 @@ private slots:
     void cleanupTestCase() { destroyScreens(); }
     void cleanup() { gui::cancelPending(); }
 
+    // A picture the box was not given (a bank without it) shows nothing, not a mark of a broken picture,
+    // and the text around it stays.
+    void missingPictureShowsNothing()
+    {
+        RichTextBox box;
+        box.resize(300, 100);
+        box.showRichText(QStringLiteral("Antes <img src=\"1252/nada.svg\"> después"), {});
+        QVERIFY(firstPicture(&box).name().isEmpty());
+        QCOMPARE(box.toPlainText(), QStringLiteral("Antes después"));
+        box.showRichText(
+            QStringLiteral("<img src=\"1252/figuras/banda.svg\">"), { { QStringLiteral("otra.svg"), band } });
+        QVERIFY(firstPicture(&box).name().isEmpty());
+    }
+
     void statementPictureOnTheSubjectExam()
     {
         SubjectExamScreen* exam = exam_driver::start(1252);
@@ -169,7 +183,7 @@ private slots:
         bool seen = false;
         for (int n = 1; n <= exam::generalExamQuestions && !seen; ++n) {
             general_driver::show(n);
-            if (firstPicture(exam->board->question).isValid()) {
+            if (!firstPicture(exam->board->question).name().isEmpty()) {
                 checkShown(exam->board->question, QSize(240, 60), bandColour);
                 seen = true;
             }

@@ -42,7 +42,7 @@ void RichTextBox::showRichText(const QString& html, const exam::Pictures& given)
 {
     pictures = given;
     sizes.clear();
-    if (pictures.isEmpty() || !html.contains(QLatin1String("<img "))) {
+    if (!html.contains(QLatin1String("<img "))) {
         setHtml(html);
         return;
     }
