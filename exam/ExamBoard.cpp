@@ -5,6 +5,7 @@
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
 #include "widgets/Look.h"
+#include "widgets/RichTextBox.h"
 #include "widgets/Screen.h"
 
 #include <QEvent>
@@ -91,9 +92,9 @@ const QString plainBox = QStringLiteral("QTextEdit { background: white; color: r
 const QString chosenBox = QStringLiteral("QTextEdit { background: rgb(242,250,250); color: rgb(40,40,46); border: 2px "
                                          "solid rgb(0,128,128); border-radius: 6px; padding: 1px 5px; }");
 
-QTextEdit* readOnlyBox(QWidget* parent, const QString& name, const QRect& geometry, int px)
+RichTextBox* readOnlyBox(QWidget* parent, const QString& name, const QRect& geometry, int px)
 {
-    auto* box = new QTextEdit(parent);
+    auto* box = new RichTextBox(parent);
     box->setObjectName(name);
     box->setGeometry(geometry);
     box->setReadOnly(true);
@@ -317,7 +318,7 @@ void ExamBoard::markLetter(QChar letter)
 
 void ExamBoard::clearOptions()
 {
-    for (QTextEdit* box : options)
+    for (RichTextBox* box : options)
         box->clear();
 }
 
@@ -370,9 +371,9 @@ void ExamBoard::showQuestion(const exam::ShownQuestion& q)
         sheetButton->show();
         caseViewer->show();
         caseViewer->clear();
-        caseViewer->setHtml(q.caseText);
+        caseViewer->showRichText(q.caseText, q.pictures);
     }
-    question->setHtml(q.statement);
+    question->showRichText(q.statement, q.pictures);
     for (int i = 0; i < q.optionCount && i < 4; ++i)
         options[i]->setHtml(q.options[i]);
     focusSink();

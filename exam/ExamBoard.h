@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/exam/QuestionLoader.h"
+#include "widgets/RichTextBox.h"
 
 #include <QObject>
 #include <QRect>
@@ -12,7 +13,6 @@ class GraphicButton;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QTextEdit;
 class Screen;
 
 // The answering surface shared by the subject exam, the review and the general exam: the question
@@ -63,15 +63,15 @@ public:
     bool offers(QChar letter) const;
     void focusSink();
 
-    QTextEdit* question;
-    std::array<QTextEdit*, exam::slotCount> options {}; // opcia..opcie
+    RichTextBox* question;
+    std::array<RichTextBox*, exam::slotCount> options {}; // opcia..opcie
     std::array<QLabel*, exam::slotCount> badges {};
     std::array<ClickLabel*, exam::slotCount> letters {};
     QFrame* sheetPanel; // Panel23
     std::vector<QLabel*> cellImages; // Image1..
     std::vector<ClickLabel*> cellLabels; // Label1..
     std::vector<QLabel*> cellFlags; // the pennants of marked cells
-    QTextEdit* caseViewer; // visor
+    RichTextBox* caseViewer; // visor
     GraphicButton* sheetButton; // gb_pregunta
     QLineEdit* focusField; // auxiliar
     QLabel* sheetLegend; // how to read the sheet, under its cells

@@ -172,7 +172,7 @@ void ReviewScreen::showSolution()
     const QString explanation
         = p <= static_cast<int>(entries.size()) ? entries[static_cast<std::size_t>(p - 1)].explanation : QString();
     QString html = correct.isEmpty() ? QStringLiteral("<p><b>Sin respuesta correcta registrada.</b></p>")
-                                     : QStringLiteral("<p><b>✔ Respuesta correcta: %1</b></p>").arg(correct);
+                                     : QStringLiteral("<p><b>Respuesta correcta: %1</b></p>").arg(correct);
     if (!explanation.isEmpty())
         html += QStringLiteral("<p>%1</p>").arg(explanation);
     explanationBox->setHtml(html);

@@ -268,6 +268,54 @@ private slots:
             qPrintable(problems[1]));
     }
 
+    // A picture must draw, with a size, and its words must be in the program's font; each fault names the
+    // text that shows the picture.
+    void picturesThatCannotBeShown_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<QString>("fault");
+        const QByteArray open = "<svg xmlns='http://www.w3.org/2000/svg' width='80' height='20'>";
+        QTest::newRow("good") << open + "<text x='2' y='15' font-family='Liberation Sans' font-size='12'>A</text></svg>"
+                              << QString();
+        QTest::newRow("style") << open + "<text style='font-family: Liberation Sans; font-size: 12px'>A</text></svg>"
+                               << QString();
+        QTest::newRow("no words") << open + "<rect width='8' height='8'/></svg>" << QString();
+        QTest::newRow("cut short") << open + "<rect width='8'" << QStringLiteral("no es un dibujo SVG válido");
+        QTest::newRow("not svg") << QByteArray("PNG") << QStringLiteral("no es un dibujo SVG válido");
+        QTest::newRow("no size") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='0' height='0'/>")
+                                 << QStringLiteral("no es un dibujo SVG válido");
+        QTest::newRow("another font") << open + "<text font-family='DejaVu Sans'>A</text></svg>"
+                                      << QStringLiteral("usa la letra «DejaVu Sans»");
+        QTest::newRow("narrow") << open + "<text font-family='Liberation Sans Narrow'>A</text></svg>"
+                                << QStringLiteral("usa la letra «Liberation Sans Narrow»");
+        QTest::newRow("font not named") << open + "<text x='2' y='15'>A</text></svg>"
+                                        << QStringLiteral("textos sin font-family");
+        QTest::newRow("accents and signs") << open
+                + "<text font-family='Liberation Sans' font-weight='bold'>Música "
+                  "25 % · 7° × 3 &lt; 2</text></svg>"
+                                           << QString();
+        QTest::newRow("a character the font lacks")
+            << open + "<text font-family='Liberation Sans'>" + QString::fromUtf8("∛8").toUtf8() + "</text></svg>"
+            << QStringLiteral("tiene «∛» (U+221B), que no está en la fuente Liberation Sans");
+    }
+    void picturesThatCannotBeShown()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(QString, fault);
+        Content c;
+        c.pictures << Picture { QStringLiteral("1252/figura.svg"), svg, { QStringLiteral("bank/1252/a.yaml"), 7 } };
+        QStringList problems;
+        checks::checkPictures(c, problems);
+        if (fault.isEmpty()) {
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+            return;
+        }
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.first().startsWith(QStringLiteral("bank/1252/a.yaml:7: la imagen «1252/figura.svg» ")),
+            qPrintable(problems.first()));
+        QVERIFY2(problems.first().contains(fault), qPrintable(problems.first()));
+    }
+
     void longestKeyRate()
     {
         Content c;

@@ -1,9 +1,11 @@
 // Every question of the shipped bank on the real answering screens: the subject exam, the general exam
 // (narrower boxes) and the review, offscreen. Each question is shown by the board's own loading
 // (ExamBoard::beginLoad and finishLoad, what every position of an exam goes through), fed with the texts
-// the database holds, decoded as the question loader decodes them. A question fails, by its id, when its
-// statement or a shown option needs a scrollbar, when a passage is wider than its box, when a line break
-// splits a formula, or when a character is drawn from a font other than the program's.
+// the database holds, decoded as the question loader decodes them, with the pictures its statement and
+// passage show; on the review, each explanation is shown in the explanation box as "Ver solución" shows
+// it. A question fails, by its id, when its statement (picture included), a shown option or its
+// explanation needs a scrollbar, when a passage is wider than its box, when a line break splits a
+// formula, or when a character is drawn from a font other than the program's.
 
 #include "support/ExamDriver.h"
 #include "support/Fixture.h"
@@ -16,6 +18,7 @@
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
 #include "core/exam/ExamClock.h"
+#include "core/exam/Pictures.h"
 #include "core/exam/QuestionLoader.h"
 #include "core/settings/Settings.h"
 #include "exam/GeneralExamScreen.h"
@@ -50,6 +53,7 @@ struct BankQuestion {
 struct Bank {
     QList<BankQuestion> questions;
     QMap<int, QString> cases;
+    exam::Pictures pictures;
 };
 
 // Every question, option and passage of the built database, decoded with the settings' passphrases as
@@ -64,6 +68,7 @@ Bank readBank()
     const ResultSet o = db.query(
         QStringLiteral("Select DRE_ID, DRE_REACTIVO, DRE_TEXTO from ADM_DETREACTIVO order by DRE_REACTIVO, DRE_ID"));
     const ResultSet c = db.query(QStringLiteral("Select CAS_ID, CAS_CONTENIDO from ADM_CASOS"));
+    const ResultSet p = db.query(QStringLiteral("Select IMG_NOMBRE, IMG_SVG from ADM_IMAGENES"));
     db.disconnect();
     Bank bank;
     QHash<int, qsizetype> at;
@@ -85,6 +90,8 @@ Bank readBank()
     for (int i = 0; i < c.count(); ++i)
         bank.cases.insert(c.integer(i, "CAS_ID"),
             cipher::decode_text(s.casePassphrase, cipher::Kind::Twofish, c.bytes(i, "CAS_CONTENIDO")));
+    for (int i = 0; i < p.count(); ++i)
+        bank.pictures.insert(p.text(i, "IMG_NOMBRE"), p.bytes(i, "IMG_SVG"));
     return bank;
 }
 
@@ -321,15 +328,21 @@ exam::ShownQuestion shownOf(const BankQuestion& q, const Bank& bank, bool fifth 
     }
     if (fifth)
         std::swap(s.options[0], s.options[4]);
+    // The pictures its statement and its passage show, as the loader reads them.
+    for (const QString& name : exam::pictureNames(s.statement) + exam::pictureNames(s.caseText))
+        if (bank.pictures.contains(name))
+            s.pictures.insert(name, bank.pictures.value(name));
     return s;
 }
 
 const QString optionNames[] = { QStringLiteral("option 1"), QStringLiteral("option 2"), QStringLiteral("option 3"),
     QStringLiteral("option 4"), QStringLiteral("option 5") };
 
-// Shows every question of the bank on `board` and checks its statement, its options and, once per
-// passage, the passage (which scrolls by design: only its width is checked).
-Survey surveyBoard(ExamBoard* board, const Bank& bank, bool withExplanations = false)
+// Shows every question of the bank on `board` and checks its statement (with its picture), its options
+// and, once per passage, the passage (which scrolls by design: only its width is checked). With
+// `review`, every explanation is shown in the review's own box, as "Ver solución" shows it, and must fit
+// there whole.
+Survey surveyBoard(ExamBoard* board, const Bank& bank, ReviewScreen* review = nullptr)
 {
     Survey survey;
     QSet<int> passagesSeen;
@@ -356,14 +369,14 @@ Survey surveyBoard(ExamBoard* board, const Bank& bank, bool withExplanations = f
                 survey.check(q.id, optionNames[4], board->options[0], {});
             }
         }
-        if (withExplanations) {
-            // The review has no box of its own for the explanation yet: it is shown in the statement's
-            // box, checked for broken formulas and glyphs (its height belongs to the box it will have).
-            exam::ShownQuestion s = shownOf(q, bank);
-            s.statement = q.explanation;
-            board->beginLoad(QChar());
-            board->finishLoad(s);
-            survey.check(q.id, QStringLiteral("explanation"), board->question, { false, true, true, true });
+        if (review) {
+            // The position loaded in the review shows this explanation under its correct letter.
+            const int p = review->loadedPosition;
+            review->entries[std::size_t(p - 1)].explanation = q.explanation;
+            review->showSolution();
+            if (!review->explanationBox->isVisible())
+                survey.problems << QStringLiteral("%1 explanation: not shown").arg(q.id);
+            survey.check(q.id, QStringLiteral("explanation"), review->explanationBox, {});
         }
     }
     return survey;
@@ -520,7 +533,8 @@ private slots:
         QTest::mouseClick(screens().subjectResult->reviewButton, Qt::LeftButton);
         ReviewScreen* review = screens().review;
         QVERIFY(review->isVisible());
-        const Survey survey = surveyBoard(review->board, bank, true);
+        QVERIFY(review->loadedPosition >= 1 && review->loadedPosition <= int(review->entries.size()));
+        const Survey survey = surveyBoard(review->board, bank, review);
         QTest::mouseClick(review->menuButton, Qt::LeftButton);
         if (screens().subjectExam->isVisible())
             screens().subjectExam->closeScreen();

@@ -543,6 +543,111 @@ private slots:
         checkBankDecodes(c);
     }
 
+    // A picture named by a passage or a statement is stored once, by its path under bank/, with the bytes
+    // of its file, and the stored text names it there; a refresh replaces the pictures with the bank's.
+    void picturesAreStoredWithTheBankAndReplacedByARefresh()
+    {
+        QTemporaryDir dir;
+        fixture::writeContent(dir.path());
+        const QDir bank(QDir(dir.path()).filePath("bank"));
+        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'><rect width='40' "
+                               "height='20' fill='black'/></svg>\n";
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        };
+        write(bank.filePath("1254/figuras/mapa.svg"), svg);
+        write(bank.filePath("1252/cubo.svg"), svg + "<!-- cubo -->");
+        const QString passages = bank.filePath("1254/preguntas.yaml");
+        fixture::replaceInFile(
+            passages, "      Segundo párrafo.\n", "      Segundo párrafo.\n      <img src=\"figuras/mapa.svg\">\n");
+        fixture::replaceInFile(
+            passages, "text: \"Pregunta 5 de 1254\"", "text: \"Mira <img src=\\\"figuras/mapa.svg\\\">.\"");
+        fixture::replaceInFile(bank.filePath("1252/preguntas.yaml"), "text: \"Pregunta 2 de 1252\"",
+            "text: \"<IMG SRC=\\\"cubo.svg\\\"/> ¿Cuántas caras?\"");
+        fixture::ProgramFolder folder(dir.path());
+        QVERIFY2(folder.ok(), qPrintable(folder.error));
+        content::Content c = content::load(dir.path());
+        QCOMPARE(c.pictures.size(), 2);
+        const auto question
+            = std::find_if(c.questions.begin(), c.questions.end(), [](const auto& q) { return q.id == 1252002; });
+        QCOMPARE(question->text, QStringLiteral("<img src=\"1252/cubo.svg\"> ¿Cuántas caras?"));
+        const auto passage = std::find_if(c.cases.begin(), c.cases.end(), [](const auto& k) { return k.id == 125401; });
+        QVERIFY2(passage->text.endsWith("Segundo párrafo.<br><img src=\"1254/figuras/mapa.svg\">"),
+            qPrintable(passage->text));
+        checkBankDecodes(c);
+        const auto stored = [] {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            const ResultSet r = db.query("SELECT IMG_NOMBRE, IMG_SVG FROM ADM_IMAGENES ORDER BY IMG_NOMBRE");
+            db.disconnect();
+            QMap<QString, QByteArray> pictures;
+            for (int i = 0; i < r.count(); ++i)
+                pictures.insert(r.text(i, "IMG_NOMBRE"), r.bytes(i, "IMG_SVG"));
+            return pictures;
+        };
+        QCOMPARE(stored(),
+            (QMap<QString, QByteArray> {
+                { "1252/cubo.svg", svg + "<!-- cubo -->" }, { "1254/figuras/mapa.svg", svg } }));
+
+        // The statement no longer shows the cube, and the map is drawn anew.
+        fixture::replaceInFile(bank.filePath("1252/preguntas.yaml"), "<IMG SRC=\\\"cubo.svg\\\"/> ", "");
+        write(bank.filePath("1254/figuras/mapa.svg"), svg + "<!-- 2 -->");
+        c = content::load(dir.path());
+        DatabaseBuilder(folder.path(), [](const QString&) {}).build(c);
+        QCOMPARE(stored(), (QMap<QString, QByteArray> { { "1254/figuras/mapa.svg", svg + "<!-- 2 -->" } }));
+    }
+
+    // A picture that is not there, not a plain .svg name of the folder, in an option, an explanation or a
+    // table, is refused with the file and line of the text that shows it.
+    void badPicturesAreRefusedWithTheirLine_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("expected");
+        const QString second = QStringLiteral("      Segundo párrafo.\n");
+        QTest::newRow("missing") << second << QStringLiteral("      Segundo.\n      <img src=\"no.svg\">\n")
+                                 << ":9: falta la imagen «no.svg» (se busca en 1254/no.svg)";
+        QTest::newRow("outside the folder") << second << QStringLiteral("      <img src=\"../1252/a.svg\">\n")
+                                            << ":8: la imagen «<img src=\"../1252/a.svg\">» debe ser";
+        QTest::newRow("not svg") << second << QStringLiteral("      <img src=\"foto.png\">\n")
+                                 << ":8: la imagen «<img src=\"foto.png\">» debe ser";
+        QTest::newRow("in an option") << QStringLiteral("\"Opción 2 de 1\"")
+                                      << QStringLiteral("\"<img src=\\\"bien.svg\\\">\"")
+                                      << ":\\d+: aquí no cabe una imagen";
+        QTest::newRow("in an explanation")
+            << QStringLiteral("explanation: \"Porque sí.\"")
+            << QStringLiteral("explanation: \"<img src=\\\"bien.svg\\\">\"") << ":\\d+: aquí no cabe una imagen";
+        QTest::newRow("in a table") << second
+                                    << QStringLiteral("      <table><tr><td><img src=\"bien.svg\"></td></tr></table>\n")
+                                    << ":8: una imagen no cabe dentro de una tabla";
+    }
+    void badPicturesAreRefusedWithTheirLine()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        fixture::writeContent(dir.path());
+        const QDir bank(QDir(dir.path()).filePath("bank"));
+        const auto write = [&](const char* name, const QByteArray& bytes) {
+            QFile f(bank.filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        write("1254/bien.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>");
+        fixture::replaceInFile(bank.filePath("1254/preguntas.yaml"), from, to);
+        const QStringList problems = problemsOf(dir.path());
+        QCOMPARE(problems.size(), 1);
+        const QString& p = problems.first();
+        if (expected.contains("\\d"))
+            QVERIFY2(QRegularExpression("^bank/1254/preguntas.yaml" + expected).match(p).hasMatch(), qPrintable(p));
+        else
+            QVERIFY2(p.startsWith("bank/1254/preguntas.yaml" + expected), qPrintable(p));
+    }
+
     void refreshKeepsStudentsAndPassphrases()
     {
         fixture::ProgramFolder folder;

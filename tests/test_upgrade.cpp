@@ -189,7 +189,17 @@ class TestUpgrade : public QObject {
         QString error;
         QVERIFY2(engine::copyConfig(fixture::builtProgramFolder(), folder, &error), qPrintable(error));
         fixture::writeContent(folder + "content");
+        // The bank the upgrade brings shows a picture, which the first release had no table for.
+        {
+            QFile svg(folder + "content/bank/1252/figura.svg");
+            QVERIFY(svg.open(QIODevice::WriteOnly));
+            svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='30' height='30'><circle cx='15' cy='15' "
+                      "r='9'/></svg>\n");
+        }
+        fixture::replaceInFile(folder + "content/bank/1252/preguntas.yaml", "text: \"Pregunta 1 de 1252\"",
+            "text: \"<img src=\\\"figura.svg\\\"> Pregunta 1 de 1252\"");
         bank = content::load(folder + "content");
+        QCOMPARE(bank.pictures.size(), 1);
         Settings::current() = Settings();
         DatabaseBuilder(folder, [](const QString&) {}).prepareSettings();
         Variables::AppFolder = folder;
@@ -250,6 +260,7 @@ private slots:
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 2:")), qPrintable(log.join('\n')));
         QVERIFY2(
             log.join('\n').contains(QStringLiteral("versión 3: historial de respuestas")), qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 5: imágenes del banco")), qPrintable(log.join('\n')));
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);
@@ -285,6 +296,20 @@ private slots:
                              Settings::current().questionPassphrase, cipher::Kind::Des, r.bytes(i, "REA_EXPLICACION")),
                     q.explanation);
             }
+        }
+
+        {
+            // The bank's pictures are there, as their files hold them.
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            const ResultSet r = db.query("SELECT IMG_NOMBRE, IMG_SVG FROM ADM_IMAGENES ORDER BY IMG_NOMBRE");
+            db.disconnect();
+            QMap<QString, QByteArray> expected, stored;
+            for (const content::Picture& p : bank.pictures)
+                expected.insert(p.name, p.svg);
+            for (int i = 0; i < r.count(); ++i)
+                stored.insert(r.text(i, "IMG_NOMBRE"), r.bytes(i, "IMG_SVG"));
+            QCOMPARE(stored, expected);
         }
 
         // Every work table keys its rows by exam, and the id generators stand past the highest ids.

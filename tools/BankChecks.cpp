@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 
 #include <yaml-cpp/yaml.h>
 
@@ -969,12 +970,66 @@ namespace {
 
 }
 
+void checkPictures(const Content& c, QStringList& problems)
+{
+    static const QRegularExpression family(QStringLiteral("font-family\\s*[:=]\\s*[\"']?\\s*([^;\"'>]*)"));
+    for (const Picture& p : c.pictures) {
+        QSvgRenderer renderer(p.svg);
+        if (!renderer.isValid() || renderer.defaultSize().isEmpty()) {
+            problems << QStringLiteral("%1: la imagen «%2» no es un dibujo SVG válido (o no tiene tamaño)")
+                            .arg(p.at.text(), p.name);
+            continue;
+        }
+        // Its words are drawn in the program's font, as the texts around them.
+        const QString svg = QString::fromUtf8(p.svg);
+        bool named = false;
+        for (auto it = family.globalMatch(svg); it.hasNext();) {
+            const QString f = it.next().captured(1).trimmed();
+            named = true;
+            if (!f.startsWith(QLatin1String("Liberation Sans")) || f.startsWith(QLatin1String("Liberation Sans ")))
+                problems << QStringLiteral("%1: la imagen «%2» usa la letra «%3»; sus textos van en Liberation Sans")
+                                .arg(p.at.text(), p.name, f);
+        }
+        if (!named && svg.contains(QLatin1String("<text")))
+            problems << QStringLiteral("%1: la imagen «%2» tiene textos sin font-family; sus textos van en "
+                                       "Liberation Sans")
+                            .arg(p.at.text(), p.name);
+        // Every character of its words in that font (in bold where the text is bold).
+        static const QRegularExpression words(
+            QStringLiteral("<text\\b([^>]*)>(.*?)</text>"), QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+        QList<char32_t> missing;
+        for (auto it = words.globalMatch(svg); it.hasNext();) {
+            const auto m = it.next();
+            QFont font(fontFamily);
+            font.setPixelSize(13);
+            font.setBold(m.captured(1).contains(QLatin1String("bold")));
+            const QRawFont face = QRawFont::fromFont(font);
+            QString shown = m.captured(2);
+            shown.remove(tag);
+            shown.replace(QLatin1String("&lt;"), QLatin1String("<"))
+                .replace(QLatin1String("&gt;"), QLatin1String(">"))
+                .replace(QLatin1String("&quot;"), QLatin1String("\""))
+                .replace(QLatin1String("&amp;"), QLatin1String("&"));
+            for (char32_t cp : shown.toUcs4())
+                if (!(cp < 0x10000 && QChar(char16_t(cp)).isSpace()) && !face.supportsCharacter(uint(cp))
+                    && !missing.contains(cp))
+                    missing << cp;
+        }
+        for (char32_t cp : missing)
+            problems << QStringLiteral("%1: la imagen «%2» tiene «%3» (U+%4), que no está en la fuente %5")
+                            .arg(p.at.text(), p.name, QString::fromUcs4(&cp, 1),
+                                QString::number(uint(cp), 16).toUpper().rightJustified(4, '0'), fontFamily);
+    }
+}
+
 Report run(const Content& c, const QString& contentFolder, bool verbose)
 {
     Report report;
     checkPlaceReferences(c, report);
     checkDuplicates(c, contentFolder, verbose, report);
     checkGlyphs(c, report.problems);
+    checkPictures(c, report.problems);
     checkLongestKeys(c, report);
     checkCounts(c, contentFolder, report);
     return report;

@@ -57,6 +57,11 @@ QList<SimilarPair> similarPairs(const Content& c, const AllowList& allowed, doub
 // Needs a QGuiApplication. `problems` gets one line per text and character.
 void checkGlyphs(const Content& c, QStringList& problems);
 
+// Pictures that cannot be drawn (not a valid SVG, or without a size), words of a picture in another
+// font than the program's, and characters of its words that font lacks (needs a QGuiApplication).
+// `problems` gets one line per picture and fault.
+void checkPictures(const Content& c, QStringList& problems);
+
 // Per subject, how often the key is the longest option (ties share: 1/k to each of k longest) and how
 // often it would be by chance (the mean of 1/options).
 struct LongestKey {

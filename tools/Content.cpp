@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -146,25 +148,57 @@ namespace {
         // The raw bytes of the file being read, to tell a block text ("|") from a quoted one.
         QByteArray raw;
 
+        // The line of the file where line `textLine` (0 for the first) of the text of `n` stands (a block
+        // text starts on the line after its «|»).
+        int lineIn(const YAML::Node& n, int textLine) const
+        {
+            int line = lineOf(n);
+            const auto pos = n.Mark().pos;
+            const bool block = pos >= 0 && pos < raw.size() && (raw.at(pos) == '|' || raw.at(pos) == '>');
+            if (block) {
+                // The texts are trimmed: the line breaks taken off the front come back here.
+                const QString full = QString::fromStdString(n.Scalar());
+                qsizetype lead = 0;
+                while (lead < full.size() && full.at(lead).isSpace())
+                    ++lead;
+                line += 1 + static_cast<int>(QStringView(full).left(lead).count(u'\n')) + textLine;
+            }
+            return line;
+        }
+
+        // Where the pictures of the file being read are: the folder of the bank and the file's own.
+        QDir bankFolder;
+        QString fileFolder; // relative to bankFolder, "" or ending in "/"
+        Content* content = nullptr;
+        QHash<QString, qsizetype> pictureAt; // name -> index into content->pictures
+
         // The stored form of a text; a malformed table is reported on the source line where it was
-        // found (a block text starts on the line after its «|»).
-        QString markup(const QString& file, const YAML::Node& n, const QString& source, bool tablesAllowed = true)
+        // found. With `pictures`, the text may show pictures of the file's folder: each must be there,
+        // and is read into the content once.
+        QString markup(const QString& file, const YAML::Node& n, const QString& source, bool tablesAllowed = true,
+            bool pictures = false)
         {
             MarkupProblem bad;
-            const QString stored = normalizeMarkup(source, &bad, tablesAllowed);
-            if (!bad.message.isEmpty()) {
-                int line = lineOf(n);
-                const auto pos = n.Mark().pos;
-                const bool block = pos >= 0 && pos < raw.size() && (raw.at(pos) == '|' || raw.at(pos) == '>');
-                if (block) {
-                    // The texts are trimmed: the line breaks taken off the front come back here.
-                    const QString full = QString::fromStdString(n.Scalar());
-                    qsizetype lead = 0;
-                    while (lead < full.size() && full.at(lead).isSpace())
-                        ++lead;
-                    line += 1 + static_cast<int>(QStringView(full).left(lead).count(u'\n')) + bad.line;
+            MarkupPictures found { fileFolder, {} };
+            const QString stored = normalizeMarkup(source, &bad, tablesAllowed, pictures ? &found : nullptr);
+            if (!bad.message.isEmpty())
+                problems << QStringLiteral("%1:%2: %3").arg(file).arg(lineIn(n, bad.line)).arg(bad.message);
+            for (const MarkupPictures::Found& f : found.found) {
+                const QString name = fileFolder + f.written;
+                if (pictureAt.contains(name) || !content)
+                    continue;
+                const int line = lineIn(n, f.line);
+                QFile svg(bankFolder.filePath(name));
+                if (!svg.open(QIODevice::ReadOnly)) {
+                    problem(file, line, QStringLiteral("falta la imagen «%1» (se busca en %2)").arg(f.written, name));
+                    continue;
                 }
-                problems << QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(bad.message);
+                if (name.size() > schema::varcharLength(QStringLiteral("ADM_IMAGENES"), QStringLiteral("IMG_NOMBRE"))) {
+                    problem(file, line, QStringLiteral("el nombre de la imagen «%1» es demasiado largo").arg(name));
+                    continue;
+                }
+                pictureAt.insert(name, content->pictures.size());
+                content->pictures << Picture { name, svg.readAll(), { file, line } };
             }
             return stored;
         }
@@ -272,6 +306,12 @@ namespace {
             return;
         QFile file(path);
         r.raw = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        r.fileFolder = r.bankFolder.relativeFilePath(QFileInfo(path).absolutePath());
+        if (r.fileFolder == QLatin1String("."))
+            r.fileFolder.clear();
+        else
+            r.fileFolder += QLatin1Char('/');
+        r.content = &out;
         if (!root.IsMap()) {
             r.problem(shown, 1, QStringLiteral("se esperaba «subject:» y «questions:»"));
             return;
@@ -299,7 +339,7 @@ namespace {
                     }
                     k.hasId = r.integer(shown, c, "id", QStringLiteral("el «id» del caso"), k.id);
                     k.source = r.text(shown, c, "source");
-                    k.text = r.markup(shown, Reader::child(c, "text"), r.text(shown, c, "text"));
+                    k.text = r.markup(shown, Reader::child(c, "text"), r.text(shown, c, "text"), true, true);
                     out.cases << k;
                 }
         }
@@ -335,7 +375,7 @@ namespace {
                 r.problem(shown, q["level"], QStringLiteral("«level» debe ser fácil, media o difícil"));
             if (Reader::present(Reader::child(q, "case")))
                 r.integer(shown, q, "case", QStringLiteral("«case»"), item.caseId);
-            item.text = r.markup(shown, Reader::child(q, "text"), r.text(shown, q, "text"));
+            item.text = r.markup(shown, Reader::child(q, "text"), r.text(shown, q, "text"), true, true);
             item.explanation = r.markup(shown, Reader::child(q, "explanation"), r.text(shown, q, "explanation"));
             const YAML::Node options = Reader::child(q, "options");
             if (!Reader::present(options) || !options.IsSequence()) {
@@ -610,8 +650,12 @@ namespace {
 
 }
 
-QString normalizeMarkup(const QString& source, MarkupProblem* problem, bool tablesAllowed)
+QString normalizeMarkup(const QString& source, MarkupProblem* problem, bool tablesAllowed, MarkupPictures* pictures)
 {
+    static const QRegularExpression img(
+        QStringLiteral("^<img\\s+src\\s*=\\s*\"([^\"]*)\"\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pictureFile(
+        QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9._-]*(/[A-Za-z0-9_-][A-Za-z0-9._-]*)*\\.svg$"));
     static const QRegularExpression tag(
         QStringLiteral("^<(/?)(sup|sub|b|i|u|table|tr|th|td)>|^<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression entity(QStringLiteral("^&(#[0-9]{1,7}|[A-Za-z][A-Za-z0-9]{1,30});"));
@@ -653,6 +697,24 @@ QString normalizeMarkup(const QString& source, MarkupProblem* problem, bool tabl
             }
         }
         if (ch == '<') {
+            if (const auto p = img.match(QStringView(text).mid(i)); p.hasMatch()) {
+                const QString written = p.captured(1);
+                const QString shown = QStringLiteral("«%1»").arg(p.captured(0));
+                if (in == In::Table || in == In::Row || in == In::Cell)
+                    fail(QStringLiteral("una imagen no cabe dentro de una tabla (%1)").arg(shown));
+                else if (!pictures)
+                    fail(QStringLiteral("aquí no cabe una imagen (%1)").arg(shown));
+                else if (!pictureFile.match(written).hasMatch() || written.contains(QLatin1String("..")))
+                    fail(QStringLiteral("la imagen %1 debe ser un archivo .svg de esta carpeta o de una subcarpeta, "
+                                        "nombrado con letras sin acento, cifras, «.», «_», «-» y «/»")
+                             .arg(shown));
+                else {
+                    pictures->found << MarkupPictures::Found { written, sourceLine };
+                    out += QStringLiteral("<img src=\"%1%2\">").arg(pictures->prefix, written);
+                }
+                i += p.capturedLength(0);
+                continue;
+            }
             const auto m = tag.match(QStringView(text).mid(i));
             if (m.hasMatch()) {
                 const QString name = m.captured(2).toLower();
@@ -847,6 +909,7 @@ Content load(const QString& folder)
         while (it.hasNext())
             files << it.next();
         files.sort();
+        r.bankFolder = QDir(bank.absolutePath());
         for (const QString& f : files)
             guarded(r, root.relativeFilePath(f), [&] { readBankFile(r, f, root.relativeFilePath(f), c); });
         checkBank(r, c);

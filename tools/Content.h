@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,14 @@ struct Question {
     int correctIndex() const; // 0-based place of the correct option in the source
 };
 
+// A picture of the bank: an SVG file beside the sources, stored in the database under its name (its
+// path under bank/), and shown where a text names it with <img src="…">.
+struct Picture {
+    QString name; // "1252-pensamiento-analitico/pictures/cubo-1.svg"
+    QByteArray svg;
+    Place at; // the first text that shows it
+};
+
 struct Zone {
     int id = 0;
     QString name;
@@ -63,6 +72,7 @@ struct Career {
 struct Content {
     QList<Case> cases;
     QList<Question> questions;
+    QList<Picture> pictures; // every picture a case or a statement shows, once
     QList<Zone> zones;
     QList<Career> careers;
 
@@ -89,12 +99,26 @@ struct MarkupProblem {
     QString message;
 };
 
+// The pictures a text may show: a tag <img src="FILE.svg"> (FILE relative to the source's folder,
+// letters, figures, ".", "_", "-" and "/" only) is stored as <img src="PREFIX/FILE.svg">; each one read
+// is listed with the line of the text (0 for the first) where it stands.
+struct MarkupPictures {
+    QString prefix;
+    struct Found {
+        QString written;
+        int line = 0;
+    };
+    QList<Found> found;
+};
+
 // Source text to stored text: line breaks become <br>, the allowed tags (sup, sub, b, i, u, br) stay,
 // every other '<', '>' and '&' is escaped, runs of spaces are kept, and characters outside
 // Windows-1252 become character references. A table (<table>, <tr>, <th>, <td>, without attributes)
 // becomes a bordered rich-text table; the blanks between its rows and cells are dropped, and so is the
 // line break that leads to it. A malformed table (or any table where tablesAllowed is false) is
-// described in problem when one is given; the text is still converted.
-QString normalizeMarkup(const QString& source, MarkupProblem* problem = nullptr, bool tablesAllowed = true);
+// described in problem when one is given; the text is still converted. A picture is refused (as a
+// problem) where `pictures` is null and inside a table.
+QString normalizeMarkup(const QString& source, MarkupProblem* problem = nullptr, bool tablesAllowed = true,
+    MarkupPictures* pictures = nullptr);
 
 }

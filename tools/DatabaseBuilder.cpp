@@ -279,6 +279,9 @@ void setSequencesFromTables(Connection& db)
 void insertBank(Connection& db, const content::Content& c, const Settings& s)
 {
     using cipher::Kind;
+    // The pictures are stored as they are: a drawing tells no more than the screen shows.
+    for (const auto& p : c.pictures)
+        db.append("ADM_IMAGENES", { { "IMG_NOMBRE", p.name }, { "IMG_SVG", p.svg } });
     for (const auto& k : c.cases)
         db.append("ADM_CASOS",
             { { "CAS_ID", k.id }, { "CAS_MATERIA", k.subject },
@@ -581,8 +584,8 @@ void DatabaseBuilder::refreshMain(const content::Content& content)
         accounts = before.integer(0, "U");
         exams = before.integer(0, "E");
         answered = before.integer(0, "R");
-        for (const char* table :
-            { "ADM_DETREACTIVO", "ADM_REACTIVOS", "ADM_CASOS", "ADM_CALIFICACIONESDECARRERAS", "ADM_REGIONES" })
+        for (const char* table : { "ADM_DETREACTIVO", "ADM_REACTIVOS", "ADM_CASOS", "ADM_IMAGENES",
+                 "ADM_CALIFICACIONESDECARRERAS", "ADM_REGIONES" })
             db.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         insertBank(db, content, Settings::current());
         insertAdmissionData(db, content);
@@ -747,8 +750,8 @@ void DatabaseBuilder::serverMain(const content::Content& content)
                    "FROM RDB$DATABASE");
     // The supplied data is replaced in one transaction: a build that fails on the way leaves the old
     // bank, whole.
-    for (const char* table :
-        { "ADM_DETREACTIVO", "ADM_REACTIVOS", "ADM_CASOS", "ADM_CALIFICACIONESDECARRERAS", "ADM_REGIONES" })
+    for (const char* table : { "ADM_DETREACTIVO", "ADM_REACTIVOS", "ADM_CASOS", "ADM_IMAGENES",
+             "ADM_CALIFICACIONESDECARRERAS", "ADM_REGIONES" })
         db.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     insertBank(db, content, Settings::current());
     insertAdmissionData(db, content);

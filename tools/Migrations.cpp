@@ -116,6 +116,14 @@ const QList<Step>& mainSteps()
                         db.commit();
                     }
             } },
+        { 5, QStringLiteral("imágenes del banco"),
+            [](Connection& db) {
+                // Filled with the bank's pictures by the refresh of the bank that follows.
+                if (!catalog::hasRelation(db, QStringLiteral("ADM_IMAGENES"))) {
+                    db.execute(schema::picturesTable().create);
+                    db.commit();
+                }
+            } },
     };
     return steps;
 }

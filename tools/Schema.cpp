@@ -42,6 +42,12 @@ Table answersTable()
 
 QString answersIndex() { return QStringLiteral("CREATE INDEX IX_RESPUESTAS_REACTIVO ON ADM_RESPUESTAS (RES_REA_ID)"); }
 
+Table picturesTable()
+{
+    return { "ADM_IMAGENES",
+        "CREATE TABLE ADM_IMAGENES (IMG_NOMBRE VARCHAR(200) NOT NULL PRIMARY KEY, IMG_SVG BLOB SUB_TYPE BINARY)" };
+}
+
 QList<Table> mainTables()
 {
     return {
@@ -82,6 +88,7 @@ QList<Table> mainTables()
             "CALCAR_RM NUMERIC(6,2), CALCAR_MAT NUMERIC(6,2), CALCAR_RV NUMERIC(6,2), CALCAR_ESP NUMERIC(6,2), "
             "CALCAR_GLOBAL NUMERIC(6,2))" },
         answersTable(),
+        picturesTable(),
     };
 }
 

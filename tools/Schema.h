@@ -27,6 +27,9 @@ Table versionTable();
 Table answersTable();
 // Its index for the statistics per question and topic.
 QString answersIndex();
+// ADM_IMAGENES: the pictures of the bank, by name, as the SVG file holds them. Supplied data like the
+// questions: every build and refresh replaces them with the bank's.
+Table picturesTable();
 QList<Table> mainTables();
 QList<Table> careersTables();
 // Columns added to existing databases after their first release.

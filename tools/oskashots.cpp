@@ -6,6 +6,7 @@
 #include "app/ErrorReport.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
+#include "core/data/Cipher.h"
 #include "core/data/Connection.h"
 #include "core/data/Engine.h"
 #include "core/exam/ExamDraw.h"
@@ -31,6 +32,60 @@
 #include <QTextStream>
 
 namespace {
+
+// The first question of `subject` whose statement (or, with `inCase`, whose passage) shows a picture;
+// 0 when the bank has none.
+int firstWithPicture(int subject, bool inCase)
+{
+    const Settings& s = Settings::current();
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    const ResultSet q = db.query(QStringLiteral("SELECT REA_ID, REA_TEXTOPREGUNTA, CAS_CONTENIDO FROM ADM_REACTIVOS "
+                                                "LEFT JOIN ADM_CASOS ON CAS_ID = REA_CASO WHERE REA_MATERIA = :m "
+                                                "ORDER BY REA_ID"),
+        { { "m", subject } });
+    db.disconnect();
+    for (int i = 0; i < q.count(); ++i) {
+        const QString text = inCase
+            ? cipher::decode_text(s.casePassphrase, cipher::Kind::Twofish, q.bytes(i, "CAS_CONTENIDO"))
+            : cipher::decode_text(s.questionPassphrase, cipher::Kind::Des, q.bytes(i, "REA_TEXTOPREGUNTA"));
+        if (text.contains(QLatin1String("<img ")))
+            return q.integer(i, "REA_ID");
+    }
+    return 0;
+}
+
+// Puts bank question `questionId` at exam position `position` of the exam in progress, not yet
+// prepared, so that its next view prepares and shows it.
+void placeQuestion(int position, int questionId)
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    db.execute(QStringLiteral("UPDATE ADM_EXAMENESDETALLE SET DEX_REACTIVO = :q, DEX_NOPC = 0 WHERE DEX_EXAMEN = :e "
+                              "AND DEX_ID = :p"),
+        { { "q", questionId }, { "e", Variables::ExamId }, { "p", position } });
+    db.commit();
+    db.disconnect();
+}
+
+// A statement with a picture and a passage with a picture at position `position` of `exam`, saved as
+// NAME-picture.png and NAME-passage-picture.png.
+void savePictureSamples(AnsweringScreen* exam, int subject, int position, const QDir& out, const QString& name)
+{
+    for (const bool inCase : { false, true }) {
+        const int id = firstWithPicture(subject, inCase);
+        if (id == 0)
+            continue;
+        placeQuestion(position, id);
+        exam->currentPosition = position;
+        exam->loadQuestion(position);
+        QCoreApplication::processEvents();
+        exam->grab().save(
+            out.filePath(name + (inCase ? QStringLiteral("-passage-picture.png") : QStringLiteral("-picture.png"))));
+        if (exam->board->caseShown())
+            exam->board->closeCase();
+    }
+}
 
 // The first `count` positions answered (A), and two of them and one unanswered position marked for
 // later, so that the sheet shows every kind of cell and the count is under way.
@@ -83,6 +138,7 @@ void saveExamSamples(SubjectExamScreen* exam, const QDir& out)
             if (hasCase)
                 exam->board->closeCase();
         }
+        savePictureSamples(exam, code, 25, out, QStringLiteral("TForm5-%1").arg(code));
     }
 }
 
@@ -92,7 +148,11 @@ void saveReviewSamples(int code, const char* title, const QDir& out)
 {
     Connection db(Connection::mainDatabase);
     ExamRandom random;
-    exam::drawSubjectExam(db, code, Variables::UserId, Variables::AreaCode, random);
+    Variables::ExamId = exam::drawSubjectExam(db, code, Variables::UserId, Variables::AreaCode, random).examId;
+    // Position 2, answered wrongly, shows a picture in the review when the subject has one.
+    const int pictured = firstWithPicture(code, false);
+    if (pictured != 0)
+        placeQuestion(2, pictured);
     QStringList answers(26, QStringLiteral("0"));
     for (int p = 1; p <= 12; ++p) {
         const exam::ShownQuestion q = exam::loadQuestion(db, exam::examRows, p, random);
@@ -111,6 +171,13 @@ void saveReviewSamples(int code, const char* title, const QDir& out)
     review->chooseOption(review->correctLetters.value(1) == QLatin1String("C") ? 'D' : 'C');
     QCoreApplication::processEvents();
     review->grab().save(out.filePath(QStringLiteral("TForm7-%1-picked.png").arg(code)));
+    if (pictured != 0) {
+        review->currentPosition = 2;
+        review->loadQuestion(2);
+        review->chooseOption(review->correctLetters.value(2) == QLatin1String("C") ? 'D' : 'C');
+        QCoreApplication::processEvents();
+        review->grab().save(out.filePath(QStringLiteral("TForm7-%1-picture.png").arg(code)));
+    }
     review->currentPosition = 20;
     review->loadQuestion(20);
     if (review->board->caseShown())
@@ -184,6 +251,7 @@ int main(int argc, char** argv)
                 answerSome(general, 30);
                 QCoreApplication::processEvents();
                 general->grab().save(out.filePath(QStringLiteral("TForm8-progress.png")));
+                savePictureSamples(general, 1252, 20, out, QStringLiteral("TForm8")); // in the block of 1252
             }
             screen->hide();
         } catch (const std::exception& e) {
@@ -191,6 +259,7 @@ int main(int argc, char** argv)
         }
     }
     for (const auto& [code, title] : { std::pair<int, const char*> { 1251, "Pensamiento Matemático" },
+             std::pair<int, const char*> { 1252, "Pensamiento Analítico" },
              std::pair<int, const char*> { 1254, "CCE: Comprensión Lectora" } }) {
         try {
             saveReviewSamples(code, title, out);

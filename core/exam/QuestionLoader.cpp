@@ -158,6 +158,12 @@ ShownQuestion loadQuestion(Connection& db, const WorkTable& t, int examId, int p
             shown.options[i] = cipher::decode_text(
                 s.optionPassphrase, cipher::Kind::Twofish, row.bytes(0, QStringLiteral("DEX_OPC%1_TEXTO").arg(letter)));
     }
+    QStringList names = pictureNames(shown.statement);
+    for (const QString& name : pictureNames(shown.caseText))
+        if (!names.contains(name))
+            names << name;
+    if (!names.isEmpty())
+        shown.pictures = readPictures(db, names);
     db.disconnect();
     return shown;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pictures.h"
+
 #include <QString>
 #include <array>
 
@@ -33,6 +35,7 @@ struct ShownQuestion {
     std::array<QString, slotCount> options;
     std::array<int, slotCount> slotIds {}; // 0 for an empty slot
     int correctId = 0; // DEX_RC
+    Pictures pictures; // the pictures the statement and the case show
     // The letter of the slot holding the correct option (blank when none does).
     QChar correctLetter() const;
 };
