@@ -105,6 +105,14 @@ private slots:
         first.connect();
         first.disconnect();
         QCOMPARE(kept_attachments::count(), 1);
+        // The program's idle release leaves an attachment just used; everything goes at the end.
+        kept_attachments::releaseIdle(std::chrono::minutes(2));
+        QCOMPARE(kept_attachments::count(), 1);
+        QTest::qSleep(30);
+        kept_attachments::releaseIdle(std::chrono::milliseconds(10));
+        QCOMPARE(kept_attachments::count(), 0);
+        first.connect();
+        first.disconnect();
         kept_attachments::releaseIdle(std::chrono::milliseconds(0));
         QCOMPARE(kept_attachments::count(), 0);
         // Released, the file is free for another process: the engine's own tool opens it alone.
