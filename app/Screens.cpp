@@ -1,8 +1,10 @@
 #include "Screens.h"
 
 #include "StartupHost.h"
+#include "app/Variables.h"
 #include "careers/CareerCatalogueScreen.h"
 #include "careers/CareerDetailScreen.h"
+#include "core/exam/ExamDraw.h"
 #include "exam/ExamChooserScreen.h"
 #include "exam/GeneralExamScreen.h"
 #include "exam/GeneralResultScreen.h"
@@ -15,6 +17,7 @@
 #include "guidance/NoticeBox.h"
 #include "history/GradeChartScreen.h"
 #include "history/GradeChooserScreen.h"
+#include "history/TopicStatsScreen.h"
 #include "shell/LoginScreen.h"
 #include "shell/MainMenuScreen.h"
 #include "shell/RegistrationScreen.h"
@@ -42,10 +45,19 @@ void createScreens()
     s.credits = new CreditsScreen;
     s.gradeChart = new GradeChartScreen;
     s.gradeChooser = new GradeChooserScreen;
+    s.topicStats = new TopicStatsScreen;
     s.careerCatalogue = new CareerCatalogueScreen;
     s.careerDetail = new CareerDetailScreen;
     s.instructions = new InstructionsScreen;
     s.confirmBox = new ConfirmBox;
+}
+
+Screen* examHome()
+{
+    Screens& s = screens();
+    if (Variables::ExamType == exam::practiceExamType && s.topicStats)
+        return s.topicStats;
+    return s.examChooser;
 }
 
 void destroyScreens()
@@ -56,6 +68,7 @@ void destroyScreens()
     delete s.instructions;
     delete s.careerDetail;
     delete s.careerCatalogue;
+    delete s.topicStats;
     delete s.gradeChooser;
     delete s.gradeChart;
     delete s.credits;

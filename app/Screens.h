@@ -18,6 +18,8 @@ class CareerCatalogueScreen;
 class CareerDetailScreen;
 class InstructionsScreen;
 class ConfirmBox;
+class TopicStatsScreen;
+class Screen;
 
 // Every screen of the program, created once at start-up in this order (the start-up host first) and
 // kept until the program ends. Each screen, and each of its controls, keeps its original name as its
@@ -39,6 +41,7 @@ class ConfirmBox;
 //   TfrmCreditos           CreditsScreen          guidance/CreditsScreen
 //   TfrmCalif              GradeChartScreen       history/GradeChartScreen
 //   TfrmMatCalif           GradeChooserScreen     history/GradeChooserScreen
+//   TfrmTemas              TopicStatsScreen       history/TopicStatsScreen
 //   TfrmCarreras           CareerCatalogueScreen  careers/CareerCatalogueScreen
 //   TfrmDetallesCarreras   CareerDetailScreen     careers/CareerDetailScreen
 //   TfrmInstruc            InstructionsScreen     guidance/InstructionsScreen
@@ -58,6 +61,7 @@ struct Screens {
     CreditsScreen* credits = nullptr;
     GradeChartScreen* gradeChart = nullptr;
     GradeChooserScreen* gradeChooser = nullptr;
+    TopicStatsScreen* topicStats = nullptr;
     CareerCatalogueScreen* careerCatalogue = nullptr;
     CareerDetailScreen* careerDetail = nullptr;
     InstructionsScreen* instructions = nullptr;
@@ -68,3 +72,6 @@ Screens& screens();
 // Creates all screens in the fixed order; the names of their classes, in that order.
 void createScreens();
 void destroyScreens();
+// Where an exam, its result and its review go back to: the topic statistics after a practice on weak
+// topics, the exam chooser otherwise.
+Screen* examHome();

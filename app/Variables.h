@@ -25,6 +25,8 @@ inline QString SubjectTitle;
 inline QString ExamMinutes;
 
 inline int ExamId = 0;
+// EXA_TIPO of the exam on screen (or last on screen): 1 subject exam, 3 practice; 0 before any.
+inline int ExamType = 0;
 inline int QuestionCount = 0;
 inline int SheetMode = 0;
 inline int QuestionReady = 0;

@@ -9,10 +9,19 @@ class SubjectExamScreen : public AnsweringScreen {
 public:
     SubjectExamScreen();
 
+    // Set before showing the screen for a practice on these weak topics of Variables::SubjectCode
+    // instead of an exam; the show takes them.
+    QStringList practiceTopics;
+    // The exam on screen is a practice on weak topics.
+    bool practising() const { return practice; }
+
 protected:
     void onShow() override;
     int positionCount() const override;
     int limitSeconds() const override;
     exam::GradingRules gradingRules() const override;
     Screen* resultScreen() const override;
+
+private:
+    bool practice = false;
 };
