@@ -45,11 +45,12 @@ void createScreens()
     s.credits = new CreditsScreen;
     s.gradeChart = new GradeChartScreen;
     s.gradeChooser = new GradeChooserScreen;
-    s.topicStats = new TopicStatsScreen;
     s.careerCatalogue = new CareerCatalogueScreen;
     s.careerDetail = new CareerDetailScreen;
     s.instructions = new InstructionsScreen;
     s.confirmBox = new ConfirmBox;
+    // Screens added later come after the original ones.
+    s.topicStats = new TopicStatsScreen;
 }
 
 Screen* examHome()
@@ -64,11 +65,11 @@ void destroyScreens()
 {
     Screens& s = screens();
     // Reverse order of creation.
+    delete s.topicStats;
     delete s.confirmBox;
     delete s.instructions;
     delete s.careerDetail;
     delete s.careerCatalogue;
-    delete s.topicStats;
     delete s.gradeChooser;
     delete s.gradeChart;
     delete s.credits;

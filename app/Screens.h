@@ -41,11 +41,11 @@ class Screen;
 //   TfrmCreditos           CreditsScreen          guidance/CreditsScreen
 //   TfrmCalif              GradeChartScreen       history/GradeChartScreen
 //   TfrmMatCalif           GradeChooserScreen     history/GradeChooserScreen
-//   TfrmTemas              TopicStatsScreen       history/TopicStatsScreen
 //   TfrmCarreras           CareerCatalogueScreen  careers/CareerCatalogueScreen
 //   TfrmDetallesCarreras   CareerDetailScreen     careers/CareerDetailScreen
 //   TfrmInstruc            InstructionsScreen     guidance/InstructionsScreen
 //   TfrmAviso3             ConfirmBox             guidance/ConfirmBox
+//   TfrmTemas              TopicStatsScreen       history/TopicStatsScreen
 struct Screens {
     StartupHost* startupHost = nullptr;
     NoticeBox* noticeBox = nullptr;
@@ -61,11 +61,11 @@ struct Screens {
     CreditsScreen* credits = nullptr;
     GradeChartScreen* gradeChart = nullptr;
     GradeChooserScreen* gradeChooser = nullptr;
-    TopicStatsScreen* topicStats = nullptr;
     CareerCatalogueScreen* careerCatalogue = nullptr;
     CareerDetailScreen* careerDetail = nullptr;
     InstructionsScreen* instructions = nullptr;
     ConfirmBox* confirmBox = nullptr;
+    TopicStatsScreen* topicStats = nullptr;
 };
 
 Screens& screens();

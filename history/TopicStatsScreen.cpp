@@ -134,6 +134,8 @@ TopicStatsScreen::TopicStatsScreen()
     topicAxis->setLabelsFont(look::font(11));
     topicAxis->setLabelsColor(look::body);
     topicAxis->setGridLineVisible(false);
+    // The axis would shorten a topic's name to the height of its bars.
+    topicAxis->setTruncateLabels(false);
     chart->addAxis(topicAxis, Qt::AlignLeft);
     bars->attachAxis(topicAxis);
     percentAxis = new QValueAxis;
@@ -158,7 +160,7 @@ TopicStatsScreen::TopicStatsScreen()
     // Every topic of the subject.
     table = new QFrame(this);
     table->setObjectName(QStringLiteral("tablaTemas"));
-    table->setGeometry(16, 382, 768, 158);
+    table->setGeometry(16, 382, 768, 161);
     table->setStyleSheet(
         QStringLiteral("QFrame#tablaTemas { background: white; border: 1px solid rgb(200,202,210); }"
                        "QLabel { color: rgb(96,96,100); }"
@@ -289,7 +291,8 @@ void TopicStatsScreen::fillWeakest(const history::SubjectTopics& s)
 {
     weakTitle->setText(s.weakest.size() == 1 ? QStringLiteral("Tu tema más débil")
             : s.weakest.size() == 2          ? QStringLiteral("Tus dos temas más débiles")
-                                             : QStringLiteral("Tus tres temas más débiles"));
+            : s.weakest.size() == 3          ? QStringLiteral("Tus tres temas más débiles")
+                                             : QStringLiteral("Tus temas más débiles"));
     for (std::size_t i = 0; i < weakNames.size(); ++i) {
         const bool shown = i < s.weakest.size();
         weakNames[i]->setVisible(shown);
@@ -299,7 +302,7 @@ void TopicStatsScreen::fillWeakest(const history::SubjectTopics& s)
         const history::TopicStats& t = s.topics[static_cast<std::size_t>(s.weakest[i])];
         weakNames[i]->setText(
             QStringLiteral("%1. %2 — %3 de aciertos").arg(i + 1).arg(t.topic, history::percentText(t.percentRight())));
-        weakDetails[i]->setText(QStringLiteral("%1 de %2 · %3 de %4 del banco sin ver\n%5")
+        weakDetails[i]->setText(QStringLiteral("Acertaste %1 de %2 · %3 de %4 del banco sin ver\n%5")
                                     .arg(t.right)
                                     .arg(questionsText(t.questions))
                                     .arg(t.unseen)
