@@ -28,12 +28,13 @@ void SubjectExamScreen::onShow()
 {
     prepareShowing();
     const QStringList topics = std::exchange(practiceTopics, {});
+    const QHash<int, bool> records = std::exchange(practiceRecords, {});
     practice = !topics.isEmpty();
     Variables::ExamType = practice ? exam::practiceExamType : exam::subjectExamType;
     if (practice)
         titleLabel->setText(QStringLiteral("PRÁCTICA DE TEMAS"));
     subjectLabel->setText(Variables::SubjectTitle);
-    buildExam([this, topics] {
+    buildExam([this, topics, records] {
         if (!practice) {
             const exam::Draw draw = exam::drawSubjectExam(
                 *db, Variables::SubjectCode, Variables::UserId, Variables::AreaCode, ExamRandom::shared());
@@ -42,7 +43,7 @@ void SubjectExamScreen::onShow()
             return;
         }
         const exam::PracticeDraw draw = exam::drawPracticeExam(
-            *db, Variables::SubjectCode, Variables::UserId, Variables::AreaCode, topics, ExamRandom::shared());
+            *db, Variables::SubjectCode, Variables::UserId, Variables::AreaCode, topics, records, ExamRandom::shared());
         Variables::ExamId = draw.examId;
         if (draw.rows == 0) {
             abandonShowing(QStringLiteral("No hay preguntas de esta materia para practicar."));

@@ -382,5 +382,6 @@ void TopicStatsScreen::startPractice()
     Variables::SubjectTitle = subjectTitle(subject);
     Variables::ExamMinutes = QStringLiteral("24");
     screens().subjectExam->practiceTopics = topics;
+    screens().subjectExam->practiceRecords = stats.rightLastTime;
     screens().subjectExam->showScreen();
 }

@@ -47,8 +47,8 @@ void addExam(Connection& db, int examId, int user, int subject, int type, const 
 
 // Subject 1251 of the fixture: question n is of Aritmética when n % 3 = 0, Álgebra when 1, Geometría
 // when 2 (ten of each). Exams 1 to 7 of the student each have one question of each topic: Aritmética
-// always right (10·k s), Álgebra right in exams 1 and 2 only, Geometría blank in exam 1 and right after
-// (5·k s). Exam 8 is a practice with an Álgebra question seen before, wrong again; exam 9 a general
+// always right (10·k s), Álgebra right in exams 1 and 2 only, Geometría right (5·k s) but blank in exam
+// 6 (100 s). Exam 8 is a practice with an Álgebra question seen before, wrong again; exam 9 a general
 // exam with one question of 1252; exam 10 is another student's. One answer is to a question the bank no
 // longer has.
 void writeHistory()
@@ -59,7 +59,7 @@ void writeHistory()
     db.execute("DELETE FROM ADM_EXAMENES");
     for (int k = 1; k <= 7; ++k) {
         QList<Answer> answers { { 1251, 3 * k, 1, 10.0 * k }, { 1251, 3 * k - 2, k <= 2 ? 1 : 2, 30 },
-            { 1251, 3 * k - 1, k == 1 ? 0 : 1, 5.0 * k } };
+            { 1251, 3 * k - 1, k == 6 ? 0 : 1, k == 6 ? 100 : 5.0 * k } };
         if (k == 1)
             answers << Answer { 1251, 999, 2, 3 };
         addExam(db, k, student, 1251, exam::subjectExamType, answers);
@@ -122,10 +122,10 @@ private slots:
     {
         QFETCH(Tallies, topics);
         QFETCH(QList<int>, weakest);
-        std::vector<history::TopicExamTally> tallies;
+        std::vector<history::TopicTally> tallies;
         for (int i = 0; i < topics.size(); ++i)
             tallies.push_back(
-                { 1251, exam::subjectTopics(1251).at(i), 100 + i, topics[i].first, topics[i].first, topics[i].second });
+                { 1251, exam::subjectTopics(1251).at(i), topics[i].first, topics[i].first, topics[i].second, 0, 0 });
         const history::TopicStatistics stats = history::summarise(tallies, {});
         const std::vector<int>& got = stats.find(1251)->weakest;
         QCOMPARE(QList<int>(got.begin(), got.end()), weakest);
@@ -178,36 +178,37 @@ private slots:
         QVERIFY(maths);
         QCOMPARE(static_cast<int>(maths->topics.size()), static_cast<int>(exam::subjectTopics(1251).size()));
 
+        // The last five exams with questions of 1251 are 9 (general), 8 (practice), 7, 6 and 5.
         const history::TopicStats& a = topicOf(*maths, arithmetic);
         QCOMPARE(a.questions, 7);
         QCOMPARE(a.answered, 7);
         QCOMPARE(a.right, 7);
-        QCOMPARE(a.exams, 7);
+        QCOMPARE(a.recentQuestions, 3);
         QVERIFY(a.medianSeconds);
-        QCOMPARE(*a.medianSeconds, 40.0);
+        QCOMPARE(*a.medianSeconds, 60.0);
         QCOMPARE(a.bankQuestions, 10);
         QCOMPARE(a.unseen, 3);
+        QCOMPARE(history::trendText(a), QStringLiteral("= sin cambio"));
 
         // The practice counts; the question it repeats is seen once.
         const history::TopicStats& b = topicOf(*maths, algebra);
         QCOMPARE(b.questions, 8);
         QCOMPARE(b.right, 2);
-        QCOMPARE(b.exams, 8);
         QCOMPARE(b.unseen, 3);
-        QCOMPARE(b.recentQuestions, 5); // exams 4 to 8
+        QCOMPARE(b.recentQuestions, 4);
         QCOMPARE(b.recentRight, 0);
-        QCOMPARE(b.earlierQuestions, 3);
+        QCOMPARE(b.earlierQuestions, 4);
         QCOMPARE(b.earlierRight, 2);
-        QCOMPARE(history::trendText(b), QStringLiteral("▼ 67 puntos"));
+        QCOMPARE(history::trendText(b), QStringLiteral("▼ 50 puntos"));
 
-        // A blank counts as not right and has no time in the median: (20 + 25) / 2.
+        // A blank counts as not right and has no time in the median: (25 + 35) / 2, not 35.
         const history::TopicStats& g = topicOf(*maths, geometry);
         QCOMPARE(g.questions, 7);
         QCOMPARE(g.answered, 6);
         QCOMPARE(g.right, 6);
         QVERIFY(g.medianSeconds);
-        QCOMPARE(*g.medianSeconds, 22.5);
-        QCOMPARE(history::trendText(g), QStringLiteral("▲ 50 puntos"));
+        QCOMPARE(*g.medianSeconds, 30.0);
+        QCOMPARE(history::trendText(g), QStringLiteral("▼ 33 puntos"));
 
         // Topics without answers, and the other student's wrong answers, change nothing.
         const history::TopicStats& none = maths->topics.back();
@@ -218,6 +219,10 @@ private slots:
 
         QCOMPARE(weakestNames(*maths), (QStringList { algebra, geometry, arithmetic }));
 
+        // The questions that came up, right or not the last time: Álgebra's 1 wrong in the practice.
+        QCOMPARE(stats.rightLastTime.value(1251001, true), false);
+        QCOMPARE(stats.rightLastTime.value(1251004), true);
+        QVERIFY(!stats.rightLastTime.contains(1251022));
         // A general exam's question counts under its own subject; one question is too few to be weak.
         const history::SubjectTopics* analytical = stats.find(1252);
         QVERIFY(analytical);
@@ -264,10 +269,10 @@ private slots:
                 .arg(draw.examId));
         db.disconnect();
         QCOMPARE(rows.count(), 25);
-        // The student's records in 1251: Aritmética 3..21 right; Geometría 2 blank, 5..20 right.
+        // The student's records in 1251: Aritmética 3..21 right; Geometría 17 blank, 2..20 right.
         const QList<int> missedAlgebra { 1, 7, 10, 13, 16, 19 };
-        const QList<int> rightLastTime { 4, 3, 6, 9, 12, 15, 18, 21, 5, 8, 11, 14, 17, 20 };
-        const QList<int> missed = missedAlgebra + QList<int> { 2 };
+        const QList<int> rightLastTime { 4, 3, 6, 9, 12, 15, 18, 21, 2, 5, 8, 11, 14, 20 };
+        const QList<int> missed = missedAlgebra + QList<int> { 17 };
         QList<int> numbers;
         for (int i = 0; i < rows.count(); ++i)
             numbers << rows.integer(i, "DEX_REACTIVO") - 1251000;

@@ -29,18 +29,8 @@ namespace {
 
     // Every question of the subject, with its topic's weakness and the student's record of it.
     std::vector<PracticeCandidate> candidatesOf(
-        Connection& db, int subjectCode, int userId, const QStringList& weakTopics)
+        Connection& db, int subjectCode, const QStringList& weakTopics, const QHash<int, bool>& rightLastTime)
     {
-        // The student's last outcome of each question that came up in the student's own exams.
-        const ResultSet last
-            = db.query(QStringLiteral("SELECT REA, OK FROM (SELECT R.RES_REA_ID AS REA, R.RES_CORRECTA AS OK, "
-                                      "ROW_NUMBER() OVER (PARTITION BY R.RES_REA_ID ORDER BY R.RES_EXA_ID DESC) AS RN "
-                                      "FROM %1 E JOIN ADM_RESPUESTAS R ON R.RES_EXA_ID = E.EXA_ID) WHERE RN = 1")
-                           .arg(history::studentExamsTable(userId)));
-        QHash<int, bool> rightLastTime;
-        rightLastTime.reserve(last.count());
-        for (int i = 0; i < last.count(); ++i)
-            rightLastTime.insert(last.integer(i, QStringLiteral("REA")), last.integer(i, QStringLiteral("OK")) == 1);
         const ResultSet bank = db.query(
             QStringLiteral("SELECT REA_ID, REA_TEMA FROM ADM_REACTIVOS WHERE REA_MATERIA = :m ORDER BY REA_ID"),
             { { "m", subjectCode } });
@@ -65,11 +55,20 @@ namespace {
 PracticeDraw drawPracticeExam(Connection& db, int subjectCode, int userId, const QString& areaCode,
     const QStringList& weakTopics, ExamRandom& random)
 {
+    db.connect();
+    const QHash<int, bool> records = history::readRightLastTime(db, userId);
+    db.disconnect();
+    return drawPracticeExam(db, subjectCode, userId, areaCode, weakTopics, records, random);
+}
+
+PracticeDraw drawPracticeExam(Connection& db, int subjectCode, int userId, const QString& areaCode,
+    const QStringList& weakTopics, const QHash<int, bool>& rightLastTime, ExamRandom& random)
+{
     PracticeDraw draw;
     db.connect();
     clearLeftovers(db, userId);
     const std::vector<PracticeCandidate> chosen
-        = practiceOrder(candidatesOf(db, subjectCode, userId, weakTopics), subjectExamQuestions, random);
+        = practiceOrder(candidatesOf(db, subjectCode, weakTopics, rightLastTime), subjectExamQuestions, random);
     draw.examId = nextExamId(db);
     db.execute(QStringLiteral("INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) "
                               "Values (:id,:titulo,:tipo,:usuario,:area)"),

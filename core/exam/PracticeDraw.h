@@ -3,6 +3,7 @@
 #include "ExamDraw.h"
 #include "ExamGrading.h"
 
+#include <QHash>
 #include <QStringList>
 #include <vector>
 
@@ -46,6 +47,10 @@ struct PracticeDraw {
 // Connects and disconnects.
 PracticeDraw drawPracticeExam(Connection& db, int subjectCode, int userId, const QString& areaCode,
     const QStringList& weakTopics, ExamRandom& random);
+// The same with the student's records already read (history::readRightLastTime: every question that
+// came up, and whether it was right the last time), as the topic statistics hold them.
+PracticeDraw drawPracticeExam(Connection& db, int subjectCode, int userId, const QString& areaCode,
+    const QStringList& weakTopics, const QHash<int, bool>& rightLastTime, ExamRandom& random);
 
 // A practice of `questionCount` questions: graded like a subject exam (10 answers at least, or all of
 // a shorter one), its grade in EXA_CALIF alone, reviewed afterwards.

@@ -3,6 +3,8 @@
 #include "core/data/Connection.h"
 #include "core/exam/Topics.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -66,7 +68,7 @@ bool weakerThan(const TopicStats& a, int placeA, const TopicStats& b, int placeB
 
 QString extrasKey(int subject, const QString& topic) { return QString::number(subject) + QLatin1Char('/') + topic; }
 
-TopicStatistics summarise(const std::vector<TopicExamTally>& tallies, const QHash<QString, TopicExtras>& extras)
+TopicStatistics summarise(const std::vector<TopicTally>& tallies, const QHash<QString, TopicExtras>& extras)
 {
     TopicStatistics out;
     for (std::size_t i = 0; i < topicSubjects.size(); ++i) {
@@ -83,39 +85,23 @@ TopicStatistics summarise(const std::vector<TopicExamTally>& tallies, const QHas
             s.topics.push_back(t);
         }
     }
-    // The tallies of each topic, newest exam first.
-    std::map<std::pair<int, int>, std::vector<const TopicExamTally*>> byTopic;
-    for (const TopicExamTally& tally : tallies) {
-        const int subjectIndex = static_cast<int>(
-            std::find(topicSubjects.begin(), topicSubjects.end(), tally.subject) - topicSubjects.begin());
-        if (subjectIndex >= static_cast<int>(topicSubjects.size()))
+    for (const TopicTally& tally : tallies) {
+        const auto at = std::find(topicSubjects.begin(), topicSubjects.end(), tally.subject);
+        if (at == topicSubjects.end())
             continue;
-        const int topicIndex = static_cast<int>(exam::subjectTopics(tally.subject).indexOf(tally.topic));
-        if (topicIndex < 0 || tally.questions <= 0)
+        SubjectTopics& s = out.subjects[static_cast<std::size_t>(at - topicSubjects.begin())];
+        const qsizetype topicIndex = exam::subjectTopics(tally.subject).indexOf(tally.topic);
+        if (topicIndex < 0)
             continue;
-        byTopic[{ subjectIndex, topicIndex }].push_back(&tally);
-    }
-    for (auto& [where, list] : byTopic) {
-        std::sort(list.begin(), list.end(),
-            [](const TopicExamTally* a, const TopicExamTally* b) { return a->examId > b->examId; });
-        SubjectTopics& s = out.subjects[static_cast<std::size_t>(where.first)];
-        TopicStats& t = s.topics[static_cast<std::size_t>(where.second)];
-        for (std::size_t k = 0; k < list.size(); ++k) {
-            const TopicExamTally& tally = *list[k];
-            t.questions += tally.questions;
-            t.answered += tally.answered;
-            t.right += tally.right;
-            if (k < static_cast<std::size_t>(trendExams)) {
-                t.recentQuestions += tally.questions;
-                t.recentRight += tally.right;
-            } else {
-                t.earlierQuestions += tally.questions;
-                t.earlierRight += tally.right;
-            }
-            s.newestExam = std::max(s.newestExam, tally.examId);
-        }
-        t.exams = static_cast<int>(list.size());
-        s.questions += t.questions;
+        TopicStats& t = s.topics[static_cast<std::size_t>(topicIndex)];
+        t.questions += tally.questions;
+        t.answered += tally.answered;
+        t.right += tally.right;
+        t.recentQuestions += tally.recentQuestions;
+        t.recentRight += tally.recentRight;
+        t.earlierQuestions = t.questions - t.recentQuestions;
+        t.earlierRight = t.right - t.recentRight;
+        s.questions += tally.questions;
     }
     for (SubjectTopics& s : out.subjects) {
         for (int i = 0; i < static_cast<int>(s.topics.size()); ++i)
@@ -140,50 +126,165 @@ QString studentExamsTable(int userId)
     return QStringLiteral("(") + branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(")");
 }
 
+namespace {
+
+    // Where a question of the bank belongs: subject index × 64 + topic index.
+    struct Bank {
+        QHash<int, int> topicOf;
+        QHash<int, int> questions; // per topic
+    };
+
+    Bank readBank(Connection& db)
+    {
+        Bank bank;
+        const ResultSet rs = db.query(QStringLiteral("SELECT REA_ID, REA_MATERIA, REA_TEMA FROM ADM_REACTIVOS"));
+        bank.topicOf.reserve(rs.count());
+        for (const QList<QVariant>& row : rs.rows) {
+            const int subject = row.value(1).toInt();
+            const auto at = std::find(topicSubjects.begin(), topicSubjects.end(), subject);
+            const qsizetype t = exam::subjectTopics(subject).indexOf(row.value(2).toString());
+            if (at == topicSubjects.end() || t < 0)
+                continue;
+            const int where = static_cast<int>(at - topicSubjects.begin()) * 64 + static_cast<int>(t);
+            bank.topicOf.insert(row.value(0).toInt(), where);
+            ++bank.questions[where];
+        }
+        return bank;
+    }
+
+    int subjectAt(int where) { return topicSubjects[static_cast<std::size_t>(where / 64)]; }
+    const QString& topicAt(int where) { return exam::subjectTopics(subjectAt(where)).at(where % 64); }
+
+    // The middle value, or the mean of the two middle ones.
+    double median(std::vector<int> values)
+    {
+        const std::size_t half = values.size() / 2;
+        std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half), values.end());
+        double middle = values[half];
+        if (values.size() % 2 == 0)
+            middle
+                = (middle + *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half))) / 2;
+        return middle;
+    }
+
+    // Per question of the student's history: how often it came up, was answered and right, and the
+    // outcome of the last time (a question comes up once in an exam, so the highest exam id × 2 +
+    // outcome is the last one's).
+    QString perQuestion(int userId)
+    {
+        return QStringLiteral("SELECT R.RES_REA_ID, COUNT(*), COUNT(R.RES_OPCION), SUM(R.RES_CORRECTA), "
+                              "MAX(R.RES_EXA_ID * 2 + R.RES_CORRECTA) FROM %1 E "
+                              "JOIN ADM_RESPUESTAS R ON R.RES_EXA_ID = E.EXA_ID GROUP BY R.RES_REA_ID")
+            .arg(studentExamsTable(userId));
+    }
+
+}
+
+QHash<int, bool> readRightLastTime(Connection& db, int userId)
+{
+    const ResultSet rs = db.query(perQuestion(userId));
+    QHash<int, bool> out;
+    out.reserve(rs.count());
+    for (const QList<QVariant>& row : rs.rows)
+        out.insert(row.value(0).toInt(), row.value(4).toLongLong() % 2 == 1);
+    return out;
+}
+
 TopicStatistics readTopicStatistics(Connection& db, int userId)
 {
-    const QString answers = QStringLiteral("%1 E JOIN ADM_RESPUESTAS R ON R.RES_EXA_ID = E.EXA_ID "
-                                           "JOIN ADM_REACTIVOS Q ON Q.REA_ID = R.RES_REA_ID")
-                                .arg(studentExamsTable(userId));
-    const ResultSet perExam = db.query(
-        QStringLiteral("SELECT Q.REA_MATERIA AS MATERIA, Q.REA_TEMA AS TEMA, R.RES_EXA_ID AS EXAMEN, "
-                       "COUNT(*) AS PREGUNTAS, COUNT(R.RES_OPCION) AS CONTESTADAS, SUM(R.RES_CORRECTA) AS ACIERTOS "
-                       "FROM %1 GROUP BY Q.REA_MATERIA, Q.REA_TEMA, R.RES_EXA_ID")
-            .arg(answers));
-    std::vector<TopicExamTally> tallies;
-    tallies.reserve(static_cast<std::size_t>(perExam.count()));
-    for (int i = 0; i < perExam.count(); ++i)
-        tallies.push_back({ perExam.integer(i, QStringLiteral("MATERIA")), perExam.text(i, QStringLiteral("TEMA")),
-            perExam.integer(i, QStringLiteral("EXAMEN")), perExam.integer(i, QStringLiteral("PREGUNTAS")),
-            perExam.integer(i, QStringLiteral("CONTESTADAS")), perExam.integer(i, QStringLiteral("ACIERTOS")) });
-
-    // The median time of the answered questions of each topic: the middle one, or the mean of the two
-    // middle ones; and how many distinct questions came up.
-    const ResultSet perTopic = db.query(
-        QStringLiteral("SELECT MATERIA, TEMA, COUNT(DISTINCT REA) AS VISTAS, "
-                       "AVG(IIF(A = 1 AND RN IN ((N + 1) / 2, (N + 2) / 2), S, NULL)) AS MEDIANA FROM ("
-                       "SELECT Q.REA_MATERIA AS MATERIA, Q.REA_TEMA AS TEMA, R.RES_REA_ID AS REA, "
-                       "R.RES_SEGUNDOS AS S, IIF(R.RES_OPCION IS NULL, 0, 1) AS A, "
-                       "ROW_NUMBER() OVER (PARTITION BY Q.REA_MATERIA, Q.REA_TEMA, IIF(R.RES_OPCION IS NULL, 0, 1) "
-                       "ORDER BY R.RES_SEGUNDOS) AS RN, "
-                       "COUNT(*) OVER (PARTITION BY Q.REA_MATERIA, Q.REA_TEMA, IIF(R.RES_OPCION IS NULL, 0, 1)) AS N "
-                       "FROM %1) GROUP BY MATERIA, TEMA")
-            .arg(answers));
-    QHash<QString, TopicExtras> extras;
-    for (int i = 0; i < perTopic.count(); ++i) {
-        TopicExtras& e = extras[extrasKey(
-            perTopic.integer(i, QStringLiteral("MATERIA")), perTopic.text(i, QStringLiteral("TEMA")))];
-        e.seenQuestions = perTopic.integer(i, QStringLiteral("VISTAS"));
-        if (!perTopic.isNull(i, QStringLiteral("MEDIANA")))
-            e.medianSeconds = perTopic.number(i, QStringLiteral("MEDIANA"));
+    const Bank bank = readBank(db);
+    QHash<int, TopicTally> byTopic;
+    QHash<int, int> seen;
+    QHash<int, bool> rightLastTime;
+    const ResultSet questions = db.query(perQuestion(userId));
+    rightLastTime.reserve(questions.count());
+    for (const QList<QVariant>& row : questions.rows) {
+        const int question = row.value(0).toInt();
+        const auto where = bank.topicOf.constFind(question);
+        if (where == bank.topicOf.cend())
+            continue; // a question the bank no longer has: its topic is unknown
+        TopicTally& t = byTopic[*where];
+        t.questions += row.value(1).toInt();
+        t.answered += row.value(2).toInt();
+        t.right += row.value(3).toInt();
+        ++seen[*where];
+        rightLastTime.insert(question, row.value(4).toLongLong() % 2 == 1);
     }
-    const ResultSet bank = db.query(QStringLiteral("SELECT REA_MATERIA AS MATERIA, REA_TEMA AS TEMA, COUNT(*) AS BANCO "
-                                                   "FROM ADM_REACTIVOS GROUP BY REA_MATERIA, REA_TEMA"));
-    for (int i = 0; i < bank.count(); ++i)
-        extras[extrasKey(bank.integer(i, QStringLiteral("MATERIA")), bank.text(i, QStringLiteral("TEMA")))]
-            .bankQuestions
-            = bank.integer(i, QStringLiteral("BANCO"));
-    return summarise(tallies, extras);
+
+    // The last exams of each subject: its subject exams and practices, and the general exams, which
+    // have questions of every subject.
+    std::array<QList<int>, topicSubjects.size()> recentExams;
+    const ResultSet general = db.query(
+        QStringLiteral("SELECT FIRST %1 EXA_ID FROM ADM_EXAMENES WHERE EXA_MATERIA = 9998 AND EXA_USUA_ID = %2 "
+                       "ORDER BY EXA_ID DESC")
+            .arg(trendExams)
+            .arg(userId));
+    QSet<int> wanted;
+    std::array<int, topicSubjects.size()> newest {};
+    for (std::size_t s = 0; s < topicSubjects.size(); ++s) {
+        const ResultSet own = db.query(
+            QStringLiteral("SELECT FIRST %1 EXA_ID FROM ADM_EXAMENES WHERE EXA_MATERIA = %2 AND EXA_USUA_ID = %3 "
+                           "ORDER BY EXA_ID DESC")
+                .arg(trendExams)
+                .arg(topicSubjects[s])
+                .arg(userId));
+        QList<int> ids;
+        for (const ResultSet* rs : { &own, &general })
+            for (const QList<QVariant>& row : rs->rows)
+                ids << row.value(0).toInt();
+        std::sort(ids.begin(), ids.end(), std::greater<int>());
+        ids = ids.mid(0, trendExams);
+        newest[s] = ids.isEmpty() ? 0 : ids.front();
+        recentExams[s] = ids;
+        for (int id : ids)
+            wanted.insert(id);
+    }
+    QHash<int, std::vector<int>> answeredMs;
+    if (!wanted.isEmpty()) {
+        QStringList ids;
+        for (int id : wanted)
+            ids << QString::number(id);
+        // Only integers made here.
+        const ResultSet recent = db.query(
+            QStringLiteral("SELECT RES_EXA_ID, RES_REA_ID, IIF(RES_OPCION IS NULL, 0, 1) + 2 * RES_CORRECTA, "
+                           "CAST(RES_SEGUNDOS * 1000 AS INTEGER) FROM ADM_RESPUESTAS WHERE RES_EXA_ID IN (%1)")
+                .arg(ids.join(',')));
+        for (const QList<QVariant>& row : recent.rows) {
+            const auto where = bank.topicOf.constFind(row.value(1).toInt());
+            if (where == bank.topicOf.cend())
+                continue;
+            if (!recentExams[static_cast<std::size_t>(*where / 64)].contains(row.value(0).toInt()))
+                continue; // a general exam older than this subject's last exams
+            const int outcome = row.value(2).toInt();
+            TopicTally& t = byTopic[*where];
+            ++t.recentQuestions;
+            t.recentRight += (outcome & 2) ? 1 : 0;
+            if (outcome & 1)
+                answeredMs[*where].push_back(row.value(3).toInt());
+        }
+    }
+
+    std::vector<TopicTally> tallies;
+    tallies.reserve(static_cast<std::size_t>(byTopic.size()));
+    for (auto it = byTopic.begin(); it != byTopic.end(); ++it) {
+        it->subject = subjectAt(it.key());
+        it->topic = topicAt(it.key());
+        tallies.push_back(*it);
+    }
+    QHash<QString, TopicExtras> extras;
+    for (auto it = bank.questions.cbegin(); it != bank.questions.cend(); ++it) {
+        TopicExtras& e = extras[extrasKey(subjectAt(it.key()), topicAt(it.key()))];
+        e.bankQuestions = it.value();
+        e.seenQuestions = seen.value(it.key());
+        const auto ms = answeredMs.constFind(it.key());
+        if (ms != answeredMs.cend() && !ms->empty())
+            e.medianSeconds = median(*ms) / 1000;
+    }
+    TopicStatistics out = summarise(tallies, extras);
+    for (std::size_t s = 0; s < out.subjects.size(); ++s)
+        out.subjects[s].newestExam = out.subjects[s].questions > 0 ? newest[s] : 0;
+    out.rightLastTime = std::move(rightLastTime);
+    return out;
 }
 
 QString percentText(double percent) { return QStringLiteral("%1 %").arg(std::lround(percent)); }

@@ -15,8 +15,9 @@ class Connection;
 // A question that came up counts; one left blank counts as not right, as in the grade. A topic is
 // weak when at least `weakMinimum` of its questions came up; the weakest are those with the lowest
 // share right, then, on equal shares, those with more questions, then the topic's place in its
-// subject's list. The trend sets the share right in the last `trendExams` exams that had the topic
-// against the share in the ones before.
+// subject's list. The trend sets the share right in the last `trendExams` exams with questions of the
+// subject (its subject exams and practices, and the general exams) against the share in the exams
+// before; the median time is that of the questions answered in those last exams.
 namespace history {
 
 inline constexpr int weakMinimum = 5;
@@ -25,19 +26,20 @@ inline constexpr int weakestShown = 3;
 // The four subjects, in the order the screens offer them.
 inline constexpr std::array<int, 4> topicSubjects { 1252, 1251, 1254, 1253 };
 
-// The questions of one topic in one exam (a row of the history grouped by exam).
-struct TopicExamTally {
+// The questions of one topic that came up: all of them, and those in the last exams of its subject.
+struct TopicTally {
     int subject = 0;
     QString topic;
-    int examId = 0;
     int questions = 0;
     int answered = 0;
     int right = 0;
+    int recentQuestions = 0;
+    int recentRight = 0;
 };
 
 // What the history and the bank say of one topic besides the tallies.
 struct TopicExtras {
-    std::optional<double> medianSeconds; // of the answered questions; none when none was answered
+    std::optional<double> medianSeconds; // of the questions answered in the last exams; none without any
     int seenQuestions = 0; // distinct questions of the bank that came up
     int bankQuestions = 0;
 };
@@ -48,8 +50,7 @@ struct TopicStats {
     int questions = 0;
     int answered = 0;
     int right = 0;
-    int exams = 0; // exams that had the topic
-    int recentQuestions = 0; // in the last trendExams exams that had the topic
+    int recentQuestions = 0; // in the last trendExams exams with questions of the subject
     int recentRight = 0;
     int earlierQuestions = 0; // in the exams before those
     int earlierRight = 0;
@@ -70,14 +71,16 @@ struct SubjectTopics {
     std::vector<TopicStats> topics; // in the subject's list order (core/exam/Topics)
     std::vector<int> weakest; // indices into topics, weakest first, at most weakestShown
     int questions = 0; // of all topics
-    int newestExam = 0; // the highest exam id among the tallies, 0 without any
+    int newestExam = 0; // the student's newest exam with questions of the subject, 0 without any
 };
 
 struct TopicStatistics {
     std::array<SubjectTopics, topicSubjects.size()> subjects;
+    // Every question of the bank that came up, and whether it was answered right the last time.
+    QHash<int, bool> rightLastTime;
     bool empty() const;
     const SubjectTopics* find(int subject) const;
-    // The subject the student answered last (the subject of the newest tally), else the first.
+    // The subject of the student's newest exam (the first subject for a general exam), else the first.
     int defaultSubject() const;
 };
 
@@ -86,12 +89,16 @@ bool weakerThan(const TopicStats& a, int placeA, const TopicStats& b, int placeB
 
 // The statistics from tallies in any order and what else is known of each topic (keyed by subject
 // and topic, see extrasKey). Tallies of unknown subjects or topics are left out.
-TopicStatistics summarise(const std::vector<TopicExamTally>& tallies, const QHash<QString, TopicExtras>& extras);
+TopicStatistics summarise(const std::vector<TopicTally>& tallies, const QHash<QString, TopicExtras>& extras);
 QString extrasKey(int subject, const QString& topic);
 
 // Reads the history of student `userId` (only the rows of the student's own exams) and the bank, and
-// summarises it (connected).
+// summarises it (connected). The history is grouped by question in the engine; only the rows of the
+// last exams of each subject come here whole.
 TopicStatistics readTopicStatistics(Connection& db, int userId);
+// The questions that came up in the student's own exams, each with whether it was answered right the
+// last time (connected).
+QHash<int, bool> readRightLastTime(Connection& db, int userId);
 
 // The student's exams that may have answer history, as a derived table with one column EXA_ID: one
 // branch per subject code, each read through the history index. `userId` is an integer made here.
