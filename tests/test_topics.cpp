@@ -69,6 +69,7 @@ void writeHistory()
     addExam(db, 10, otherStudent, 1251, exam::subjectExamType,
         { { 1251, 3, 2, 1 }, { 1251, 6, 2, 1 }, { 1251, 9, 2, 1 }, { 1251, 12, 2, 1 }, { 1251, 15, 2, 1 },
             { 1251, 25, 2, 1 }, { 1251, 28, 2, 1 } });
+    history::refreshQuestionRecords(db);
     db.disconnect();
 }
 

@@ -13,6 +13,7 @@
 #include "core/data/Connection.h"
 #include "core/exam/ExamDraw.h"
 #include "core/exam/Topics.h"
+#include "core/history/TopicStatistics.h"
 #include "exam/ExamChooserScreen.h"
 #include "exam/ReviewScreen.h"
 #include "exam/SubjectExamScreen.h"
@@ -61,6 +62,7 @@ void writeHistory()
     for (int k = 1; k <= 6; ++k)
         exam(k, student, 1251, { { 3 * k, 1 }, { 3 * k - 2, 2 }, { 3 * k - 1, k == 1 ? 0 : 1 } });
     exam(7, 2, 1252, { { 1, 2 }, { 2, 2 }, { 4, 2 }, { 5, 2 }, { 7, 2 } });
+    history::refreshQuestionRecords(db);
     db.disconnect();
 }
 

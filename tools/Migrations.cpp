@@ -3,6 +3,7 @@
 #include "Catalog.h"
 #include "Schema.h"
 #include "core/data/Connection.h"
+#include "core/history/TopicStatistics.h"
 
 #include <QDateTime>
 
@@ -115,6 +116,18 @@ const QList<Step>& mainSteps()
                         db.execute(ix);
                         db.commit();
                     }
+            } },
+        // Left to the step of another change; it applies nothing here.
+        { 5, QStringLiteral("sin cambios"), [](Connection&) {} },
+        { 6, QStringLiteral("historial de respuestas por estudiante y pregunta"),
+            [](Connection& db) {
+                // Summed from the answer history so far; the grading keeps it from then on.
+                if (!catalog::hasRelation(db, QStringLiteral("ADM_REACTIVOS_ALUMNO"))) {
+                    db.execute(schema::questionRecordsTable().create);
+                    db.commit();
+                }
+                history::refreshQuestionRecords(db);
+                db.commit();
             } },
     };
     return steps;

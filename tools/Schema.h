@@ -27,6 +27,9 @@ Table versionTable();
 Table answersTable();
 // Its index for the statistics per question and topic.
 QString answersIndex();
+// ADM_REACTIVOS_ALUMNO: the answer history summed per student and question (how often it came up, was
+// answered and right, and the last time), kept with it by the grading; the topic statistics read it.
+Table questionRecordsTable();
 QList<Table> mainTables();
 QList<Table> careersTables();
 // Columns added to existing databases after their first release.

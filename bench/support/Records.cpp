@@ -165,6 +165,7 @@ StudyFolders makeStudyFolders(const QString& root)
             program::setFolder(folder);
             program::runStatements({ examRecords(exams / chartedGrades) });
             program::runStatements({ answerRecords() });
+            program::refreshQuestionRecords();
             releaseFolder(folder);
             if (!copyFolder(folder, spare, &out.error))
                 return out;

@@ -167,26 +167,37 @@ namespace {
         return middle;
     }
 
-    // Per question of the student's history: how often it came up, was answered and right, and the
-    // outcome of the last time (a question comes up once in an exam, so the highest exam id × 2 +
-    // outcome is the last one's).
-    QString perQuestion(int userId)
+    // Per question of the student's history: how often it came up, was answered and right, and
+    // whether it was right the last time.
+    ResultSet perQuestion(Connection& db, int userId)
     {
-        return QStringLiteral("SELECT R.RES_REA_ID, COUNT(*), COUNT(R.RES_OPCION), SUM(R.RES_CORRECTA), "
-                              "MAX(R.RES_EXA_ID * 2 + R.RES_CORRECTA) FROM %1 E "
-                              "JOIN ADM_RESPUESTAS R ON R.RES_EXA_ID = E.EXA_ID GROUP BY R.RES_REA_ID")
-            .arg(studentExamsTable(userId));
+        return db.query(QStringLiteral("SELECT RAL_REA_ID, RAL_VECES, RAL_CONTESTADAS, RAL_ACIERTOS, "
+                                       "RAL_ULTIMA_CORRECTA FROM ADM_REACTIVOS_ALUMNO WHERE RAL_USUA_ID = :u"),
+            { { "u", userId } });
     }
 
 }
 
+void refreshQuestionRecords(Connection& db)
+{
+    db.execute(QStringLiteral("DELETE FROM ADM_REACTIVOS_ALUMNO"));
+    // A question comes up once in an exam: the highest exam id × 2 + outcome is the last time's.
+    db.execute(QStringLiteral(
+        "INSERT INTO ADM_REACTIVOS_ALUMNO (RAL_USUA_ID, RAL_REA_ID, RAL_VECES, RAL_CONTESTADAS, RAL_ACIERTOS, "
+        "RAL_ULTIMO_EXA, RAL_ULTIMA_CORRECTA) "
+        "SELECT E.EXA_USUA_ID, R.RES_REA_ID, COUNT(*), COUNT(R.RES_OPCION), SUM(R.RES_CORRECTA), "
+        "MAX(R.RES_EXA_ID), MOD(MAX(R.RES_EXA_ID * 2 + R.RES_CORRECTA), 2) "
+        "FROM ADM_RESPUESTAS R JOIN ADM_EXAMENES E ON E.EXA_ID = R.RES_EXA_ID "
+        "WHERE E.EXA_USUA_ID IS NOT NULL GROUP BY E.EXA_USUA_ID, R.RES_REA_ID"));
+}
+
 QHash<int, bool> readRightLastTime(Connection& db, int userId)
 {
-    const ResultSet rs = db.query(perQuestion(userId));
+    const ResultSet rs = perQuestion(db, userId);
     QHash<int, bool> out;
     out.reserve(rs.count());
     for (const QList<QVariant>& row : rs.rows)
-        out.insert(row.value(0).toInt(), row.value(4).toLongLong() % 2 == 1);
+        out.insert(row.value(0).toInt(), row.value(4).toInt() == 1);
     return out;
 }
 
@@ -196,7 +207,7 @@ TopicStatistics readTopicStatistics(Connection& db, int userId)
     QHash<int, TopicTally> byTopic;
     QHash<int, int> seen;
     QHash<int, bool> rightLastTime;
-    const ResultSet questions = db.query(perQuestion(userId));
+    const ResultSet questions = perQuestion(db, userId);
     rightLastTime.reserve(questions.count());
     for (const QList<QVariant>& row : questions.rows) {
         const int question = row.value(0).toInt();
@@ -208,7 +219,7 @@ TopicStatistics readTopicStatistics(Connection& db, int userId)
         t.answered += row.value(2).toInt();
         t.right += row.value(3).toInt();
         ++seen[*where];
-        rightLastTime.insert(question, row.value(4).toLongLong() % 2 == 1);
+        rightLastTime.insert(question, row.value(4).toInt() == 1);
     }
 
     // The last exams of each subject: its subject exams and practices, and the general exams, which

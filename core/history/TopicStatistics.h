@@ -100,6 +100,9 @@ TopicStatistics readTopicStatistics(Connection& db, int userId);
 // last time (connected).
 QHash<int, bool> readRightLastTime(Connection& db, int userId);
 
+// ADM_REACTIVOS_ALUMNO summed anew from the whole answer history (connected; the caller commits).
+void refreshQuestionRecords(Connection& db);
+
 // The student's exams that may have answer history, as a derived table with one column EXA_ID: one
 // branch per subject code, each read through the history index. `userId` is an integer made here.
 QString studentExamsTable(int userId);
