@@ -375,7 +375,7 @@ std::vector<bench::Row> tableRows()
         row("grade_general", "grading a general exam (result shown)", 40),
         row("review_prep", "review preparation (review shown)", 15),
         row("chart", "grade chart with 1,000 grades", 50),
-        row("topics", "topic statistics screen with 1,000 graded exams of history", 100),
+        row("topics", "topic statistics screen, 1,000 graded exams", 100),
         row("practice_built", "practice exam built (draw, question 1)", 40),
         row("catalogue_page", "careers catalogue page", 10),
         row("start_login", "start to the login screen painted", 300),
