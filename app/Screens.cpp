@@ -3,8 +3,10 @@
 #include "StartupHost.h"
 #include "core/data/ConnectionSettings.h"
 #include "core/data/KeptAttachments.h"
+#include "app/Variables.h"
 #include "careers/CareerCatalogueScreen.h"
 #include "careers/CareerDetailScreen.h"
+#include "core/exam/ExamDraw.h"
 #include "exam/ExamChooserScreen.h"
 #include "exam/GeneralExamScreen.h"
 #include "exam/GeneralResultScreen.h"
@@ -17,6 +19,7 @@
 #include "guidance/NoticeBox.h"
 #include "history/GradeChartScreen.h"
 #include "history/GradeChooserScreen.h"
+#include "history/TopicStatsScreen.h"
 #include "shell/LoginScreen.h"
 #include "shell/MainMenuScreen.h"
 #include "shell/RegistrationScreen.h"
@@ -50,12 +53,23 @@ void createScreens()
     s.careerDetail = new CareerDetailScreen;
     s.instructions = new InstructionsScreen;
     s.confirmBox = new ConfirmBox;
+    // Screens added later come after the original ones.
+    s.topicStats = new TopicStatsScreen;
+}
+
+Screen* examHome()
+{
+    Screens& s = screens();
+    if (Variables::ExamType == exam::practiceExamType && s.topicStats)
+        return s.topicStats;
+    return s.examChooser;
 }
 
 void destroyScreens()
 {
     Screens& s = screens();
     // Reverse order of creation.
+    delete s.topicStats;
     delete s.confirmBox;
     delete s.instructions;
     delete s.careerDetail;

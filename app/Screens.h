@@ -18,6 +18,8 @@ class CareerCatalogueScreen;
 class CareerDetailScreen;
 class InstructionsScreen;
 class ConfirmBox;
+class TopicStatsScreen;
+class Screen;
 
 // Every screen of the program, created once at start-up in this order (the start-up host first) and
 // kept until the program ends. Each screen, and each of its controls, keeps its original name as its
@@ -43,6 +45,7 @@ class ConfirmBox;
 //   TfrmDetallesCarreras   CareerDetailScreen     careers/CareerDetailScreen
 //   TfrmInstruc            InstructionsScreen     guidance/InstructionsScreen
 //   TfrmAviso3             ConfirmBox             guidance/ConfirmBox
+//   TfrmTemas              TopicStatsScreen       history/TopicStatsScreen
 struct Screens {
     StartupHost* startupHost = nullptr;
     NoticeBox* noticeBox = nullptr;
@@ -62,9 +65,13 @@ struct Screens {
     CareerDetailScreen* careerDetail = nullptr;
     InstructionsScreen* instructions = nullptr;
     ConfirmBox* confirmBox = nullptr;
+    TopicStatsScreen* topicStats = nullptr;
 };
 
 Screens& screens();
 // Creates all screens in the fixed order; the names of their classes, in that order.
 void createScreens();
 void destroyScreens();
+// Where an exam, its result and its review go back to: the topic statistics after a practice on weak
+// topics, the exam chooser otherwise.
+Screen* examHome();

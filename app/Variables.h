@@ -25,6 +25,9 @@ inline QString SubjectTitle;
 inline QString ExamMinutes;
 
 inline int ExamId = 0;
+// EXA_TIPO of the subject exam on screen (or last on screen): 1 an exam, 3 a practice on weak topics;
+// 0 before any and for the general exam.
+inline int ExamType = 0;
 inline int QuestionCount = 0;
 inline int SheetMode = 0;
 inline int QuestionReady = 0;

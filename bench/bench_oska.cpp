@@ -72,7 +72,7 @@ void requireVisible(const char* screen)
 QWidget* chooser()
 {
     for (const char* above :
-        { "TForm5", "TForm6", "TForm7", "TForm8", "TForm9", "TfrmCalif", "TfrmMatCalif", "TfrmCarreras" })
+        { "TForm5", "TForm6", "TForm7", "TForm8", "TForm9", "TfrmCalif", "TfrmTemas", "TfrmMatCalif", "TfrmCarreras" })
         if (drive::visible(above))
             drive::closeScreen(drive::screen(above));
     QWidget* s = drive::screen("TForm4");
@@ -248,6 +248,33 @@ Benchmark gradeChart()
             } };
 }
 
+// The topic statistics of student 1 (1,000 graded exams of Pensamiento Matemático with their answer
+// history) opened from the grade history chooser, and a practice on its weakest topics built from it.
+Benchmark topicStatistics()
+{
+    return { { "topics", "practice_built" }, 12, [](RoundSamples& s, int) {
+                chooser();
+                QWidget* history = drive::screen("TfrmMatCalif");
+                drive::showScreen(history);
+                drive::settle();
+                QWidget* topics = drive::screen("TfrmTemas");
+                s["topics"].push_back(
+                    timedOnScreen(topics, [history] { drive::click(drive::control(history, "gbTemas")); }));
+                requireVisible("TfrmTemas");
+                drive::click(drive::control(topics, "gbTemasMAT"));
+                drive::settle();
+                QWidget* practice = drive::control(topics, "gbpractica");
+                if (!practice->isVisible() || !practice->isEnabled())
+                    fail(QStringLiteral("Pensamiento Matemático has no weak topic to practise"));
+                QWidget* exam = drive::screen("TForm5");
+                s["practice_built"].push_back(timedOnScreen(exam, [practice] { drive::click(practice); }));
+                requireVisible("TForm5");
+                drive::closeScreen(exam);
+                drive::closeScreen(topics);
+                drive::closeScreen(history);
+            } };
+}
+
 Benchmark cataloguePages()
 {
     return { { "catalogue_page" }, 12, [](RoundSamples& s, int) {
@@ -348,6 +375,8 @@ std::vector<bench::Row> tableRows()
         row("grade_general", "grading a general exam (result shown)", 40),
         row("review_prep", "review preparation (review shown)", 15),
         row("chart", "grade chart with 1,000 grades", 50),
+        row("topics", "topic statistics screen, 1,000 graded exams", 100),
+        row("practice_built", "practice exam built (draw, question 1)", 40),
         row("catalogue_page", "careers catalogue page", 10),
         row("start_login", "start to the login screen painted", 300),
         row("memory", "peak resident memory, general exam start to result", 100, Unit::Megabytes),
@@ -413,7 +442,7 @@ int main(int argc, char** argv)
         throw std::logic_error("no row " + key.toStdString());
     };
     const std::vector<Benchmark> benchmarks { dataLayer(), subjectExamShown(), generalExamShown(), questionViews(),
-        subjectGradingAndReview(), generalGrading(), gradeChart(), cataloguePages(), startToLogin(),
+        subjectGradingAndReview(), generalGrading(), gradeChart(), topicStatistics(), cataloguePages(), startToLogin(),
         generalExamMemory() };
 
     for (const Benchmark& b : benchmarks) {

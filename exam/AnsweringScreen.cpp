@@ -128,6 +128,7 @@ void AnsweringScreen::prepareShowing()
     board->question->show();
     board->markLetter(QChar());
     Variables::ExamGraded = 0;
+    Variables::ExamType = 0;
     currentPosition = 1;
     progressLabel->clear();
 
@@ -270,7 +271,7 @@ void AnsweringScreen::backToChooser()
     clockTimer->stop();
     db->disconnect();
     closeScreen();
-    screens().examChooser->showScreen();
+    examHome()->showScreen();
 }
 
 void AnsweringScreen::abandonShowing(const QString& notice)

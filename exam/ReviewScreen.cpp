@@ -91,13 +91,14 @@ ReviewScreen::ReviewScreen()
     connectGuarded(solutionButton, &GraphicButton::clicked, this, &ReviewScreen::showSolution);
     connectGuarded(menuButton, &GraphicButton::clicked, this, [this] {
         closeScreen();
-        screens().examChooser->showScreen();
+        examHome()->showScreen();
     });
 }
 
 void ReviewScreen::onShow()
 {
-    titleLabel->setText(QStringLiteral("EXAMEN POR MATERIA"));
+    titleLabel->setText(Variables::ExamType == exam::practiceExamType ? QStringLiteral("PRÁCTICA DE TEMAS")
+                                                                      : QStringLiteral("EXAMEN POR MATERIA"));
     subjectLabel->setText(Variables::SubjectTitle);
     Variables::SheetMode = 1;
     reviewLength = Variables::ReviewCount;
@@ -238,5 +239,5 @@ void ReviewScreen::onClose()
     solutionShown.clear();
     entries.clear();
     hideSolution();
-    screens().examChooser->showScreen();
+    examHome()->showScreen();
 }

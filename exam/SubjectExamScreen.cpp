@@ -5,8 +5,10 @@
 #include "app/Variables.h"
 #include "core/exam/ExamDraw.h"
 #include "core/exam/ExamRandom.h"
+#include "core/exam/PracticeDraw.h"
 
 #include <QLabel>
+#include <utility>
 
 namespace {
 const ExamBoard::Layout subjectLayout { QStringLiteral("mipregunta2"), 81, 81, 25, 5, 56, QRect(450, 112, 326, 392),
@@ -25,18 +27,36 @@ int SubjectExamScreen::limitSeconds() const { return Variables::ExamMinutes.toIn
 void SubjectExamScreen::onShow()
 {
     prepareShowing();
+    const QStringList topics = std::exchange(practiceTopics, {});
+    const QHash<int, bool> records = std::exchange(practiceRecords, {});
+    practice = !topics.isEmpty();
+    Variables::ExamType = practice ? exam::practiceExamType : exam::subjectExamType;
+    if (practice)
+        titleLabel->setText(QStringLiteral("PRÁCTICA DE TEMAS"));
     subjectLabel->setText(Variables::SubjectTitle);
-    buildExam([this] {
-        const exam::Draw draw = exam::drawSubjectExam(
-            *db, Variables::SubjectCode, Variables::UserId, Variables::AreaCode, ExamRandom::shared());
+    buildExam([this, topics, records] {
+        if (!practice) {
+            const exam::Draw draw = exam::drawSubjectExam(
+                *db, Variables::SubjectCode, Variables::UserId, Variables::AreaCode, ExamRandom::shared());
+            Variables::ExamId = draw.examId;
+            startAnswering(exam::subjectExamQuestions);
+            return;
+        }
+        const exam::PracticeDraw draw = exam::drawPracticeExam(
+            *db, Variables::SubjectCode, Variables::UserId, Variables::AreaCode, topics, records, ExamRandom::shared());
         Variables::ExamId = draw.examId;
-        startAnswering(exam::subjectExamQuestions);
+        if (draw.rows == 0) {
+            abandonShowing(QStringLiteral("No hay preguntas de esta materia para practicar."));
+            return;
+        }
+        startAnswering(draw.rows);
     });
 }
 
 exam::GradingRules SubjectExamScreen::gradingRules() const
 {
-    return exam::subjectExamRules(Variables::SubjectCode, positionCount());
+    return practice ? exam::practiceRules(Variables::SubjectCode, positionCount())
+                    : exam::subjectExamRules(Variables::SubjectCode, positionCount());
 }
 
 Screen* SubjectExamScreen::resultScreen() const { return screens().subjectResult; }

@@ -2,6 +2,8 @@
 
 #include "AnsweringScreen.h"
 
+#include <QHash>
+
 // Subject exam: 25 questions of one subject against a countdown. Showing the screen draws a new
 // exam; the answers live in memory until grading writes them.
 class SubjectExamScreen : public AnsweringScreen {
@@ -9,10 +11,21 @@ class SubjectExamScreen : public AnsweringScreen {
 public:
     SubjectExamScreen();
 
+    // Set before showing the screen for a practice on these weak topics of Variables::SubjectCode
+    // instead of an exam; the show takes them.
+    QStringList practiceTopics;
+    // With them, the student's record of every question that came up (right the last time or not).
+    QHash<int, bool> practiceRecords;
+    // The exam on screen is a practice on weak topics.
+    bool practising() const { return practice; }
+
 protected:
     void onShow() override;
     int positionCount() const override;
     int limitSeconds() const override;
     exam::GradingRules gradingRules() const override;
     Screen* resultScreen() const override;
+
+private:
+    bool practice = false;
 };

@@ -5,6 +5,7 @@
 #include "SubjectExamScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
+#include "core/exam/ExamDraw.h"
 #include "core/exam/Review.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
@@ -53,6 +54,10 @@ SubjectResultScreen::SubjectResultScreen()
     backButton->setGeometry(410, 440, 160, 44);
     paceNote = makeLabel(QStringLiteral("lblRitmo"), {}, QRect(40, 500, 720, 28), 14);
     paceNote->setAlignment(Qt::AlignCenter);
+    practiceNote = makeLabel(QStringLiteral("lblPractica"),
+        QStringLiteral("Práctica de temas débiles: esta calificación no entra en tu historial."),
+        QRect(40, 112, 720, 28), 15, true, look::maroon);
+    practiceNote->setAlignment(Qt::AlignCenter);
     connectGuarded(backButton, &GraphicButton::clicked, this, &SubjectResultScreen::back);
     connectGuarded(reviewButton, &GraphicButton::clicked, this, &SubjectResultScreen::review);
 }
@@ -72,6 +77,7 @@ void SubjectResultScreen::fill()
     unansweredCount->setText(Variables::ResultUnanswered);
     gradeValue->setText(Variables::ResultGrade);
     paceNote->setText(Variables::ResultPace);
+    practiceNote->setVisible(Variables::ExamType == exam::practiceExamType);
     if (!correctCount->text().isEmpty())
         reviewButton->show();
     // A perfect exam leaves nothing to review: its review button only goes back.
@@ -83,7 +89,7 @@ void SubjectResultScreen::back()
     db->disconnect();
     closeScreen();
     screens().subjectExam->closeScreen();
-    screens().examChooser->showScreen();
+    examHome()->showScreen();
 }
 
 void SubjectResultScreen::review()

@@ -24,6 +24,7 @@ public:
     GraphicButton* reviewButton; // gb2
     QLabel* reviewHint; // Label9: what the review button does
     QLabel* paceNote; // lblRitmo: the questions that took more than twice the pace
+    QLabel* practiceNote; // lblPractica: a practice's grade stays out of the grade history
 
     void back();
     void review();

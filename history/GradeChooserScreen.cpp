@@ -1,6 +1,7 @@
 #include "GradeChooserScreen.h"
 
 #include "GradeChartScreen.h"
+#include "TopicStatsScreen.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "careers/CareerCatalogueScreen.h"
@@ -40,6 +41,12 @@ GradeChooserScreen::GradeChooserScreen()
         *buttons[i] = b;
     }
 
+    // Below the histories, the student's topics.
+    topicsButton = new GraphicButton(QStringLiteral("gbTemas"), QStringLiteral("Mis temas: aciertos y práctica"), this);
+    topicsButton->setGeometry(250, 194 + static_cast<int>(table.size()) * 64 + 8, 300, 46);
+    topicsButton->setCaptionPixelSize(15);
+    connectGuarded(topicsButton, &GraphicButton::clicked, this, [] { screens().topicStats->showScreen(); });
+
     connectGuarded(bar->instructionsButton, &GraphicButton::clicked, this, [this] {
         screens().instructions->showScreen();
         closeScreen();
@@ -62,9 +69,9 @@ void GradeChooserScreen::onShow()
 {
     // The screen has one state: the heading, the five choices and the section bar.
     heading->show();
-    for (GraphicButton* b :
-        { analyticalButton, mathematicsButton, readingButton, languageButton, generalButton, bar->instructionsButton,
-            bar->careersButton, bar->examsButton, bar->gradesButton, bar->creditsButton, bar->exitButton })
+    for (GraphicButton* b : { analyticalButton, mathematicsButton, readingButton, languageButton, generalButton,
+             topicsButton, bar->instructionsButton, bar->careersButton, bar->examsButton, bar->gradesButton,
+             bar->creditsButton, bar->exitButton })
         b->show();
 }
 

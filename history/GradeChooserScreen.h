@@ -28,6 +28,7 @@ public:
     GraphicButton* readingButton; // gbRV2
     GraphicButton* languageButton; // gbESP2
     GraphicButton* generalButton; // gbEGS2
+    GraphicButton* topicsButton; // gbTemas: the topic statistics
     SectionBar* bar;
 
     // Opens the history of one row of the choice table (what its button does).

@@ -261,6 +261,9 @@ private slots:
         QVERIFY2(
             log.join('\n').contains(QStringLiteral("versión 3: historial de respuestas")), qPrintable(log.join('\n')));
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 5: imágenes del banco")), qPrintable(log.join('\n')));
+        QVERIFY2(
+            log.join('\n').contains(QStringLiteral("versión 6: historial de respuestas por estudiante y pregunta")),
+            qPrintable(log.join('\n')));
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);
@@ -279,6 +282,7 @@ private slots:
             Connection db(Connection::mainDatabase);
             db.connect();
             QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_RESPUESTAS").integer(0, "N"), 0);
+            QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_REACTIVOS_ALUMNO").integer(0, "N"), 0);
             QVERIFY(!db.query("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_RESPUESTAS_REACTIVO'")
                          .isEmpty());
             db.disconnect();
@@ -340,6 +344,61 @@ private slots:
         QVERIFY2(!log.join('\n').contains(QStringLiteral("versión ")), qPrintable(log.join('\n')));
         QCOMPARE(studentRows(), before);
         QCOMPARE(versionOf(Connection::mainDatabase), schema_version::main);
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        DatabaseBuilder::release(folder + Connection::careersDatabase);
+    }
+
+    // A database with an answer history and without the sums per student and question (as step 6
+    // finds one) gets them summed from the history: how often, answered, right, and the last time.
+    void answerHistoryIsSummedPerStudentAndQuestion()
+    {
+        QVERIFY(QFile::exists(folder + Connection::mainDatabase)); // the folder the test above brought forward
+        Variables::AppFolder = folder;
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            const int first = bank.questions.front().id;
+            const int second = bank.questions.at(1).id;
+            // Student 1's exams 1 and 2 (graded by the first release's records); one answer by exam 3
+            // of another student.
+            db.execute("UPDATE ADM_EXAMENES SET EXA_USUA_ID = 2 WHERE EXA_ID = 3");
+            const auto answer = [&db](int exam, int position, int question, QVariant option, int right) {
+                db.append("ADM_RESPUESTAS",
+                    { { "RES_EXA_ID", exam }, { "RES_POSICION", position }, { "RES_REA_ID", question },
+                        { "RES_OPCION", option }, { "RES_CORRECTA", right }, { "RES_SEGUNDOS", 12.5 } });
+            };
+            answer(1, 1, first, first * 10 + 1, 1);
+            answer(1, 2, second, QVariant(QMetaType(QMetaType::Int)), 0);
+            answer(2, 1, first, first * 10 + 2, 0);
+            answer(3, 1, first, first * 10 + 1, 1);
+            db.execute("DROP TABLE ADM_REACTIVOS_ALUMNO");
+            db.execute("DELETE FROM ADM_VERSIONES WHERE VER_NUMERO = 6");
+            db.disconnect();
+        }
+        QCOMPARE(versionOf(Connection::mainDatabase), 5);
+        QStringList log;
+        DatabaseBuilder(folder, [&log](const QString& line) { log << line; }).build(bank);
+        QVERIFY2(
+            log.join('\n').contains(QStringLiteral("versión 6: historial de respuestas por estudiante y pregunta")),
+            qPrintable(log.join('\n')));
+        QCOMPARE(versionOf(Connection::mainDatabase), schema_version::main);
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        const ResultSet sums = db.query("SELECT RAL_USUA_ID, RAL_REA_ID, RAL_VECES, RAL_CONTESTADAS, RAL_ACIERTOS, "
+                                        "RAL_ULTIMO_EXA, RAL_ULTIMA_CORRECTA FROM ADM_REACTIVOS_ALUMNO "
+                                        "ORDER BY RAL_USUA_ID, RAL_REA_ID");
+        db.disconnect();
+        QStringList rows;
+        for (const QList<QVariant>& row : sums.rows) {
+            QStringList values;
+            for (const QVariant& v : row)
+                values << v.toString();
+            rows << values.join(' ');
+        }
+        const QString first = QString::number(bank.questions.front().id);
+        const QString second = QString::number(bank.questions.at(1).id);
+        QCOMPARE(rows,
+            (QStringList { "1 " + first + " 2 2 1 2 0", "1 " + second + " 1 0 0 1 0", "2 " + first + " 1 1 1 3 1" }));
         DatabaseBuilder::release(folder + Connection::mainDatabase);
         DatabaseBuilder::release(folder + Connection::careersDatabase);
     }

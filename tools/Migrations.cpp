@@ -3,6 +3,7 @@
 #include "Catalog.h"
 #include "Schema.h"
 #include "core/data/Connection.h"
+#include "core/history/TopicStatistics.h"
 
 #include <QDateTime>
 
@@ -123,6 +124,16 @@ const QList<Step>& mainSteps()
                     db.execute(schema::picturesTable().create);
                     db.commit();
                 }
+            } },
+        { 6, QStringLiteral("historial de respuestas por estudiante y pregunta"),
+            [](Connection& db) {
+                // Summed from the answer history so far; the grading keeps it from then on.
+                if (!catalog::hasRelation(db, QStringLiteral("ADM_REACTIVOS_ALUMNO"))) {
+                    db.execute(schema::questionRecordsTable().create);
+                    db.commit();
+                }
+                history::refreshQuestionRecords(db);
+                db.commit();
             } },
     };
     return steps;

@@ -40,6 +40,17 @@ Table answersTable()
         "RES_SEGUNDOS NUMERIC(9,3) NOT NULL, PRIMARY KEY (RES_EXA_ID, RES_POSICION))" };
 }
 
+Table questionRecordsTable()
+{
+    // RAL_ULTIMO_EXA is the newest exam the question came up in, RAL_ULTIMA_CORRECTA whether it was
+    // right there.
+    return { "ADM_REACTIVOS_ALUMNO",
+        "CREATE TABLE ADM_REACTIVOS_ALUMNO (RAL_USUA_ID INTEGER NOT NULL, RAL_REA_ID INTEGER NOT NULL, "
+        "RAL_VECES INTEGER NOT NULL, RAL_CONTESTADAS INTEGER NOT NULL, RAL_ACIERTOS INTEGER NOT NULL, "
+        "RAL_ULTIMO_EXA INTEGER NOT NULL, RAL_ULTIMA_CORRECTA SMALLINT NOT NULL, "
+        "PRIMARY KEY (RAL_USUA_ID, RAL_REA_ID))" };
+}
+
 QString answersIndex() { return QStringLiteral("CREATE INDEX IX_RESPUESTAS_REACTIVO ON ADM_RESPUESTAS (RES_REA_ID)"); }
 
 Table picturesTable()
@@ -89,6 +100,7 @@ QList<Table> mainTables()
             "CALCAR_GLOBAL NUMERIC(6,2))" },
         answersTable(),
         picturesTable(),
+        questionRecordsTable(),
     };
 }
 

@@ -10,15 +10,20 @@
 #include "core/data/Connection.h"
 #include "core/data/Engine.h"
 #include "core/exam/ExamDraw.h"
+#include "core/exam/ExamGrading.h"
 #include "core/exam/ExamRandom.h"
 #include "core/exam/Grading.h"
 #include "core/exam/QuestionLoader.h"
 #include "core/exam/Review.h"
+#include "core/exam/Topics.h"
 #include "core/settings/Settings.h"
 #include "exam/ExamChooserScreen.h"
 #include "exam/GeneralExamScreen.h"
 #include "exam/ReviewScreen.h"
 #include "exam/SubjectExamScreen.h"
+#include "exam/SubjectResultScreen.h"
+#include "history/GradeChooserScreen.h"
+#include "history/TopicStatsScreen.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Look.h"
 #include "widgets/Screen.h"
@@ -26,8 +31,10 @@
 #include <QFrame>
 #include <QTextEdit>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -195,6 +202,100 @@ void saveReviewSamples(int code, const char* title, const QDir& out)
     db.disconnect();
 }
 
+// A student with a history: `exams` graded subject exams of `code` in a copy of the main database,
+// each topic answered right more or less often by its place in the subject's list, with times around
+// the pace.
+void gradeSampleExams(int code, int exams, ExamRandom& random)
+{
+    Connection db(Connection::mainDatabase);
+    const QStringList& topics = exam::subjectTopics(code);
+    for (int e = 0; e < exams; ++e) {
+        const exam::Draw draw = exam::drawSubjectExam(db, code, Variables::UserId, Variables::AreaCode, random);
+        QStringList answers(draw.rows + 1, QStringLiteral("0"));
+        std::vector<std::int64_t> shownMs(static_cast<std::size_t>(draw.rows) + 1, 0);
+        for (int p = 1; p <= draw.rows; ++p) {
+            const exam::ShownQuestion q = exam::loadQuestion(db, exam::examRows, draw.examId, p, random);
+            db.connect();
+            const QString topic = db.query(QStringLiteral("SELECT REA_TEMA FROM ADM_REACTIVOS R JOIN "
+                                                          "ADM_EXAMENESDETALLE D ON D.DEX_REACTIVO = R.REA_ID "
+                                                          "WHERE D.DEX_EXAMEN = %1 AND D.DEX_ID = %2")
+                                               .arg(draw.examId)
+                                               .arg(p))
+                                      .text(0, QStringLiteral("REA_TEMA"));
+            db.disconnect();
+            const int place = static_cast<int>(topics.indexOf(topic));
+            // Later exams go a little better in the first topics.
+            const int chance
+                = 92 - 13 * ((place + 2) % std::max(1, static_cast<int>(topics.size()))) + (e > exams / 2 ? 8 : 0);
+            const int roll = random.range(0, 100);
+            if (roll < chance)
+                answers[p] = QString(q.correctLetter());
+            else if (roll < 96)
+                answers[p] = q.correctLetter() == 'A' ? QStringLiteral("B") : QStringLiteral("A");
+            shownMs[static_cast<std::size_t>(p)] = 20000 + random.range(0, 40000) + place * 9000;
+        }
+        db.connect();
+        exam::gradeExam(db, draw.examId, answers, exam::subjectExamRules(code, draw.rows), shownMs);
+        exam::emptyWorkTables(db, draw.examId);
+        db.commit();
+        db.disconnect();
+    }
+}
+
+// The topic statistics of a student with a history, its practice and the practice's result, in a copy
+// of the program folder's main database.
+void saveTopicSamples(const QDir& out)
+{
+    QTemporaryDir copy;
+    const QString folder = Variables::AppFolder;
+    if (!copy.isValid()
+        || !QFile::copy(
+            folder + QLatin1String(Connection::mainDatabase), copy.filePath(QLatin1String(Connection::mainDatabase))))
+        throw std::runtime_error("no copy of the main database");
+    Variables::AppFolder = copy.path() + QLatin1Char('/');
+    auto restore = qScopeGuard([folder] { Variables::AppFolder = folder; });
+    ExamRandom random;
+    random.seed(2016);
+    gradeSampleExams(1251, 12, random);
+    gradeSampleExams(1254, 3, random);
+    screens().gradeChooser->showScreen();
+    TopicStatsScreen* topics = screens().topicStats;
+    topics->showScreen();
+    topics->chooseSubject(1251);
+    QCoreApplication::processEvents();
+    topics->grab().save(out.filePath(QStringLiteral("TfrmTemas-history.png")));
+    topics->chooseSubject(1254);
+    QCoreApplication::processEvents();
+    topics->grab().save(out.filePath(QStringLiteral("TfrmTemas-few.png")));
+    topics->chooseSubject(1253);
+    QCoreApplication::processEvents();
+    topics->grab().save(out.filePath(QStringLiteral("TfrmTemas-none.png")));
+    topics->chooseSubject(1251);
+    topics->startPractice();
+    SubjectExamScreen* exam = screens().subjectExam;
+    // Fourteen positions answered, two of every three right.
+    Connection db(Connection::mainDatabase);
+    for (int p = 1; p <= 14; ++p) {
+        exam->currentPosition = p;
+        exam->loadQuestion(p);
+        const QChar right = exam::loadQuestion(db, exam::examRows, Variables::ExamId, p, random).correctLetter();
+        exam->chooseOption(p % 3 != 0 ? right : (right == 'A' ? QChar('B') : QChar('A')));
+    }
+    QCoreApplication::processEvents();
+    exam->grab().save(out.filePath(QStringLiteral("TForm5-practice.png")));
+    exam->grade();
+    QCoreApplication::processEvents();
+    screens().subjectResult->grab().save(out.filePath(QStringLiteral("TForm6-practice.png")));
+    screens().subjectResult->closeScreen();
+    exam->closeScreen();
+    QCoreApplication::processEvents();
+    topics->grab().save(out.filePath(QStringLiteral("TfrmTemas-after-practice.png")));
+    topics->closeScreen();
+    screens().gradeChooser->hide();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->hide();
+}
+
 }
 
 int main(int argc, char** argv)
@@ -257,6 +358,11 @@ int main(int argc, char** argv)
         } catch (const std::exception& e) {
             err << screen->objectName() << ": " << e.what() << '\n';
         }
+    }
+    try {
+        saveTopicSamples(out);
+    } catch (const std::exception& e) {
+        err << "TfrmTemas: " << e.what() << '\n';
     }
     for (const auto& [code, title] : { std::pair<int, const char*> { 1251, "Pensamiento Matemático" },
              std::pair<int, const char*> { 1252, "Pensamiento Analítico" },

@@ -5,6 +5,7 @@
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
 #include "core/exam/ExamDraw.h"
+#include "core/history/TopicStatistics.h"
 #include "core/settings/Settings.h"
 #include "support/Fixture.h"
 #include "tools/DatabaseBuilder.h"
@@ -51,6 +52,14 @@ void runStatements(const QStringList& statements)
     db.connect();
     for (const QString& s : statements)
         db.execute(s);
+    db.disconnect();
+}
+
+void refreshQuestionRecords()
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    history::refreshQuestionRecords(db);
     db.disconnect();
 }
 

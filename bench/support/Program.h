@@ -21,6 +21,8 @@ void releaseDatabase(const QString& path);
 
 // Statements of the benchmark's own, run in one transaction on the main database.
 void runStatements(const QStringList& statements);
+// The sums per student and question, made anew from the answer history.
+void refreshQuestionRecords();
 // A student whose login key is `key`.
 void addStudent(int id, const QString& key, const QString& name, const QString& area);
 // The stored form of a login key, as the login screen looks it up.

@@ -82,6 +82,56 @@ namespace {
             .arg(chartedSubject);
     }
 
+    // The bank's questions of each subject numbered 1..n, for the answer history below to pick from.
+    QStringList bankTable()
+    {
+        return { QStringLiteral("CREATE TABLE BENCH_BANCO (MATERIA INTEGER NOT NULL, K INTEGER NOT NULL, "
+                                "REA INTEGER NOT NULL, PRIMARY KEY (MATERIA, K))") };
+    }
+    QString bankNumbers()
+    {
+        return QStringLiteral("EXECUTE BLOCK AS DECLARE M INTEGER; DECLARE R INTEGER; DECLARE LAST INTEGER = 0; "
+                              "DECLARE K INTEGER = 0; BEGIN "
+                              "FOR SELECT REA_MATERIA, REA_ID FROM ADM_REACTIVOS ORDER BY REA_MATERIA, REA_ID "
+                              "INTO :M, :R DO BEGIN "
+                              "  IF (M <> LAST) THEN K = 0; "
+                              "  K = K + 1; LAST = M; "
+                              "  INSERT INTO BENCH_BANCO (MATERIA, K, REA) VALUES (:M, :K, :R); "
+                              "END END");
+    }
+
+    // The answer history of every graded exam, as the grading writes it: one row per question (25 for
+    // a subject exam, 100 for the general exam in its four blocks), about six in ten right, one in
+    // eleven left blank, times around the pace.
+    QString answerRecords()
+    {
+        return QStringLiteral(
+            "EXECUTE BLOCK AS "
+            "DECLARE E INTEGER; DECLARE M INTEGER; DECLARE S INTEGER; DECLARE N INTEGER; DECLARE P INTEGER; "
+            "DECLARE C INTEGER; DECLARE Q INTEGER; DECLARE OK SMALLINT; "
+            "DECLARE C1 INTEGER; DECLARE C2 INTEGER; DECLARE C3 INTEGER; DECLARE C4 INTEGER; "
+            "BEGIN "
+            "SELECT COUNT(*) FROM BENCH_BANCO WHERE MATERIA = 1251 INTO :C1; "
+            "SELECT COUNT(*) FROM BENCH_BANCO WHERE MATERIA = 1252 INTO :C2; "
+            "SELECT COUNT(*) FROM BENCH_BANCO WHERE MATERIA = 1253 INTO :C3; "
+            "SELECT COUNT(*) FROM BENCH_BANCO WHERE MATERIA = 1254 INTO :C4; "
+            "FOR SELECT EXA_ID, EXA_MATERIA FROM ADM_EXAMENES WHERE EXA_FECHAALTA IS NOT NULL INTO :E, :M DO BEGIN "
+            "  N = IIF(M = 9998, 100, 25); P = 0; "
+            "  WHILE (P < N) DO BEGIN "
+            "    P = P + 1; "
+            "    S = IIF(M = 9998, DECODE((P - 1) / 25, 0, 1251, 1, 1252, 2, 1253, 1254), M); "
+            "    C = DECODE(S, 1251, C1, 1252, C2, 1253, C3, C4); "
+            "    SELECT REA FROM BENCH_BANCO WHERE MATERIA = :S AND K = MOD(:E * 37 + :P * 7, :C) + 1 INTO :Q; "
+            "    OK = IIF(MOD(:E * 7 + :P * 3 + :Q, 10) < 6, 1, 0); "
+            "    IF (MOD(:E + :P, 11) = 0) THEN OK = 0; "
+            "    INSERT INTO ADM_RESPUESTAS (RES_EXA_ID, RES_POSICION, RES_REA_ID, RES_OPCION, RES_CORRECTA, "
+            "      RES_SEGUNDOS) VALUES (:E, :P, :Q, IIF(MOD(:E + :P, 11) = 0, NULL, :Q * 10 + 1), :OK, "
+            "      20 + MOD(:E * 13 + :P * 29, 70) + MOD(:P, 7) / 8.0); "
+            "  END "
+            "END "
+            "END");
+    }
+
 }
 
 void releaseFolder(const QString& folder)
@@ -103,6 +153,8 @@ StudyFolders makeStudyFolders(const QString& root)
         program::setFolder(base.path());
         program::addStudent(1, QLatin1String(studentKey), QStringLiteral("ANA"), QStringLiteral("1"));
         program::runStatements({ otherStudents() });
+        program::runStatements(bankTable());
+        program::runStatements({ bankNumbers() });
         releaseFolder(base.path());
         for (int l = 0; l < levelCount; ++l) {
             const int exams = levels[static_cast<std::size_t>(l)];
@@ -112,6 +164,8 @@ StudyFolders makeStudyFolders(const QString& root)
                 return out;
             program::setFolder(folder);
             program::runStatements({ examRecords(exams / chartedGrades) });
+            program::runStatements({ answerRecords() });
+            program::refreshQuestionRecords();
             releaseFolder(folder);
             if (!copyFolder(folder, spare, &out.error))
                 return out;

@@ -9,7 +9,8 @@
 // The program folders the benchmarks run against, made once per run: the shipped bank and careers,
 // 1,000 students, and at each size of bench::levels that many earlier exams of students 2 to 1,000,
 // among which student 1 has 1,000 graded exams of Pensamiento Matemático (the grade chart's 1,000
-// grades). Every folder has the same settings, so one process can work in any of them.
+// grades). Every graded exam has its answer history (the topic statistics' 1,000 exams of student 1).
+// Every folder has the same settings, so one process can work in any of them.
 namespace bench {
 
 struct StudyFolders {

@@ -129,12 +129,36 @@ int storeDrawnQuestions(Connection& db, int subjectCode, int limit, int examId, 
         return stored.integer(0, QStringLiteral("N"));
     }
     const ResultSet drawn = db.query(draw);
-    int position = lastPosition;
-    std::vector<Values> rows;
-    rows.reserve(static_cast<std::size_t>(drawn.count()));
+    std::vector<DrawnQuestion> questions;
+    questions.reserve(static_cast<std::size_t>(drawn.count()));
     for (int i = 0; i < drawn.count(); ++i)
-        rows.push_back({ { "id", ++position }, { "reactivo", drawn.text(i, "CADENA").toInt() }, { "examen", examId },
-            { "orden", drawn.integer(i, "ORDEN") } });
+        questions.push_back({ drawn.text(i, "CADENA").toInt(), drawn.integer(i, "ORDEN") });
+    return storeQuestions(db, questions, examId, lastPosition);
+}
+
+int storeQuestions(Connection& db, const std::vector<DrawnQuestion>& questions, int examId, int lastPosition)
+{
+    int position = lastPosition;
+    if (connectionSettings.shared()) {
+        // On a server the rows go in one round trip; every value is an integer made here.
+        QStringList block;
+        for (const DrawnQuestion& q : questions)
+            block << QStringLiteral(
+                "INSERT INTO ADM_EXAMENESDETALLE (DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,"
+                "DEX_RCU,DEX_DIF) Values (%1,%2,%3,%4,0,0,1);")
+                         .arg(++position)
+                         .arg(q.questionId)
+                         .arg(examId)
+                         .arg(q.order);
+        if (!block.isEmpty())
+            db.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + block.join(' ') + QStringLiteral(" END"));
+        return position;
+    }
+    std::vector<Values> rows;
+    rows.reserve(questions.size());
+    for (const DrawnQuestion& q : questions)
+        rows.push_back(
+            { { "id", ++position }, { "reactivo", q.questionId }, { "examen", examId }, { "orden", q.order } });
     db.executeEach(
         QStringLiteral(
             "INSERT INTO ADM_EXAMENESDETALLE (DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,DEX_RCU,DEX_DIF) "

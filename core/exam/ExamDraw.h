@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 class Connection;
 class ExamRandom;
@@ -11,6 +12,11 @@ class ExamRandom;
 namespace exam {
 
 inline constexpr int subjectExamQuestions = 25;
+// EXA_TIPO of an exam: a subject exam, the general exam, a practice on weak topics (never in the
+// grade history).
+inline constexpr int subjectExamType = 1;
+inline constexpr int generalExamType = 2;
+inline constexpr int practiceExamType = 3;
 
 // Deletes the rows of exam `examId` from ADM_EXAMENESDETALLE, ADM_CADENA and ADM_CADENA2; on the
 // program's own database every row of them (connected).
@@ -40,5 +46,14 @@ Draw drawSubjectExam(Connection& db, int subjectCode, int userId, const QString&
 void warmUp(Connection& db, int count);
 // Appends the draw of one subject as work rows after `lastPosition`; returns the new last position.
 int storeDrawnQuestions(Connection& db, int subjectCode, int limit, int examId, int lastPosition);
+
+// A question to store as a work row: its id and its place in its subject's id order (DEX_ORDEN).
+struct DrawnQuestion {
+    int questionId = 0;
+    int order = 0;
+};
+// Appends `questions` as work rows of exam `examId` after `lastPosition`, in their order; returns the
+// new last position (connected).
+int storeQuestions(Connection& db, const std::vector<DrawnQuestion>& questions, int examId, int lastPosition);
 
 }

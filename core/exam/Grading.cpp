@@ -189,6 +189,23 @@ void recordAnswers(
         QStringLiteral("INSERT INTO ADM_RESPUESTAS (RES_EXA_ID, RES_POSICION, RES_REA_ID, RES_OPCION, RES_CORRECTA, "
                        "RES_SEGUNDOS) VALUES (:exa, :pos, :rea, :opc, :ok, CAST(:ms AS NUMERIC(12,3)) / 1000)"),
         written);
+    // The sums per student and question follow in the same transaction, in one statement; the exam
+    // id is an integer made here.
+    db.execute(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE U INTEGER; DECLARE Q INTEGER; DECLARE A SMALLINT; DECLARE C SMALLINT; BEGIN "
+        "SELECT EXA_USUA_ID FROM ADM_EXAMENES WHERE EXA_ID = %1 INTO :U; "
+        "FOR SELECT RES_REA_ID, IIF(RES_OPCION IS NULL, 0, 1), RES_CORRECTA FROM ADM_RESPUESTAS "
+        "WHERE RES_EXA_ID = %1 INTO :Q, :A, :C DO BEGIN "
+        "  UPDATE ADM_REACTIVOS_ALUMNO SET RAL_VECES = RAL_VECES + 1, RAL_CONTESTADAS = RAL_CONTESTADAS + :A, "
+        "    RAL_ACIERTOS = RAL_ACIERTOS + :C, "
+        "    RAL_ULTIMA_CORRECTA = IIF(%1 >= RAL_ULTIMO_EXA, :C, RAL_ULTIMA_CORRECTA), "
+        "    RAL_ULTIMO_EXA = MAXVALUE(RAL_ULTIMO_EXA, %1) "
+        "  WHERE RAL_USUA_ID = :U AND RAL_REA_ID = :Q; "
+        "  IF (ROW_COUNT = 0) THEN "
+        "    INSERT INTO ADM_REACTIVOS_ALUMNO (RAL_USUA_ID, RAL_REA_ID, RAL_VECES, RAL_CONTESTADAS, RAL_ACIERTOS, "
+        "      RAL_ULTIMO_EXA, RAL_ULTIMA_CORRECTA) VALUES (:U, :Q, 1, :A, :C, %1, :C); "
+        "END END")
+                   .arg(examId));
 }
 
 }

@@ -1,6 +1,7 @@
 #include "GradeHistory.h"
 
 #include "core/data/Connection.h"
+#include "core/exam/ExamDraw.h"
 
 #include <QHash>
 
@@ -76,10 +77,13 @@ std::vector<GradedExam> gradedExams(Connection& db, int subject, int userId, con
     if (!isGradeColumn(gradeColumn))
         return exams;
     const QString first = limit > 0 ? QStringLiteral("FIRST %1 ").arg(limit) : QString();
-    const ResultSet rs = db.query(QStringLiteral("Select %1EXA_FECHAALTA, %2 from ADM_EXAMENES WHERE EXA_MATERIA = "
-                                                 ":materia AND EXA_USUA_ID = :usuario AND %2 > 0 ORDER BY EXA_ID")
-                                      .arg(first, gradeColumn),
-        { { QStringLiteral("materia"), subject }, { QStringLiteral("usuario"), userId } });
+    const ResultSet rs
+        = db.query(QStringLiteral("Select %1EXA_FECHAALTA, %2 from ADM_EXAMENES WHERE EXA_MATERIA = "
+                                  ":materia AND EXA_USUA_ID = :usuario AND %2 > 0 AND EXA_TIPO IS DISTINCT FROM %3 "
+                                  "ORDER BY EXA_ID")
+                       .arg(first, gradeColumn)
+                       .arg(exam::practiceExamType),
+            { { QStringLiteral("materia"), subject }, { QStringLiteral("usuario"), userId } });
     exams.reserve(static_cast<std::size_t>(rs.count()));
     for (int i = 0; i < rs.count(); ++i)
         exams.push_back({ rs.value(i, QStringLiteral("EXA_FECHAALTA")).toDateTime(), rs.number(i, gradeColumn) });

@@ -49,7 +49,8 @@ struct GradedExam {
 QStringList timeMarks(const std::vector<GradedExam>& exams);
 
 // The student's exams of `subject` whose grade in `gradeColumn` is above 0, in EXA_ID order; at
-// most `limit` of them when `limit` > 0. Nothing when the column is not a grade column.
+// most `limit` of them when `limit` > 0. Nothing when the column is not a grade column. Practices on
+// weak topics are never part of it.
 std::vector<GradedExam> gradedExams(Connection& db, int subject, int userId, const QString& gradeColumn, int limit = 0);
 
 // Last year's average of one career in `careerColumn`, on the scale of the grades (the stored value
