@@ -1,11 +1,11 @@
 #include "Screens.h"
 
 #include "StartupHost.h"
-#include "core/data/ConnectionSettings.h"
-#include "core/data/KeptAttachments.h"
 #include "app/Variables.h"
 #include "careers/CareerCatalogueScreen.h"
 #include "careers/CareerDetailScreen.h"
+#include "core/data/ConnectionSettings.h"
+#include "core/data/KeptAttachments.h"
 #include "core/exam/ExamDraw.h"
 #include "exam/ExamChooserScreen.h"
 #include "exam/GeneralExamScreen.h"
