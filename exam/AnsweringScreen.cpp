@@ -152,6 +152,7 @@ void AnsweringScreen::startAnswering(int count)
     Variables::QuestionCount = count;
     answers = QStringList(count + 1, QStringLiteral("0"));
     flags = QList<bool>(count + 1, false);
+    shownQuestions.clear();
     shownMs.assign(static_cast<std::size_t>(count) + 1, 0);
     visitPosition = 1; // from the start of the clock
     board->resetSheet(count);
@@ -210,7 +211,15 @@ void AnsweringScreen::loadQuestion(int p)
     const int slot = answer.size() == 1 ? exam::slotOf(answer.at(0)) : -1;
     board->beginLoad(slot >= 0 && slot < 4 ? answer.at(0) : QChar());
     refreshSheet(p);
-    const exam::ShownQuestion q = exam::loadQuestion(*db, exam::examRows, Variables::ExamId, p, ExamRandom::shared());
+    const auto kept = shownQuestions.find(p);
+    const exam::ShownQuestion q = kept != shownQuestions.end()
+        ? kept->second
+        : exam::loadQuestion(*db, exam::examRows, Variables::ExamId, p, ExamRandom::shared());
+    if (kept == shownQuestions.end() && q.exists) {
+        exam::ShownQuestion later = q;
+        later.preparedNow = false;
+        shownQuestions.emplace(p, std::move(later));
+    }
     loadedPosition = p;
     board->finishLoad(q);
     const bool flagged = flags.value(p);

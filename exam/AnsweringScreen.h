@@ -3,11 +3,13 @@
 #include "ExamBoard.h"
 #include "core/data/Connection.h"
 #include "core/exam/ExamGrading.h"
+#include "core/exam/QuestionLoader.h"
 #include "widgets/Screen.h"
 
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -47,6 +49,9 @@ public:
     // Entry p: milliseconds position p has been on screen, over its visits, by the exam's clock, up to
     // the start of the current visit; entry 0 unused. The time the exam is built counts for the first.
     std::vector<std::int64_t> shownMs;
+    // Entry p: position p as its first view read it. Nothing changes a work row's question while its
+    // exam runs, so a later view of p is shown from here without the database.
+    std::map<int, exam::ShownQuestion> shownQuestions;
     int currentPosition = 1;
     int loadedPosition = 0;
     int timeOver = 0;
