@@ -264,6 +264,8 @@ private slots:
         QVERIFY2(
             log.join('\n').contains(QStringLiteral("versión 6: historial de respuestas por estudiante y pregunta")),
             qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 7: sin el índice por pregunta del historial")),
+            qPrintable(log.join('\n')));
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);
@@ -283,8 +285,9 @@ private slots:
             db.connect();
             QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_RESPUESTAS").integer(0, "N"), 0);
             QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_REACTIVOS_ALUMNO").integer(0, "N"), 0);
-            QVERIFY(!db.query("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_RESPUESTAS_REACTIVO'")
-                         .isEmpty());
+            // Step 3 made its index by question and step 7 took it away again.
+            QVERIFY(db.query("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_RESPUESTAS_REACTIVO'")
+                        .isEmpty());
             db.disconnect();
         }
         {
@@ -372,7 +375,7 @@ private slots:
             answer(2, 1, first, first * 10 + 2, 0);
             answer(3, 1, first, first * 10 + 1, 1);
             db.execute("DROP TABLE ADM_REACTIVOS_ALUMNO");
-            db.execute("DELETE FROM ADM_VERSIONES WHERE VER_NUMERO = 6");
+            db.execute("DELETE FROM ADM_VERSIONES WHERE VER_NUMERO >= 6");
             db.disconnect();
         }
         QCOMPARE(versionOf(Connection::mainDatabase), 5);

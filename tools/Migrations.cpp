@@ -135,6 +135,15 @@ const QList<Step>& mainSteps()
                 history::refreshQuestionRecords(db);
                 db.commit();
             } },
+        { 7, QStringLiteral("sin el índice por pregunta del historial"),
+            [](Connection& db) {
+                // Nothing reads the answer history by question any more (the sums of step 6 serve
+                // the statistics), and keeping the index cost a page per answer written.
+                if (catalog::hasIndex(db, QStringLiteral("IX_RESPUESTAS_REACTIVO"))) {
+                    db.execute(QStringLiteral("DROP INDEX IX_RESPUESTAS_REACTIVO"));
+                    db.commit();
+                }
+            } },
     };
     return steps;
 }

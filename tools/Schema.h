@@ -25,7 +25,8 @@ Table versionTable();
 // students like ADM_EXAMENES: a rebuild of the bank keeps it, and a question retired from the bank keeps
 // its rows (no key ties them to ADM_REACTIVOS).
 Table answersTable();
-// Its index for the statistics per question and topic.
+// The index by question that schema step 3 gave it and step 7 took away (no statement reads the
+// history by question; it cost a page per answer written).
 QString answersIndex();
 // ADM_IMAGENES: the pictures of the bank, by name, as the SVG file holds them. Supplied data like the
 // questions: every build and refresh replaces them with the bank's.

@@ -164,11 +164,7 @@ StudyFolders makeStudyFolders(const QString& root)
                 return out;
             program::setFolder(folder);
             program::runStatements({ examRecords(exams / chartedGrades) });
-            // The history's index on the question is made once its rows are in: a sort instead of a
-            // random insertion per row.
-            program::runStatements({ QStringLiteral("ALTER INDEX IX_RESPUESTAS_REACTIVO INACTIVE") });
             program::runStatements({ answerRecords() });
-            program::runStatements({ QStringLiteral("ALTER INDEX IX_RESPUESTAS_REACTIVO ACTIVE") });
             program::refreshQuestionRecords();
             releaseFolder(folder);
             if (!copyFolder(folder, spare, &out.error))
