@@ -81,7 +81,9 @@ ReviewScreen::ReviewScreen()
         mark->hide();
         verdictMarks[static_cast<std::size_t>(i)] = mark;
     }
-    paceLabel = makeLabel(QStringLiteral("lblTiempo"), {}, QRect(24, 554, 580, 28), 13, false, look::body);
+    // Left of the buttons, never over them: a label over "Ver solución" would take its clicks.
+    paceLabel = makeLabel(QStringLiteral("lblTiempo"), {}, QRect(24, 546, 416, 44), 13, false, look::body);
+    paceLabel->setWordWrap(true);
     connectGuarded(board, &ExamBoard::numberClicked, this, [this](int p) {
         currentPosition = p;
         loadQuestion(p);

@@ -21,6 +21,7 @@
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
 #include "widgets/Notices.h"
+#include "widgets/Screen.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -143,6 +144,34 @@ private slots:
         screen->show();
         QVERIFY(gui::closeFromWindowSystem(screen));
         QVERIFY(!screen->isVisible());
+    }
+
+    // A click on the middle of a graphic button reaches it: no widget made after it on the same
+    // screen lies over its centre and takes the click (a label laid over "Ver solución" once did).
+    void nothingLiesOverAGraphicButton()
+    {
+        QStringList covered;
+        for (const QString& name : Screen::creationOrder()) {
+            QWidget* screen = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == name)
+                    screen = w;
+            if (!screen)
+                continue;
+            for (GraphicButton* button : screen->findChildren<GraphicButton*>()) {
+                QWidget* parent = button->parentWidget();
+                const QPoint centre = button->geometry().center();
+                const QObjectList siblings = parent->children();
+                for (qsizetype i = siblings.indexOf(button) + 1; i < siblings.size(); ++i) {
+                    auto* above = qobject_cast<QWidget*>(siblings[i]);
+                    if (above && !above->isHidden() && !above->testAttribute(Qt::WA_TransparentForMouseEvents)
+                        && above->geometry().contains(centre))
+                        covered
+                            << QStringLiteral("%1: %2 under %3").arg(name, button->objectName(), above->objectName());
+                }
+            }
+        }
+        QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QStringLiteral("; "))));
     }
 
     void twoNoticesInARow()

@@ -171,6 +171,7 @@ void saveReviewSamples(int code, const char* title, const QDir& out)
     Variables::ReviewCount = exam::prepareReview(db);
     Variables::SubjectCode = code;
     Variables::SubjectTitle = QString::fromUtf8(title);
+    Variables::ExamType = exam::subjectExamType; // as the subject exam's screen sets it
     ReviewScreen* review = screens().review;
     review->showScreen();
     if (review->board->caseShown())
