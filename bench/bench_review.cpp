@@ -31,7 +31,7 @@ ReviewScreen* openReviewWithSolutions()
 {
     Connection db(Connection::mainDatabase);
     ExamRandom random;
-    exam::drawSubjectExam(db, 1253, 1, "1", random);
+    Variables::ExamId = exam::drawSubjectExam(db, 1253, 1, "1", random).examId; // as the exam's screen keeps it
     QStringList answers(26, QStringLiteral("0"));
     for (int p = 1; p <= 25; ++p) {
         const exam::ShownQuestion q = exam::loadQuestion(db, exam::examRows, p, random);
