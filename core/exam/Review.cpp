@@ -84,8 +84,9 @@ void readCorrectLetters(Connection& db, int examId, QStringList& letters)
 {
     db.connect();
     fillCorrectLetters(
-        db.query(
-            QStringLiteral("Select * from ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1 ORDER BY DEX_ID2").arg(examId)),
+        db.query(QStringLiteral("Select DEX_RC, DEX_OPCA_ID, DEX_OPCB_ID, DEX_OPCC_ID, DEX_OPCD_ID, DEX_OPCE_ID from "
+                                "ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1 ORDER BY DEX_ID2")
+                     .arg(examId)),
         letters);
     db.disconnect();
 }
@@ -101,10 +102,13 @@ std::vector<ReviewEntry> readReviewEntries(Connection& db, QStringList& correctL
 std::vector<ReviewEntry> readReviewEntries(Connection& db, int examId, QStringList& correctLetters)
 {
     db.connect();
-    const ResultSet rows = db.query(QStringLiteral("Select D.*, R.REA_EXPLICACION from ADM_EXAMENESDETALLE2 D left "
-                                                   "join ADM_REACTIVOS R on R.REA_ID = D.DEX_REACTIVO WHERE "
-                                                   "D.DEX_EXAMEN = %1 ORDER BY D.DEX_ID2")
-                                        .arg(examId));
+    // Only what the entries and the letters need: the texts of the rows are read by each position's view.
+    const ResultSet rows
+        = db.query(QStringLiteral("Select D.DEX_ID, D.DEX_REACTIVO, D.DEX_RESPUESTAUSUARIO, D.DEX_RC, D.DEX_OPCA_ID, "
+                                  "D.DEX_OPCB_ID, D.DEX_OPCC_ID, D.DEX_OPCD_ID, D.DEX_OPCE_ID, R.REA_EXPLICACION from "
+                                  "ADM_EXAMENESDETALLE2 D left join ADM_REACTIVOS R on R.REA_ID = D.DEX_REACTIVO WHERE "
+                                  "D.DEX_EXAMEN = %1 ORDER BY D.DEX_ID2")
+                       .arg(examId));
     db.disconnect();
     fillCorrectLetters(rows, correctLetters);
     const auto& passphrase = Settings::current().questionPassphrase;
