@@ -1,8 +1,9 @@
 // Thirty students of a lab on one database server, started together: each builds a subject exam,
 // views its 25 questions once and grades it. Prints the median and the 99th percentile of each action
-// and fails when a row is lost or stored twice. Goal: every action's p99 under 100 ms. The first
-// attachment (the login's) is shown apart: thirty programs attaching at the same instant wait for
-// the server's authentication, and it is no exam action.
+// and fails when a row is lost or stored twice, or when an action misses the goal: every action's
+// p99 under 100 ms. The first attachment (the login's) is shown apart: thirty programs attaching at
+// the same instant wait for the server's authentication, and it is no exam action. OSKA_STUDENTS sets
+// another number of students.
 
 #include "support/Fixture.h"
 #include "support/PrivateServer.h"
@@ -173,5 +174,5 @@ int main(int argc, char** argv)
     std::printf("goal: every p99 under %.0f ms: %s\n", goalMs, fast ? "met" : "NOT MET");
     Settings::current().databaseServer = DatabaseServer();
     server.stop();
-    return whole ? 0 : 1;
+    return whole && fast ? 0 : 1;
 }
