@@ -523,16 +523,8 @@ private slots:
     void everyQuestionAndExplanationFitsTheReview()
     {
         // A graded exam with one right answer and nine wrong opens the review.
-        exam_driver::start(1251);
-        for (int p = 1; p <= 10; ++p) {
-            exam_driver::show(p); // the first view fixes the letters
-            exam_driver::answer(p, p == 1 ? exam_driver::correctLetter(p) : exam_driver::wrongLetter(p));
-        }
-        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
-        QVERIFY(screens().subjectResult->isVisible());
-        QTest::mouseClick(screens().subjectResult->reviewButton, Qt::LeftButton);
-        ReviewScreen* review = screens().review;
-        QVERIFY(review->isVisible());
+        ReviewScreen* review = exam_driver::openReviewOfTen(1251);
+        QVERIFY(review);
         QVERIFY(review->loadedPosition >= 1 && review->loadedPosition <= int(review->entries.size()));
         const Survey survey = surveyBoard(review->board, bank, review);
         QTest::mouseClick(review->menuButton, Qt::LeftButton);

@@ -194,16 +194,8 @@ private slots:
 
     void statementPictureOnTheReview()
     {
-        exam_driver::start(1252);
-        for (int p = 1; p <= 10; ++p) {
-            exam_driver::show(p);
-            exam_driver::answer(p, p == 1 ? exam_driver::correctLetter(p) : exam_driver::wrongLetter(p));
-        }
-        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
-        QVERIFY(screens().subjectResult->isVisible());
-        QTest::mouseClick(screens().subjectResult->reviewButton, Qt::LeftButton);
-        ReviewScreen* review = screens().review;
-        QVERIFY(review->isVisible());
+        ReviewScreen* review = exam_driver::openReviewOfTen(1252);
+        QVERIFY(review);
         checkShown(review->board->question, QSize(240, 60), bandColour);
         QTest::mouseClick(review->menuButton, Qt::LeftButton);
     }

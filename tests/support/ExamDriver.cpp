@@ -8,7 +8,9 @@
 #include "core/exam/QuestionLoader.h"
 #include "exam/AnsweringScreen.h"
 #include "exam/ExamChooserScreen.h"
+#include "exam/ReviewScreen.h"
 #include "exam/SubjectExamScreen.h"
+#include "exam/SubjectResultScreen.h"
 #include "guidance/ConfirmBox.h"
 #include "guidance/NoticeBox.h"
 #include "widgets/ClickLabel.h"
@@ -96,6 +98,26 @@ QChar wrongLetter(int position)
 {
     const QChar right = correctLetter(position);
     return right == 'A' ? QChar('B') : QChar('A');
+}
+
+ReviewScreen* openReviewOfTen(int subjectCode)
+{
+    start(subjectCode);
+    for (int p = 1; p <= 10; ++p) {
+        show(p); // the first view fixes the letters
+        answer(p, p == 1 ? correctLetter(p) : wrongLetter(p));
+    }
+    QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+    if (!screens().subjectResult->isVisible()) {
+        QTest::qFail("the result did not come after the grading", __FILE__, __LINE__);
+        return nullptr;
+    }
+    QTest::mouseClick(screens().subjectResult->reviewButton, Qt::LeftButton);
+    if (!screens().review->isVisible()) {
+        QTest::qFail("the review did not come from the result", __FILE__, __LINE__);
+        return nullptr;
+    }
+    return screens().review;
 }
 
 QList<int> drawnQuestions()

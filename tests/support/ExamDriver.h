@@ -5,6 +5,7 @@
 #include <functional>
 
 class AnsweringScreen;
+class ReviewScreen;
 class SubjectExamScreen;
 
 // Drives a subject exam the way a student does: through the chooser's buttons, the sheet's numbers
@@ -29,6 +30,10 @@ QList<int> drawnQuestions();
 int rowCount(const QString& table);
 // Leaves the exam through the menu button, answering yes.
 void leave();
+// A subject exam of `subjectCode` with its first ten positions shown and answered, position 1 rightly
+// and the nine others wrongly, graded, and its review opened from the result: the review on screen,
+// or null (the test has failed) when a screen did not come.
+ReviewScreen* openReviewOfTen(int subjectCode);
 
 // What happened when the clock of `exam` ran out while its exit question was up: the menu button is
 // pressed, and while the question waits `advanceClock` moves the exam clock past the limit and the
