@@ -6,6 +6,7 @@
 // a picture are measured beside them, on the same screen.
 
 #include "support/Fixture.h"
+#include "support/Program.h"
 
 #include "app/Screens.h"
 #include "app/Variables.h"
@@ -148,17 +149,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    look::applyToApplication(app);
-    fixture::ProgramFolder program(fixture::sourceContent());
-    if (!program.ok()) {
-        fprintf(stderr, "%s\n", qPrintable(program.error));
+    const auto program = program::openScreensOnTheRealBank(app);
+    if (!program)
         return 1;
-    }
-    app::setTerminateHandler([] {});
-    Variables::UserId = 1;
-    Variables::AreaCode = QStringLiteral("1");
     Variables::ExamMinutes = QStringLiteral("240"); // the clock never runs out during the run
-    createScreens();
     if (pictured().ids.isEmpty()) {
         fprintf(stderr, "the bank has no question with a picture\n");
         return 1;

@@ -4,6 +4,7 @@
 // Goal: the handler under 10 ms median on the target machine (the paint is reported beside it).
 
 #include "support/Fixture.h"
+#include "support/Program.h"
 
 #include "app/Screens.h"
 #include "app/Variables.h"
@@ -87,14 +88,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    look::applyToApplication(app);
-    fixture::ProgramFolder program(fixture::sourceContent());
-    if (!program.ok()) {
-        fprintf(stderr, "%s\n", qPrintable(program.error));
+    const auto program = program::openScreensOnTheRealBank(app);
+    if (!program)
         return 1;
-    }
-    app::setTerminateHandler([] {});
-    createScreens();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,7 @@
 #include "Program.h"
 
+#include <cstdio>
+
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/data/Cipher.h"
@@ -84,6 +86,17 @@ void openScreens(QApplication& app)
     Variables::UserName = QStringLiteral("ANA1");
     Variables::AreaCode = QStringLiteral("1");
     createScreens();
+}
+
+std::unique_ptr<fixture::ProgramFolder> openScreensOnTheRealBank(QApplication& app)
+{
+    auto folder = std::make_unique<fixture::ProgramFolder>(fixture::sourceContent());
+    if (!folder->ok()) {
+        std::fprintf(stderr, "%s\n", qPrintable(folder->error));
+        return nullptr;
+    }
+    openScreens(app);
+    return folder;
 }
 
 void closeScreens()

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "support/Fixture.h"
+
+#include <memory>
+
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +34,9 @@ QString storedKey(const QString& key);
 
 // The program's look, the session of student 1 and every screen, as after its login.
 void openScreens(QApplication& app);
+// A program folder built from the shipped bank, with the program's look and every screen, for the
+// benchmarks that run on the real bank; null (after saying why) when the folder could not be made.
+std::unique_ptr<fixture::ProgramFolder> openScreensOnTheRealBank(QApplication& app);
 void closeScreens();
 
 // One handler's worth of the data layer: connect, the login lookup of `key`, disconnect.
