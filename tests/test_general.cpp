@@ -61,6 +61,17 @@ void run(const QString& sql, const Values& values = {})
 
 int hundredths(const ResultSet& row, const char* column) { return qRound(row.number(0, column) * 100); }
 
+// The first position of the drawn exam whose question belongs to a passage: questions 1 to 6 of 1254
+// do, and they are drawn into 51..75. 0 when none was drawn.
+int firstPassagePosition()
+{
+    const QList<int> ids = drawnQuestions();
+    for (int n = 51; n <= 75 && n <= ids.size(); ++n)
+        if (ids[n - 1] % 1000 <= 6)
+            return n;
+    return 0;
+}
+
 // The subject of each drawn question, by its id.
 QList<int> drawnSubjects()
 {
@@ -322,11 +333,7 @@ private slots:
         QCOMPARE(exam->progressLabel->text(), QStringLiteral("0/100 contestadas"));
         general_driver::answerRange(1, 3, 2);
         QCOMPARE(exam->progressLabel->text(), QStringLiteral("3/100 contestadas"));
-        int withCase = 0;
-        const QList<int> ids = drawnQuestions();
-        for (int n = 51; n <= 75 && withCase == 0; ++n)
-            if (ids[n - 1] % 1000 <= 6)
-                withCase = n;
+        const int withCase = firstPassagePosition();
         QVERIFY(withCase > 0);
         general_driver::show(withCase);
         QVERIFY(exam->board->caseShown());
@@ -343,12 +350,7 @@ private slots:
     void passageTakesTheSheetsPlace()
     {
         GeneralExamScreen* exam = general_driver::start();
-        // Questions 1 to 6 of 1254 belong to passages; they are drawn into 51..75.
-        int withCase = 0;
-        const QList<int> ids = drawnQuestions();
-        for (int n = 51; n <= 75 && withCase == 0; ++n)
-            if (ids[n - 1] % 1000 <= 6)
-                withCase = n;
+        const int withCase = firstPassagePosition();
         QVERIFY(withCase > 0);
         general_driver::show(withCase);
         auto* visor = exam->findChild<QTextEdit*>("visor");
@@ -361,7 +363,7 @@ private slots:
         QTest::keyClick(exam, Qt::Key_Right);
         QCOMPARE(exam->loadedPosition, withCase);
         // The last letter on screen (question 3 of a passage has only three options).
-        const bool three = ids[withCase - 1] % 10 == 3;
+        const bool three = drawnQuestions()[withCase - 1] % 10 == 3;
         QTest::keyClick(exam, three ? Qt::Key_C : Qt::Key_D);
         QCOMPARE(exam->answers[withCase], three ? QStringLiteral("C") : QStringLiteral("D"));
         QTest::keyClick(exam, Qt::Key_Escape);

@@ -303,12 +303,13 @@ ResultSet Connection::query(const QString& sql, const Values& params)
         QSqlQuery q(db);
         q.setForwardOnly(true);
         // Without parameters the text goes to the engine as it is, as in execute().
-        if (params.isEmpty() ? false : !q.prepare(sql)) {
+        const bool asItIs = params.isEmpty();
+        if (!asItIs && !q.prepare(sql)) {
             what = QStringLiteral("prepare");
             failure = errorText(q.lastError());
         } else {
             bindAll(q, params);
-            if (!(params.isEmpty() ? q.exec(sql) : q.exec())) {
+            if (!(asItIs ? q.exec(sql) : q.exec())) {
                 what = QStringLiteral("query");
                 failure = errorText(q.lastError());
             } else {
@@ -435,19 +436,7 @@ void Connection::append(const QString& table, const Values& values)
 
 int Connection::update(const QString& table, const Values& values, const QString& keyColumn, const QVariant& key)
 {
-    checkIdentifier(table);
-    checkIdentifier(keyColumn);
-    QStringList sets;
-    Values params;
-    int i = 0;
-    for (const auto& [column, value] : values) {
-        checkIdentifier(column);
-        const QString mark = QStringLiteral(":v%1").arg(i++);
-        sets << column + QLatin1Char('=') + mark;
-        params << qMakePair(mark, value);
-    }
-    params << qMakePair(QStringLiteral(":k"), key);
-    return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :k").arg(table, sets.join(','), keyColumn), params);
+    return updateWhere(table, values, { { keyColumn, key } });
 }
 
 int Connection::updateWhere(const QString& table, const Values& values, const Values& keys)
