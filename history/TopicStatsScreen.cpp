@@ -53,16 +53,16 @@ const QColor recentColour { 0, 128, 128 };
 
 QString questionsText(int n) { return n == 1 ? QStringLiteral("1 pregunta") : QStringLiteral("%1 preguntas").arg(n); }
 
-// "Tiempo mediano: 1 min 11 s · ritmo: 57,6 s (más lento)".
+// "Tiempo mediano: 1 min 11 s · ritmo: 57.6 s (más lento)": the words compare the two figures as
+// they read.
 QString timeText(const history::TopicStats& t)
 {
     if (!t.medianSeconds)
         return QStringLiteral("Tiempo mediano: — (ninguna contestada)");
-    const double pace = static_cast<double>(paceLimitSeconds) / paceQuestions;
     const auto ms = static_cast<std::int64_t>(std::llround(*t.medianSeconds * 1000));
-    return QStringLiteral("Tiempo mediano: %1 · ritmo: %2%3")
+    return QStringLiteral("Tiempo mediano: %1 · ritmo: %2 (%3)")
         .arg(exam::durationText(ms), exam::paceText(paceLimitSeconds, paceQuestions),
-            *t.medianSeconds > pace ? QStringLiteral(" (más lento)") : QString());
+            exam::paceComparisonText(ms, paceLimitSeconds, paceQuestions));
 }
 
 }

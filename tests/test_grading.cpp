@@ -234,13 +234,13 @@ private slots:
         // The result counts the slow question; the review shows each position's time beside the pace:
         // its first position is the exam's second (wrong), its second the first left unanswered.
         QCOMPARE(screens().subjectResult->paceNote->text(),
-            QStringLiteral("Preguntas que te tomaron más del doble del ritmo (57,6 s): 1"));
+            QStringLiteral("Preguntas que te tomaron más del doble del ritmo (57.6 s): 1"));
         QTest::mouseClick(screens().subjectResult->reviewButton, Qt::LeftButton);
         ReviewScreen* review = screens().review;
         QVERIFY(review->isVisible());
-        QCOMPARE(review->paceLabel->text(), QStringLiteral("Tiempo en esta pregunta: 5 s · ritmo: 57,6 s"));
+        QCOMPARE(review->paceLabel->text(), QStringLiteral("Tiempo en esta pregunta: 5.7 s · ritmo: 57.6 s"));
         QTest::mouseClick(review->board->cellLabels[1], Qt::LeftButton);
-        QCOMPARE(review->paceLabel->text(), QStringLiteral("Tiempo en esta pregunta: 0 s · ritmo: 57,6 s"));
+        QCOMPARE(review->paceLabel->text(), QStringLiteral("Tiempo en esta pregunta: no la viste · ritmo: 57.6 s"));
     }
 
     void answerRowsAfterGrading()

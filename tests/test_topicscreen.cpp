@@ -153,12 +153,12 @@ private slots:
         QCOMPARE(topics->weakNames[2]->text(), QStringLiteral("3. Aritmética — 100 % de aciertos"));
         QCOMPARE(topics->weakDetails[0]->text().section('\n', 0, 0),
             QStringLiteral("Acertaste 0 de 6 preguntas · 4 de 10 del banco sin ver"));
-        QCOMPARE(
-            topics->weakDetails[0]->text().section('\n', 1), QStringLiteral("Tiempo mediano: 22 s · ritmo: 57,6 s"));
+        QCOMPARE(topics->weakDetails[0]->text().section('\n', 1),
+            QStringLiteral("Tiempo mediano: 22.0 s · ritmo: 57.6 s (más rápido)"));
 
-        QCOMPARE(tableRow(0), (QStringList { arithmetic, "6", "6", "100 %", "= sin cambio", "21 s", "4 de 10" }));
-        QCOMPARE(tableRow(1), (QStringList { algebra, "6", "6", "0 %", "= sin cambio", "22 s", "4 de 10" }));
-        QCOMPARE(tableRow(2), (QStringList { geometry, "6", "5", "83 %", "▲ 100 puntos", "23 s", "4 de 10" }));
+        QCOMPARE(tableRow(0), (QStringList { arithmetic, "6", "6", "100 %", "= sin cambio", "21.0 s", "4 de 10" }));
+        QCOMPARE(tableRow(1), (QStringList { algebra, "6", "6", "0 %", "= sin cambio", "22.0 s", "4 de 10" }));
+        QCOMPARE(tableRow(2), (QStringList { geometry, "6", "5", "83 %", "▲ 100 puntos", "23.0 s", "4 de 10" }));
         QCOMPARE(tableRow(3).mid(1, 4), (QStringList { "0", "0", "—", "—" }));
         QCOMPARE(tableRow(5), (QStringList(7)));
 
