@@ -10,6 +10,7 @@
 #include "exam/ExamChooserScreen.h"
 #include "exam/GeneralExamScreen.h"
 #include "exam/GeneralResultScreen.h"
+#include "exam/GradingSummaryBox.h"
 #include "exam/ReviewScreen.h"
 #include "exam/SubjectExamScreen.h"
 #include "exam/SubjectResultScreen.h"
@@ -55,6 +56,7 @@ void createScreens()
     s.confirmBox = new ConfirmBox;
     // Screens added later come after the original ones.
     s.topicStats = new TopicStatsScreen;
+    s.gradingSummary = new GradingSummaryBox;
 }
 
 Screen* examHome()
@@ -69,6 +71,7 @@ void destroyScreens()
 {
     Screens& s = screens();
     // Reverse order of creation.
+    delete s.gradingSummary;
     delete s.topicStats;
     delete s.confirmBox;
     delete s.instructions;

@@ -19,6 +19,7 @@ class CareerDetailScreen;
 class InstructionsScreen;
 class ConfirmBox;
 class TopicStatsScreen;
+class GradingSummaryBox;
 class Screen;
 
 // Every screen of the program, created once at start-up in this order (the start-up host first) and
@@ -46,6 +47,7 @@ class Screen;
 //   TfrmInstruc            InstructionsScreen     guidance/InstructionsScreen
 //   TfrmAviso3             ConfirmBox             guidance/ConfirmBox
 //   TfrmTemas              TopicStatsScreen       history/TopicStatsScreen
+//   TfrmResumen            GradingSummaryBox      exam/GradingSummaryBox
 struct Screens {
     StartupHost* startupHost = nullptr;
     NoticeBox* noticeBox = nullptr;
@@ -66,6 +68,7 @@ struct Screens {
     InstructionsScreen* instructions = nullptr;
     ConfirmBox* confirmBox = nullptr;
     TopicStatsScreen* topicStats = nullptr;
+    GradingSummaryBox* gradingSummary = nullptr;
 };
 
 Screens& screens();

@@ -33,6 +33,8 @@ void GeneralExamScreen::onShow()
 {
     prepareShowing();
     buildExam([this] {
+        if (resumeAnswering())
+            return;
         const exam::GeneralDraw draw
             = exam::drawGeneralExam(*db, Variables::UserId, Variables::AreaCode, ExamRandom::shared());
         if (!draw.started()) {

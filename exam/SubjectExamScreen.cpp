@@ -29,12 +29,15 @@ void SubjectExamScreen::onShow()
     prepareShowing();
     const QStringList topics = std::exchange(practiceTopics, {});
     const QHash<int, bool> records = std::exchange(practiceRecords, {});
-    practice = !topics.isEmpty();
+    const bool resumingPractice = std::exchange(resumePractice, false) && resumeExamId != 0;
+    practice = !topics.isEmpty() || resumingPractice;
     Variables::ExamType = practice ? exam::practiceExamType : exam::subjectExamType;
     if (practice)
         titleLabel->setText(QStringLiteral("PRÁCTICA DE TEMAS"));
     subjectLabel->setText(Variables::SubjectTitle);
     buildExam([this, topics, records] {
+        if (resumeAnswering())
+            return;
         if (!practice) {
             const exam::Draw draw = exam::drawSubjectExam(
                 *db, Variables::SubjectCode, Variables::UserId, Variables::AreaCode, ExamRandom::shared());

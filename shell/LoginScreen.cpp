@@ -5,6 +5,7 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/accounts/Accounts.h"
+#include "exam/UnfinishedExamOffer.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
 #include "widgets/Look.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSvgWidget>
+#include <QTimer>
 
 LoginScreen::LoginScreen()
     : Screen(QStringLiteral("TForm1"))
@@ -92,6 +94,8 @@ void LoginScreen::login()
     Variables::AreaCode = account->areaCode;
     Variables::UserId = account->id;
     db->disconnect();
+    // Once the menu is up: an exam left running by an accident is offered again over it.
+    QTimer::singleShot(0, screens().mainMenu, guard::slot([] { unfinished_exam::offer(); }));
     screens().mainMenu->showModal();
     closeScreen();
 }

@@ -117,7 +117,7 @@ QStringList subjectRow(int first)
     return texts;
 }
 
-QString gradeAndReadNotice() { return gui::clickAndReadNotice(screens().generalExam->gradeButton); }
+QString gradeAndReadNotice() { return exam_driver::gradeNowAndReadNotice(screens().generalExam); }
 
 }
 
@@ -443,7 +443,7 @@ private slots:
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 100);
         // More answers and a second grading: every answer is counted afresh.
         answerRange(26, 50, 25);
-        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(exam);
         QVERIFY(screens().generalResult->isVisible());
         const ResultSet row = examRow(Variables::ExamId);
         QCOMPARE(row.integer(0, "EXA_ACIERTOS"), right + 25);
@@ -456,7 +456,7 @@ private slots:
         general_driver::start();
         const int id = Variables::ExamId;
         answerRange(1, 25, 1);
-        QTest::mouseClick(screens().generalExam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(screens().generalExam);
         QVERIFY(screens().generalResult->isVisible());
         const ResultSet row = examRow(id);
         for (const char* column : { "EXA_CALIF", "EXA_CALIF_GLOBAL", "EXA_CALIF_EGS" })
@@ -486,7 +486,7 @@ private slots:
         const int id = Variables::ExamId;
         answerRange(1, 100, 100);
         screens().generalResult->installEventFilter(&watch);
-        QTest::mouseClick(screens().generalExam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(screens().generalExam);
         screens().generalResult->removeEventFilter(&watch);
         QVERIFY(screens().generalResult->isVisible());
         QVERIFY(!watch.examOpen); // the exam screen is closed before the result shows
@@ -512,7 +512,7 @@ private slots:
         general_driver::start();
         answerRange(1, 25, 20);
         answerRange(26, 30, 3);
-        QTest::mouseClick(screens().generalExam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(screens().generalExam);
         QVERIFY(screens().generalResult->isVisible());
         QCOMPARE(resultRow("Label", 4), QStringList({ "23", "7", "70", "2.30" })); // divided by 100
         QCOMPARE(subjectRow(1), QStringList({ "20", "5", "0", "8.00" }));

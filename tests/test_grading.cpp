@@ -75,7 +75,7 @@ bool hasThreeOptionQuestion(const QList<int>& ids)
 // A stored grade in whole hundredths (the column is an exact decimal).
 int hundredths(const ResultSet& row, const char* column) { return qRound(row.number(0, column) * 100); }
 
-QString gradeAndReadNotice() { return gui::clickAndReadNotice(screens().subjectExam->gradeButton); }
+QString gradeAndReadNotice() { return exam_driver::gradeNowAndReadNotice(screens().subjectExam); }
 
 }
 
@@ -111,7 +111,7 @@ private slots:
         exam_driver::start(1251);
         const int examId = Variables::ExamId;
         answerExam(1, 9);
-        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(screens().subjectExam);
         QVERIFY(screens().subjectResult->isVisible());
         QVERIFY(screens().subjectExam->isVisible()); // beneath the result
         QVERIFY(!screens().subjectExam->clockTimer->isActive());
@@ -135,7 +135,7 @@ private slots:
         // The exam beneath its result grades once: a second press of its grade button (a desktop can
         // bring the exam forward) changes nothing.
         answerExam(10, 10);
-        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(screens().subjectExam);
         QCOMPARE(hundredths(examRow(examId), "EXA_CALIF"), 40);
         QCOMPARE(examRow(examId).integer(0, "EXA_ACIERTOS"), 1);
         QCOMPARE(result->correctCount->text(), QStringLiteral("1"));
@@ -172,7 +172,7 @@ private slots:
         QVERIFY(row.isNull(0, "EXA_MATERIA"));
         // Grading again after more answers counts afresh.
         answerExam(10, 0);
-        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(exam);
         QVERIFY(screens().subjectResult->isVisible());
         QCOMPARE(examRow(Variables::ExamId).integer(0, "EXA_ACIERTOS"), 10);
     }
@@ -210,7 +210,7 @@ private slots:
             fakeNow += 100 * p + (p == 5 ? 120'000 : 0); // 5 takes more than twice the pace
             answer(p, correctLetter(p));
         }
-        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(exam);
         QVERIFY(screens().subjectResult->isVisible());
         const ResultSet rows = history();
         QCOMPARE(rows.count(), exam::subjectExamQuestions);
@@ -264,7 +264,7 @@ private slots:
                 answer(p, correctLetter(p));
                 ++answered;
             }
-        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(exam);
         QVERIFY(screens().subjectResult->isVisible());
         const ResultSet rows = workRows("ADM_EXAMENESDETALLE", "DEX_ID");
         QCOMPARE(rows.count(), 25);
@@ -298,7 +298,7 @@ private slots:
     {
         exam_driver::start(1254);
         answerExam(25, 0);
-        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(screens().subjectExam);
         QCOMPARE(screens().subjectResult->gradeValue->text(), QStringLiteral("10.00"));
         QCOMPARE(hundredths(examRow(Variables::ExamId), "EXA_CALIF_RV"), 1000);
         // Nothing to review: no line promises the questions again.
@@ -319,7 +319,7 @@ private slots:
         }
         const QList<int> drawn = exam_driver::drawnQuestions();
         QVERIFY(screens().subjectExam->board->sheetLegend->text().contains(QStringLiteral("punto")));
-        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(screens().subjectExam);
         QVERIFY(screens().subjectResult->reviewHint->isVisible());
         QVERIFY(screens().subjectResult->reviewHint->text().contains(QStringLiteral("«Repaso»")));
         QCOMPARE(screens().subjectResult->reviewButton->text(), QStringLiteral("Repaso"));
@@ -390,7 +390,7 @@ private slots:
         }
         QCOMPARE(exam->progressLabel->text(), QStringLiteral("12/25 contestadas"));
         QVERIFY(exam->flags.count(true) == 25);
-        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(exam);
         QCOMPARE(screens().subjectResult->correctCount->text(), QStringLiteral("9"));
         QCOMPARE(screens().subjectResult->gradeValue->text(), QStringLiteral("3.60"));
         QCOMPARE(hundredths(examRow(Variables::ExamId), qPrintable(exam::gradeColumn(1252))), 360);
@@ -415,7 +415,7 @@ private slots:
                 examWrong = letter;
             answer(p, letter);
         }
-        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(screens().subjectExam);
         QTest::mouseClick(screens().subjectResult->reviewButton, Qt::LeftButton);
         ReviewScreen* review = screens().review;
         QVERIFY(review->isVisible());

@@ -215,7 +215,7 @@ private slots:
             exam_driver::show(p);
             exam_driver::answer(p, exam_driver::correctLetter(p));
         }
-        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(exam);
         SubjectResultScreen* result = screens().subjectResult;
         QVERIFY(result->isVisible());
         QCOMPARE(result->gradeValue->text(), QStringLiteral("4.80"));

@@ -127,8 +127,12 @@ QStringList studentRows()
         const ResultSet r = db.query(QLatin1String(sql));
         for (int i = 0; i < r.count(); ++i) {
             QStringList cells;
-            for (const QString& column : r.columns)
+            for (const QString& column : r.columns) {
+                // A column a later step added is empty in the rows that were there (and then left out).
+                if (column == QLatin1String("EXA_RESTANTE") && r.isNull(i, column))
+                    continue;
                 cells << column + "=" + r.value(i, column).toString();
+            }
             rows << cells.join(QLatin1Char('|'));
         }
     }
@@ -266,6 +270,8 @@ private slots:
             qPrintable(log.join('\n')));
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 7: sin el índice por pregunta del historial")),
             qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 8: examen en curso guardado al contestar")),
+            qPrintable(log.join('\n')));
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);
@@ -323,7 +329,8 @@ private slots:
         {
             Connection db(Connection::mainDatabase);
             db.connect();
-            for (const char* column : { "CAD_EXAMEN", "CAD2_EXAMEN" })
+            // The columns that keep an exam in progress, too.
+            for (const char* column : { "CAD_EXAMEN", "CAD2_EXAMEN", "DEX_MARCA", "DEX_MS", "EXA_RESTANTE" })
                 QVERIFY2(!db.query("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = :c", { { "c", column } })
                               .isEmpty(),
                     column);
