@@ -10,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +85,26 @@ QByteArray nextLine(QProcess& p, int timeoutMs = 20000)
     return p.canReadLine() ? p.readLine().trimmed() : QByteArray();
 }
 
+// "state answers=… flags=… clock=… options=…" as its fields.
+QMap<QByteArray, QByteArray> stateFields(const QByteArray& line)
+{
+    QMap<QByteArray, QByteArray> fields;
+    for (const QByteArray& field : line.split(' ').mid(1)) {
+        const qsizetype at = field.indexOf('=');
+        fields.insert(field.left(at), field.mid(at + 1));
+    }
+    return fields;
+}
+
+// "00:18:59" or "18:59" in seconds.
+int clockSeconds(const QByteArray& text)
+{
+    int s = 0;
+    for (const QByteArray& part : text.split(':'))
+        s = s * 60 + part.toInt();
+    return s;
+}
+
 // Sends `signal` and checks that the process ends by itself, soon, with exit code 0.
 void expectCleanEnd(QProcess& p, int signal, const char* what)
 {
@@ -149,6 +171,56 @@ private slots:
         auto stopAgain = qScopeGuard([&] { stopIfRunning(again); });
         QCOMPARE(nextLine(again), QByteArray("menu 1"));
         expectCleanEnd(again, SIGINT, "SIGINT");
+    }
+
+    // A program killed outright (kill -9) in the middle of an exam: the next login of the student
+    // offers the exam again, and yes brings back its answers, marks, option order and time left.
+    void anExamKilledMidwayIsTakenUpWhereItStood()
+    {
+        ProgramCopy copy;
+        QVERIFY(copy.make());
+        QProcess first;
+        copy.prepare(first);
+        first.start(driver(), { copy.folder(), QStringLiteral("exam"), QStringLiteral("KILL9") });
+        QVERIFY(first.waitForStarted());
+        auto stopFirst = qScopeGuard([&] { stopIfRunning(first); });
+        QCOMPARE(nextLine(first), QByteArray("menu 1"));
+        const QByteArray before = nextLine(first);
+        QVERIFY2(before.startsWith("state "), before.constData());
+        qInfo("before the kill: %s", before.constData());
+        ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+        QVERIFY(first.waitForFinished(5000));
+        QCOMPARE(first.exitStatus(), QProcess::CrashExit);
+        const QMap<QByteArray, QByteArray> was = stateFields(before);
+        QCOMPARE(was.value("answers").count('0') + 7, 25); // seven answered
+        QCOMPARE(was.value("flags"), QByteArray("2,5,13"));
+        QVERIFY2(clockSeconds(was.value("clock")) < 24 * 60 - 280, before.constData()); // time has passed
+
+        QProcess again;
+        copy.prepare(again);
+        again.start(driver(), { copy.folder(), QStringLiteral("resume"), QStringLiteral("kill9") });
+        QVERIFY(again.waitForStarted());
+        auto stopAgain = qScopeGuard([&] { stopIfRunning(again); });
+        QCOMPARE(nextLine(again), QByteArray("menu 1"));
+        const QByteArray question = nextLine(again);
+        const QRegularExpression asked(QStringLiteral(
+            "^question Tienes un examen sin terminar \\(Pensamiento Analítico, 7 de 25 contestadas, (\\d+:\\d\\d) "
+            "restantes\\)\\. ¿Continuarlo\\?$"));
+        const QRegularExpressionMatch m = asked.match(QString::fromUtf8(question));
+        QVERIFY2(m.hasMatch(), question.constData());
+        QVERIFY2(std::abs(clockSeconds(m.captured(1).toUtf8()) - clockSeconds(was.value("clock"))) <= 1,
+            question.constData());
+        const QByteArray after = nextLine(again);
+        QVERIFY2(after.startsWith("state "), after.constData());
+        qInfo("taken up: %s", after.constData());
+        const QMap<QByteArray, QByteArray> is = stateFields(after);
+        QCOMPARE(is.value("answers"), was.value("answers"));
+        QCOMPARE(is.value("flags"), was.value("flags"));
+        QCOMPARE(is.value("options"), was.value("options"));
+        // The time left is the time that was left, not the time since the exam began.
+        QVERIFY2(std::abs(clockSeconds(is.value("clock")) - clockSeconds(was.value("clock"))) <= 1,
+            (before + " / " + after).constData());
+        expectCleanEnd(again, SIGTERM, "SIGTERM");
     }
 };
 
