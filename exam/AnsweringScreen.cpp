@@ -281,6 +281,7 @@ void AnsweringScreen::loadQuestion(int p)
         shownQuestions.emplace(p, std::move(later));
     }
     loadedPosition = p;
+    board->setPassageQuestion(p, positionCount());
     board->finishLoad(q);
     const bool flagged = flags.value(p);
     flagButton->setText(flagged ? QStringLiteral("Quitar la marca (M)") : QStringLiteral("Marcar para después (M)"));

@@ -7,12 +7,13 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <algorithm>
 
 namespace {
 
 constexpr int boxWidth = 560;
 constexpr int margin = 28;
-constexpr int linkWidth = 34;
+constexpr int linkWidth = 33;
 constexpr int linkHeight = 24;
 constexpr int linksPerRow = (boxWidth - 2 * margin) / linkWidth;
 
@@ -28,7 +29,7 @@ GradingSummaryBox::GradingSummaryBox()
 {
     setWindowModality(Qt::ApplicationModal);
     heading = makeLabel(QStringLiteral("Label1"), QStringLiteral("Antes de calificar"),
-        QRect(margin, 30, boxWidth - 2 * margin, 30), 19, true, look::maroon);
+        QRect(margin, 0, boxWidth - 2 * margin, 30), 19, true, look::maroon);
     heading->setAlignment(Qt::AlignCenter);
     answeredText = makeLabel(
         QStringLiteral("lblContestadas"), {}, QRect(margin, 68, boxWidth - 2 * margin, 24), 15, true, look::maroon);
@@ -76,7 +77,16 @@ void GradingSummaryBox::fill(const exam::GradingSummary& s)
     }
     const int total = static_cast<int>(s.answered.size() + s.unanswered.size());
     answeredText->setText(QStringLiteral("Contestadas: %1 de %2").arg(s.answered.size()).arg(total));
-    int y = 100;
+    // The box's picture has its band across the top 28 of its 241 pixels, drawn to the box's height:
+    // the texts start under the band of the height they make.
+    auto rows = [](qsizetype n) { return static_cast<int>((n + linksPerRow - 1) / linksPerRow); };
+    const int content = 30 + 8 + 24 + 8 + 2 * (26 + 8)
+        + (rows(s.unanswered.size()) + rows(s.flagged.size())) * linkHeight + 14 + 40 + 24;
+    const int height = (content * 241 + 212) / 213;
+    const int band = 28 * height / 241;
+    heading->move(margin, band + 8);
+    answeredText->move(margin, band + 46);
+    int y = band + 78;
     const QRect line(margin, 0, boxWidth - 2 * margin, 24);
     unansweredText->setGeometry(line.translated(0, y));
     unansweredText->setText(s.unanswered.isEmpty() ? QStringLiteral("Sin contestar: ninguna")
@@ -93,7 +103,7 @@ void GradingSummaryBox::fill(const exam::GradingSummary& s)
     y += placeLinks(s.flagged, QStringLiteral("gbMarca"), y, flaggedLinks) + 14;
     gradeButton->setGeometry(boxWidth / 2 - 226, y, 220, 40);
     continueButton->setGeometry(boxWidth / 2 + 6, y, 220, 40);
-    setFixedSize(boxWidth, y + 40 + 24);
+    setFixedSize(boxWidth, std::max(height, y + 40 + 24));
 }
 
 GradingSummaryBox::Choice GradingSummaryBox::ask(const exam::GradingSummary& summary)

@@ -36,9 +36,10 @@ public:
     static void withdraw();
 
     bool previewKey(QKeyEvent* event) override;
+    // The box's texts and links for `summary` (ask does it; the screenshots too).
+    void fill(const exam::GradingSummary& summary);
 
 private:
-    void fill(const exam::GradingSummary& summary);
     // Number links for `positions` from `top`, named prefix<N>; returns the height they take.
     int placeLinks(const QList<int>& positions, const QString& prefix, int top, std::vector<GraphicButton*>& links);
     Choice choice;
