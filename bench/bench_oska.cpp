@@ -16,6 +16,10 @@
 #include "support/Records.h"
 #include "support/Table.h"
 
+#include "app/Variables.h"
+#include "core/data/Connection.h"
+#include "core/exam/ExamProgress.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -24,6 +28,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -124,6 +129,35 @@ void answerExam(QWidget* exam, int positions, int firstLetterLabel, int right, i
     drive::settle();
 }
 
+// "Calificar" on `exam`, and "Calificar ahora" in the summary it shows: the time from that click until
+// `result` is painted.
+double gradedOnScreen(QWidget* exam, QWidget* result)
+{
+    Clock::time_point start {};
+    bool summary = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!drive::visible("TfrmResumen"))
+            return;
+        poll.stop();
+        summary = true;
+        drive::expectPaint(result);
+        start = Clock::now();
+        drive::click(drive::control("TfrmResumen", "gbCalificar"));
+    });
+    poll.start();
+    drive::click(drive::control(exam, "gb2"));
+    poll.stop();
+    if (!summary)
+        fail(QStringLiteral("the summary before grading did not come"));
+    const int paints = drive::settle();
+    const double ms = bench::msSince(start);
+    if (paints == 0)
+        fail(QStringLiteral("%1 was not painted").arg(result->objectName()));
+    return ms;
+}
+
 // --- the rows -------------------------------------------------------------------------------------
 
 Benchmark dataLayer()
@@ -195,6 +229,36 @@ Benchmark questionViews()
             } };
 }
 
+// An answer as the student gives it: the click on a letter until the screen is painted, with the
+// answer written to its work row and the time left to the exam's row; beside it the same click on the
+// letter already chosen, which writes nothing (the floor), and the write alone on a connection like
+// the screen's.
+Benchmark answerWrites()
+{
+    return { { "answer_write", "answer_click", "answer_floor" }, 6,
+        [](RoundSamples& s, int level) {
+            static std::array<int, bench::levelCount> round {};
+            QWidget* from = chooser();
+            drive::click(drive::control(from, subjectButton(round[static_cast<std::size_t>(level)]++)));
+            requireVisible("TForm5");
+            QWidget* exam = drive::screen("TForm5");
+            drive::settle();
+            QWidget* letterA = drive::control(exam, "Label81");
+            for (int p = 1; p <= 25; ++p) {
+                showPosition(exam, p);
+                s["answer_click"].push_back(timedOnScreen(exam, [letterA] { drive::click(letterA); }));
+                s["answer_floor"].push_back(timedOnScreen(exam, [letterA] { drive::click(letterA); }));
+            }
+            Connection db(Connection::mainDatabase);
+            for (int p = 1; p <= 25; ++p) {
+                const auto start = Clock::now();
+                exam::writeProgress(db, { Variables::ExamId, p, QStringLiteral("B"), p % 3 == 0, 1000 + p, 600'000 });
+                s["answer_write"].push_back(bench::msSince(start));
+            }
+            drive::closeScreen(exam);
+        } };
+}
+
 Benchmark subjectGradingAndReview()
 {
     return { { "grade_subject", "review_prep" }, 10, [](RoundSamples& s, int level) {
@@ -205,8 +269,7 @@ Benchmark subjectGradingAndReview()
                 QWidget* exam = drive::screen("TForm5");
                 answerExam(exam, 25, 81, 17, 6);
                 QWidget* result = drive::screen("TForm6");
-                s["grade_subject"].push_back(
-                    timedOnScreen(result, [exam] { drive::click(drive::control(exam, "gb2")); }));
+                s["grade_subject"].push_back(gradedOnScreen(exam, result));
                 requireVisible("TForm6");
                 QWidget* review = drive::screen("TForm7");
                 s["review_prep"].push_back(
@@ -225,8 +288,7 @@ Benchmark generalGrading()
                 QWidget* exam = drive::screen("TForm8");
                 answerExam(exam, 100, 201, 61, 22);
                 QWidget* result = drive::screen("TForm9");
-                s["grade_general"].push_back(
-                    timedOnScreen(result, [exam] { drive::click(drive::control(exam, "gb2")); }));
+                s["grade_general"].push_back(gradedOnScreen(exam, result));
                 requireVisible("TForm9");
                 drive::closeScreen(result);
             } };
@@ -371,6 +433,9 @@ std::vector<bench::Row> tableRows()
         row("general_shown", "general exam screen shown (draw, question 1)", 60),
         row("first_view", "first view of a question", 10),
         row("repeat_view", "repeat view of a question", 5),
+        row("answer_write", "an answer written as given (the write alone)", 2),
+        row("answer_click", "an answer chosen, written and painted", 10),
+        row("answer_floor", "the same click on the letter already chosen (no write)", 0),
         row("grade_subject", "grading a subject exam (result shown)", 15),
         row("grade_general", "grading a general exam (result shown)", 40),
         row("review_prep", "review preparation (review shown)", 15),
@@ -442,8 +507,8 @@ int main(int argc, char** argv)
         throw std::logic_error("no row " + key.toStdString());
     };
     const std::vector<Benchmark> benchmarks { dataLayer(), subjectExamShown(), generalExamShown(), questionViews(),
-        subjectGradingAndReview(), generalGrading(), gradeChart(), topicStatistics(), cataloguePages(), startToLogin(),
-        generalExamMemory() };
+        answerWrites(), subjectGradingAndReview(), generalGrading(), gradeChart(), topicStatistics(), cataloguePages(),
+        startToLogin(), generalExamMemory() };
 
     for (const Benchmark& b : benchmarks) {
         if (!wanted.isEmpty()
