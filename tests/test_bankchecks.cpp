@@ -455,6 +455,23 @@ private slots:
             rates.size());
     }
 
+    // The bank as shipped passes every check (the build refuses it otherwise), and each reading topic has
+    // questions of every level, so that practising one topic at one level always finds some.
+    void shippedBankPasses()
+    {
+        const Content c = load(fixture::sourceContent());
+        const checks::Report report = checks::run(c, fixture::sourceContent(), false);
+        QVERIFY2(report.problems.isEmpty(), qPrintable(report.problems.join('\n')));
+        QVERIFY2(report.warnings.isEmpty(), qPrintable(report.warnings.join('\n')));
+        QHash<QString, QSet<int>> levels;
+        for (const Question& q : c.questions)
+            if (q.subject == 1254)
+                levels[q.topic].insert(q.level);
+        QCOMPARE(levels.size(), 8);
+        for (auto it = levels.begin(); it != levels.end(); ++it)
+            QVERIFY2(it.value() == (QSet<int> { 1, 2, 3 }), qPrintable(it.key()));
+    }
+
     void countsPerTopicAndLevel()
     {
         QTemporaryDir dir;
