@@ -8,6 +8,11 @@
 //                                          positions and prints the exam's state
 //   lifecycle_driver FOLDER resume KEY     logs in with KEY, prints the question about an unfinished
 //                                          exam, answers yes and prints the exam's state
+//   lifecycle_driver FOLDER desktop KEY    registers KEY, starts a Pensamiento Analítico exam, prints
+//                                          "exam WINDOW" and then takes commands on its input, for a
+//                                          test that types through the window system: "warn" (the
+//                                          clock at 5 minutes left), "summary" (the grade button),
+//                                          "state" (answers, warning, summary and their windows)
 //
 // Prints "menu <student id>" once the main menu is up, or "registration" when a login key was not
 // found, then waits like the real program until it is ended. The state of an exam is one line:
@@ -27,10 +32,13 @@
 #include "widgets/GraphicButton.h"
 #include "widgets/Screen.h"
 
+#include "exam/GradingSummaryBox.h"
+
 #include <QAbstractButton>
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
 
@@ -133,6 +141,35 @@ void answerSomeOfTheExam(SubjectExamScreen* exam)
 
 }
 
+// The commands of the desktop mode, one a line on the standard input.
+void desktopCommand(const QByteArray& command)
+{
+    SubjectExamScreen* exam = screens().subjectExam;
+    if (command == "warn") {
+        // The clock at 5 minutes left, then a tick.
+        static std::int64_t ahead = 0;
+        exam_clock::setSource([] { return exam_clock::bootTimeMs() + ahead; });
+        ahead = (24 * 60 - 300) * 1000LL;
+        exam->tick();
+        say("warned " + exam->timeWarning->text().toUtf8());
+    } else if (command == "summary") {
+        // As a click on "Calificar" does; the summary waits modally, the commands go on meanwhile.
+        QTimer::singleShot(0, exam, [exam] { exam->askToGrade(); });
+        say("asked");
+    } else if (command == "state") {
+        QWidget* active = QApplication::activeWindow();
+        say(QStringLiteral("state position=%1 answer=%2 warning=%3 summary=%4 active=%5 exam=%6 box=%7")
+                .arg(exam->loadedPosition)
+                .arg(exam->answers.value(exam->loadedPosition))
+                .arg(exam->timeWarning->isVisible() ? 1 : 0)
+                .arg(screens().gradingSummary->isVisible() ? 1 : 0)
+                .arg(active ? active->winId() : 0)
+                .arg(exam->winId())
+                .arg(screens().gradingSummary->winId())
+                .toUtf8());
+    }
+}
+
 int main(int argc, char** argv)
 {
     OskaApplication application(argc, argv);
@@ -147,7 +184,7 @@ int main(int argc, char** argv)
     return app::run(application, folder, [mode, key] {
         whenVisible("TfrmMenu", [mode](QWidget*) {
             say("menu " + QByteArray::number(Variables::UserId));
-            if (mode == "exam") {
+            if (mode == "exam" || mode == "desktop") {
                 screens().examChooser->showScreen();
                 press(screens().examChooser, "gbRLM2");
             }
@@ -161,13 +198,24 @@ int main(int argc, char** argv)
                     say(examState(exam));
                 });
             });
+        if (mode == "desktop")
+            whenVisible("TForm5", [](QWidget* exam) {
+                auto* input = new QSocketNotifier(0, QSocketNotifier::Read, exam);
+                QObject::connect(input, &QSocketNotifier::activated, [] {
+                    char line[256];
+                    if (!std::fgets(line, sizeof line, stdin))
+                        return;
+                    desktopCommand(QByteArray(line).trimmed());
+                });
+                QTimer::singleShot(300, exam, [exam] { say("exam " + QByteArray::number(exam->winId())); });
+            });
         if (mode == "resume")
             whenVisible("TfrmAviso3", [](QWidget* box) {
                 say("question " + static_cast<ConfirmBox*>(box)->question->text().toUtf8());
                 press(box, "gb2");
             });
         whenVisible("TForm2", [mode, key](QWidget* registration) {
-            if (mode != "register" && mode != "exam") {
+            if (mode != "register" && mode != "exam" && mode != "desktop") {
                 say("registration");
                 return;
             }

@@ -14,8 +14,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include <csignal>
 #include <memory>
@@ -126,6 +128,73 @@ void stopIfRunning(QProcess& p)
     }
 }
 
+// A virtual display of its own with a window manager on it (openbox), for what only a desktop shows.
+struct Desktop {
+    QProcess server;
+    QProcess manager;
+    QString display;
+
+    bool start()
+    {
+        server.start(QStringLiteral("Xvfb"),
+            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+        if (!server.waitForStarted())
+            return false;
+        const QByteArray number = nextLine(server, 10000);
+        if (number.isEmpty())
+            return false;
+        display = QStringLiteral(":") + QString::fromLatin1(number);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        manager.setProcessEnvironment(env);
+        manager.start(QStringLiteral("openbox"), {});
+        if (!manager.waitForStarted())
+            return false;
+        // The manager is up once it names itself on the root window.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000) {
+            if (root("_NET_SUPPORTING_WM_CHECK").contains("window id"))
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+    ~Desktop()
+    {
+        stopIfRunning(manager);
+        stopIfRunning(server);
+    }
+
+    QByteArray run(const QString& program, const QStringList& args) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        p.waitForFinished(10000);
+        return p.readAllStandardOutput();
+    }
+    QByteArray root(const char* property) const
+    {
+        return run(QStringLiteral("xprop"), { QStringLiteral("-root"), QString::fromLatin1(property) });
+    }
+    // The window the window manager made active (_NET_ACTIVE_WINDOW), 0 for none.
+    qulonglong activeWindow() const
+    {
+        const QByteArray line = root("_NET_ACTIVE_WINDOW");
+        const qsizetype at = line.indexOf("0x");
+        return at < 0 ? 0 : line.mid(at + 2).trimmed().toULongLong(nullptr, 16);
+    }
+    // Keys typed as a keyboard does, into whatever window has the focus.
+    void key(const char* keys) const
+    {
+        run(QStringLiteral("xdotool"), { QStringLiteral("key"), QString::fromLatin1(keys) });
+    }
+};
+
 }
 
 class TestLifecycle : public QObject {
@@ -171,6 +240,76 @@ private slots:
         auto stopAgain = qScopeGuard([&] { stopIfRunning(again); });
         QCOMPARE(nextLine(again), QByteArray("menu 1"));
         expectCleanEnd(again, SIGINT, "SIGINT");
+    }
+
+    // On a real desktop (a virtual display with openbox): the time warning takes neither the focus nor
+    // the keys, the summary before grading comes up as the active window, and Esc typed into it gives
+    // the keyboard back to the exam.
+    void warningsAndSummaryOnADesktop()
+    {
+        Desktop desktop;
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("Xvfb, openbox and xdotool are needed");
+        QVERIFY2(desktop.start(), "the virtual display or its window manager did not come up");
+        ProgramCopy copy;
+        QVERIFY(copy.make());
+        QProcess program;
+        copy.prepare(program);
+        QProcessEnvironment env = program.processEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), desktop.display);
+        program.setProcessEnvironment(env);
+        program.start(driver(), { copy.folder(), QStringLiteral("desktop"), QStringLiteral("ESCRITO") });
+        QVERIFY(program.waitForStarted());
+        auto stop = qScopeGuard([&] { stopIfRunning(program); });
+        QCOMPARE(nextLine(program), QByteArray("menu 1"));
+        const QByteArray examLine = nextLine(program);
+        QVERIFY2(examLine.startsWith("exam "), examLine.constData());
+        const qulonglong examWindow = examLine.mid(5).toULongLong();
+        const auto ask = [&program](const char* command) {
+            program.write(QByteArray(command) + '\n');
+            program.waitForBytesWritten();
+            return nextLine(program);
+        };
+        const auto state = [&]() { return stateFields(ask("state")); };
+        const auto waitFor = [&](const std::function<bool()>& done) {
+            QElapsedTimer clock;
+            clock.start();
+            while (!done() && clock.elapsed() < 5000)
+                QTest::qWait(50);
+            return done();
+        };
+        // Which screen the desktop activates and raises when the exam opens is another matter: the
+        // student brings the exam up (as a taskbar or Alt+Tab does) before typing.
+        desktop.run(QStringLiteral("xdotool"),
+            { QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(examWindow) });
+        QVERIFY2(waitFor([&] { return desktop.activeWindow() == examWindow; }),
+            qPrintable(QStringLiteral("the exam (%1) is not the active window (%2)")
+                           .arg(examWindow)
+                           .arg(desktop.activeWindow())));
+
+        desktop.key("b");
+        QVERIFY(waitFor([&] { return state().value("answer") == "B"; }));
+        QCOMPARE(ask("warn"), QByteArray("warned Quedan 5 minutos"));
+        QMap<QByteArray, QByteArray> s = state();
+        QCOMPARE(s.value("warning"), QByteArray("1"));
+        QCOMPARE(s.value("active"), s.value("exam"));
+        QCOMPARE(desktop.activeWindow(), examWindow);
+        desktop.key("c");
+        QVERIFY2(waitFor([&] { return state().value("answer") == "C"; }), "a key after the warning did not answer");
+
+        QCOMPARE(ask("summary"), QByteArray("asked"));
+        QVERIFY(waitFor([&] { return state().value("summary") == "1"; }));
+        const qulonglong boxWindow = state().value("box").toULongLong();
+        QVERIFY2(waitFor([&] { return desktop.activeWindow() == boxWindow; }), "the summary is not the active window");
+        desktop.key("Escape");
+        QVERIFY2(waitFor([&] { return state().value("summary") == "0"; }), "Esc did not close the summary");
+        QVERIFY2(waitFor([&] { return desktop.activeWindow() == examWindow; }), "the exam did not get the focus back");
+        desktop.key("a");
+        QVERIFY2(waitFor([&] { return state().value("answer") == "A"; }), "a key after the summary did not answer");
+        expectCleanEnd(program, SIGTERM, "SIGTERM");
     }
 
     // A program killed outright (kill -9) in the middle of an exam: the next login of the student
