@@ -410,11 +410,13 @@ void AnsweringScreen::askToGrade()
     const GradingSummaryBox::Choice choice = GradingSummaryBox::ask(summary);
     if (!isVisible() || timeOver == 1 || Variables::ExamGraded == 1)
         return; // the time ran out while the summary was up: the grading has taken over
-    // The keys belong to the exam again, not to whichever window the desktop chose after the box.
-    showScreen();
     if (choice.grade) {
         grade();
-    } else if (choice.position > 0) {
+        return;
+    }
+    // The keys belong to the exam again, not to whichever window the desktop chose after the box.
+    showScreen();
+    if (choice.position > 0) {
         if (board->caseShown())
             board->closeCase();
         currentPosition = choice.position;
