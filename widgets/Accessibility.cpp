@@ -1,0 +1,182 @@
+#include "Accessibility.h"
+
+#include "Screen.h"
+
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QWidget>
+
+namespace readers {
+
+namespace {
+
+    QHash<const QObject*, Description>& descriptions()
+    {
+        static QHash<const QObject*, Description> all;
+        return all;
+    }
+
+    // A control painted by the program: role, name and states from its description.
+    class DescribedControl : public QAccessibleWidget {
+    public:
+        DescribedControl(QWidget* w, const Description& d)
+            : QAccessibleWidget(w, d.role)
+            , description(d)
+        {
+        }
+
+        QString text(QAccessible::Text t) const override
+        {
+            if (t == QAccessible::Name && description.name) {
+                const QString name = description.name();
+                if (!name.isEmpty())
+                    return name;
+            }
+            return QAccessibleWidget::text(t);
+        }
+
+        QAccessible::State state() const override
+        {
+            QAccessible::State s = QAccessibleWidget::state();
+            if (!description.marks)
+                return s;
+            const Marks m = description.marks();
+            if (m.decoration) {
+                s.invisible = true;
+                s.focusable = false;
+                return s;
+            }
+            s.checkable = m.checkable;
+            s.checked = m.checked;
+            if (m.current) {
+                s.focusable = true;
+                s.focused = widget()->isActiveWindow();
+                s.active = true;
+            }
+            return s;
+        }
+
+    private:
+        Description description;
+    };
+
+    // A screen: a window named by its title that stops showing for readers while another screen of
+    // the program covers it (the one the student works in is Screen::topmost()).
+    class ScreenWindow : public QAccessibleWidget {
+    public:
+        explicit ScreenWindow(QWidget* w)
+            : QAccessibleWidget(w, QAccessible::Window)
+        {
+        }
+
+        QString text(QAccessible::Text t) const override
+        {
+            if (t == QAccessible::Name) {
+                const QString own = widget()->accessibleName();
+                return own.isEmpty() ? widget()->windowTitle() : own;
+            }
+            return QAccessibleWidget::text(t);
+        }
+
+        QAccessible::State state() const override
+        {
+            QAccessible::State s = QAccessibleWidget::state();
+            Screen* top = Screen::topmost();
+            if (widget()->isVisible() && top && top != widget()) {
+                s.offscreen = true;
+                s.invisible = true;
+            }
+            return s;
+        }
+    };
+
+    QAccessibleInterface* factory(const QString&, QObject* object)
+    {
+        auto* w = qobject_cast<QWidget*>(object);
+        if (!w)
+            return nullptr;
+        if (const auto it = descriptions().constFind(object); it != descriptions().constEnd())
+            return new DescribedControl(w, *it);
+        if (qobject_cast<Screen*>(object))
+            return new ScreenWindow(w);
+        return nullptr;
+    }
+
+    // An interface Qt made before the control was described is dropped, so the next question builds
+    // the described one.
+    void forgetInterface(QWidget* w)
+    {
+        if (!QAccessible::isActive())
+            return;
+        QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(w);
+        if (existing && !dynamic_cast<DescribedControl*>(existing))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+    }
+
+}
+
+void install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(factory);
+    // The language of every text: the speech synthesiser picks its Spanish voice from it.
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
+}
+
+void describe(QWidget* control, Description description)
+{
+    if (!control)
+        return;
+    const bool known = descriptions().contains(control);
+    descriptions().insert(control, std::move(description));
+    if (!known)
+        QObject::connect(control, &QObject::destroyed, [control] { descriptions().remove(control); });
+    forgetInterface(control);
+}
+
+void decoration(QWidget* picture)
+{
+    describe(picture, { QAccessible::Graphic, {}, [] { return Marks { .decoration = true }; } });
+}
+
+void changed(QWidget* control)
+{
+    if (!QAccessible::isActive() || !control)
+        return;
+    QAccessibleEvent name(control, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name);
+    QAccessible::State states;
+    states.checked = true;
+    states.focused = true;
+    QAccessibleStateChangeEvent state(control, states);
+    QAccessible::updateAccessibility(&state);
+}
+
+Announcer::Announcer(QWidget* screen)
+    : line(new QLabel(screen))
+{
+    // A notice for the ear only: outside the window, where nothing shows it. Readers speak a
+    // notification the moment it starts showing.
+    line->setObjectName(QStringLiteral("anuncio"));
+    line->setGeometry(-40, -40, 8, 8);
+    QLabel* self = line;
+    describe(line, { QAccessible::Notification, [self] { return self->text(); }, {} });
+    line->hide();
+}
+
+void Announcer::announce(const QString& text)
+{
+    line->hide();
+    line->setText(text);
+    line->show();
+}
+
+QString Announcer::lastAnnouncement() const { return line->text(); }
+
+}
