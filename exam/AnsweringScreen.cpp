@@ -283,10 +283,8 @@ void AnsweringScreen::chooseOption(QChar letter)
     board->markLetter(letter);
     board->setCell(p, ExamBoard::Cell::CurrentAnswered, letter);
     refreshProgress();
-    announcer->announce(QStringLiteral("Opción %1 elegida en la pregunta %2. %3")
-                            .arg(letter)
-                            .arg(p)
-                            .arg(progressLabel->text()));
+    announcer->announce(
+        QStringLiteral("Opción %1 elegida en la pregunta %2. %3").arg(letter).arg(p).arg(progressLabel->text()));
 }
 
 bool AnsweringScreen::previewKey(QKeyEvent* event)

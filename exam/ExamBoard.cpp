@@ -290,8 +290,8 @@ QString ExamBoard::spokenQuestion() const
         shown += number->isVisibleTo(sheetPanel) ? 1 : 0;
     QString text = current > 0 ? cellText(current) : QString();
     if (current > 0 && shown > 0)
-        text.replace(QStringLiteral("Pregunta %1:").arg(current),
-            QStringLiteral("Pregunta %1 de %2:").arg(current).arg(shown));
+        text.replace(
+            QStringLiteral("Pregunta %1:").arg(current), QStringLiteral("Pregunta %1 de %2:").arg(current).arg(shown));
     QStringList parts { text };
     if (caseViewer->isVisibleTo(caseViewer->parentWidget()))
         parts << QStringLiteral("Con un caso a la derecha.");

@@ -187,9 +187,11 @@ void ReviewScreen::showSolution()
     QString spoken = correct.isEmpty() ? QStringLiteral("Sin respuesta correcta registrada.")
                                        : QStringLiteral("Respuesta correcta: opción %1.").arg(correct);
     if (!picked.isEmpty())
-        spoken = (picked == correct ? QStringLiteral("Acertaste. ") : QStringLiteral("Elegiste la opción %1. ").arg(picked))
+        spoken = (picked == correct ? QStringLiteral("Acertaste. ")
+                                    : QStringLiteral("Elegiste la opción %1. ").arg(picked))
             + spoken;
-    announcer->announce(spoken + QLatin1Char(' ') + explanationBox->toPlainText().section(QLatin1Char('\n'), 1).trimmed());
+    announcer->announce(
+        spoken + QLatin1Char(' ') + explanationBox->toPlainText().section(QLatin1Char('\n'), 1).trimmed());
 }
 
 void ReviewScreen::loadQuestion(int p)
@@ -212,7 +214,8 @@ void ReviewScreen::loadQuestion(int p)
         Variables::ExamMinutes.toInt() * 60, exam::subjectExamQuestions));
     board->finishLoad(q);
     showPositionInfo(p);
-    announcer->announce(board->spokenQuestion() + QStringLiteral(". ") + positionLabel->text().replace(QLatin1Char('\n'), QStringLiteral(". ")));
+    announcer->announce(board->spokenQuestion() + QStringLiteral(". ")
+        + positionLabel->text().replace(QLatin1Char('\n'), QStringLiteral(". ")));
     if (solutionShown.value(p) || reviewAnswers.value(p) != QLatin1String("0"))
         showSolution();
     else {

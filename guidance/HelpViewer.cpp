@@ -71,6 +71,7 @@ HelpViewer::HelpViewer(Screen* screen)
     for (int i = 0; i < 11; ++i) {
         auto* memo = new QTextEdit(screen);
         memo->setObjectName(QStringLiteral("Memo%1").arg(i + 1));
+        memo->setAccessibleName(QStringLiteral("Texto de la ayuda"));
         memo->setGeometry(300, 170, 460, 320);
         memo->setReadOnly(true);
         memo->setFrameShape(QFrame::NoFrame);

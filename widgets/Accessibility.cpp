@@ -3,6 +3,7 @@
 #include "Screen.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHash>
 #include <QLabel>
 #include <QLocale>
@@ -109,8 +110,6 @@ namespace {
     // the described one.
     void forgetInterface(QWidget* w)
     {
-        if (!QAccessible::isActive())
-            return;
         QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(w);
         if (existing && !dynamic_cast<DescribedControl*>(existing))
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));

@@ -1,0 +1,345 @@
+// What a screen reader learns of every screen, asked in process the way the accessibility bus asks:
+// each visible control has a name, the role it acts as and the states its picture shows; windows are
+// named after their screen and a covered screen is not showing; the exam announces what changes.
+
+#include "support/ExamDriver.h"
+#include "support/Fixture.h"
+#include "support/Gui.h"
+
+#include "app/ErrorReport.h"
+#include "app/Screens.h"
+#include "app/Variables.h"
+#include "core/exam/ExamClock.h"
+#include "exam/ExamChooserScreen.h"
+#include "exam/ReviewScreen.h"
+#include "exam/SubjectExamScreen.h"
+#include "exam/SubjectResultScreen.h"
+#include "guidance/NoticeBox.h"
+#include "shell/LoginScreen.h"
+#include "shell/MainMenuScreen.h"
+#include "shell/RegistrationScreen.h"
+#include "widgets/Accessibility.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/GraphicButton.h"
+
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+std::int64_t fakeNow = 1'000'000;
+
+QAccessibleInterface* readerView(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
+
+// Roles that only hold other controls: a reader walks through them, their name is optional.
+bool isContainer(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Client:
+    case QAccessible::Pane:
+    case QAccessible::Grouping:
+    case QAccessible::Border:
+    case QAccessible::Separator:
+    case QAccessible::ScrollBar:
+    case QAccessible::Notification: // an announcer, named only while it speaks
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The parts Qt builds inside a scrolling box (its viewport, bars and corner) belong to the box.
+bool partOfScrollArea(const QWidget* w)
+{
+    for (const QObject* p = w->parent(); p; p = p->parent())
+        if (qobject_cast<const QAbstractScrollArea*>(p))
+            return true;
+    return qobject_cast<const QScrollBar*>(w) != nullptr;
+}
+
+// Every control of `screen` a reader meets that has no name: "objectName (role)".
+QStringList unnamedControls(QWidget* screen)
+{
+    QStringList unnamed;
+    for (QWidget* w : screen->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(screen) || !screen->rect().intersects(QRect(w->mapTo(screen, QPoint()), w->size()))
+            || partOfScrollArea(w))
+            continue;
+        QAccessibleInterface* i = readerView(w);
+        if (!i || i->state().invisible || isContainer(i->role()))
+            continue;
+        if (i->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << QStringLiteral("%1 (%2)").arg(w->objectName()).arg(int(i->role()), 0, 16);
+    }
+    return unnamed;
+}
+
+struct Expected {
+    const char* objectName;
+    QAccessible::Role role;
+    const char* name; // a part of the name it must have; empty: any non-empty name
+};
+
+void expectControls(QWidget* screen, const QList<Expected>& table)
+{
+    for (const Expected& e : table) {
+        auto* w = screen->findChild<QWidget*>(QLatin1String(e.objectName));
+        QVERIFY2(w, e.objectName);
+        QAccessibleInterface* i = readerView(w);
+        QVERIFY2(i, e.objectName);
+        QVERIFY2(i->role() == e.role,
+            qPrintable(QStringLiteral("%1: role %2, wanted %3")
+                           .arg(QLatin1String(e.objectName))
+                           .arg(int(i->role()), 0, 16)
+                           .arg(int(e.role), 0, 16)));
+        const QString name = i->text(QAccessible::Name);
+        QVERIFY2(name.contains(QString::fromUtf8(e.name)) && !name.isEmpty(),
+            qPrintable(QStringLiteral("%1: name \"%2\"").arg(QLatin1String(e.objectName), name)));
+    }
+}
+
+QString nameOf(QWidget* w) { return readerView(w)->text(QAccessible::Name); }
+QAccessible::State stateOf(QWidget* w) { return readerView(w)->state(); }
+
+QString announced(QWidget* screen)
+{
+    auto* line = screen->findChild<QLabel*>(QStringLiteral("anuncio"));
+    return line ? line->text() : QStringLiteral("(no announcer)");
+}
+
+void pressKey(QWidget* screen, Qt::Key key)
+{
+    QWidget* target = screen->focusWidget() ? screen->focusWidget() : screen;
+    QTest::keyClick(target, key);
+}
+
+}
+
+class TestAccess : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixture::ProgramFolder> folder;
+private slots:
+    void initTestCase()
+    {
+        folder = gui::openScreens();
+        QVERIFY2(folder->ok(), qPrintable(folder->error));
+        exam_clock::setSource([] { return fakeNow; });
+        Variables::UserId = 4;
+        Variables::UserName = QStringLiteral("ana");
+        Variables::AreaCode = QStringLiteral("3");
+    }
+    void cleanupTestCase() { destroyScreens(); }
+    void cleanup()
+    {
+        gui::cancelPending();
+        if (screens().subjectExam->isVisible())
+            exam_driver::leave();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != screens().examChooser)
+                w->hide();
+    }
+
+    void languageIsSpanish()
+    {
+        QCOMPARE(QLocale().language(), QLocale::Spanish);
+        QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+        QVERIFY(app);
+    }
+
+    // Every screen a student reaches without an exam: each visible control named, the window named
+    // "Oska07 — <screen>".
+    void everyControlOfEveryScreenIsNamed_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("title");
+        const struct {
+            const char* screen;
+            const char* title;
+        } rows[] = {
+            { "TForm1", "Oska07 — Entrada" },
+            { "TForm2", "Oska07 — Registro" },
+            { "TfrmMenu", "Oska07 — Menú principal" },
+            { "TForm4", "Oska07 — Exámenes" },
+            { "TfrmMatCalif", "Oska07 — Historial de calificaciones" },
+            { "TfrmCarreras", "Oska07 — Catálogo de carreras" },
+            { "TfrmInstruc", "Oska07 — Instrucciones" },
+            { "TfrmCreditos", "Oska07 — Créditos" },
+            { "TfrmTemas", "Oska07 — Mis temas" },
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.screen) << QString::fromLatin1(r.screen) << QString::fromUtf8(r.title);
+    }
+    void everyControlOfEveryScreenIsNamed()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, title);
+        Screen* s = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == screen)
+                s = qobject_cast<Screen*>(w);
+        QVERIFY(s);
+        s->showScreen();
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        QAccessibleInterface* window = readerView(s);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), title);
+        QCOMPARE(s->windowTitle(), title);
+        QCOMPARE(unnamedControls(s).join(QLatin1Char(',')), QString());
+    }
+
+    void loginAndRegistrationFields()
+    {
+        screens().login->showScreen();
+        expectControls(screens().login,
+            { { "Edit1", QAccessible::EditableText, "Clave de usuario" }, { "gb2", QAccessible::Button, "Entrar" },
+                { "gb1", QAccessible::Button, "Salir" } });
+        screens().registration->showScreen();
+        expectControls(screens().registration,
+            { { "Edit1", QAccessible::EditableText, "Clave de usuario" },
+                { "Edit2", QAccessible::EditableText, "Confirmar" },
+                { "Edit3", QAccessible::EditableText, "Nombre completo" },
+                { "area1", QAccessible::RadioButton, "Técnica" }, { "gb2", QAccessible::Button, "Aceptar" } });
+        QVERIFY(stateOf(screens().registration->findChild<QWidget*>("area1")).checked);
+    }
+
+    // The exam as a reader walks it: options with their chosen state, cells with theirs, the current
+    // one focused, the clock's value, and the chooser beneath no longer showing.
+    void subjectExamReadsAsItLooks()
+    {
+        SubjectExamScreen* exam = exam_driver::start(1252);
+        QVERIFY(exam->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(exam));
+        QCOMPARE(nameOf(exam), QStringLiteral("Oska07 — Examen de Pensamiento Analítico"));
+        QCOMPARE(unnamedControls(exam).join(QLatin1Char(',')), QString());
+        expectControls(exam,
+            { { "mipregunta2", QAccessible::EditableText, "Pregunta" },
+                { "opcia", QAccessible::RadioButton, "Opción A: " },
+                { "opcib", QAccessible::RadioButton, "Opción B: " },
+                { "Label1", QAccessible::Button, "Pregunta 1: sin contestar" },
+                { "Label25", QAccessible::Button, "Pregunta 25: sin contestar" },
+                { "relojlabel1", QAccessible::StaticText, "Tiempo restante" },
+                { "gb2", QAccessible::Button, "Calificar" }, { "gbmarca", QAccessible::Button, "Marcar" },
+                { "gbmenu", QAccessible::Button, "Menú" } });
+        // The option's text is in its name.
+        QVERIFY(nameOf(exam->board->options[0]).endsWith(exam->board->options[0]->toPlainText().trimmed()));
+        // Covered by the exam, the chooser is not showing; the exam is.
+        QVERIFY(screens().examChooser->isVisible());
+        QVERIFY(stateOf(screens().examChooser).invisible);
+        QVERIFY(!stateOf(exam).invisible);
+
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            int cell;
+            const char* cellName;
+            bool cellCurrent;
+            int checkedSlot; // -1: no option checked
+            const char* announcement; // the start of what the reader hears
+        };
+        const QList<Step> steps {
+            { "B answers position 1", [&] { pressKey(exam, Qt::Key_B); }, 1, "Pregunta 1: contestada B", true, 1,
+                "Opción B elegida en la pregunta 1. 1/25 contestadas" },
+            { "M marks it", [&] { pressKey(exam, Qt::Key_M); }, 1, "Pregunta 1: contestada B, marcada", true, 1,
+                "Pregunta 1 marcada para después" },
+            { "Right moves on", [&] { pressKey(exam, Qt::Key_Right); }, 1, "Pregunta 1: contestada B, marcada", false,
+                -1, "Pregunta 2 de 25: sin contestar. " },
+            { "the new position is current", [] {}, 2, "Pregunta 2: sin contestar", true, -1,
+                "Pregunta 2 de 25: sin contestar. " },
+            { "A answers position 2", [&] { pressKey(exam, Qt::Key_A); }, 2, "Pregunta 2: contestada A", true, 0,
+                "Opción A elegida en la pregunta 2. 2/25 contestadas" },
+            { "Left goes back", [&] { pressKey(exam, Qt::Key_Left); }, 1, "Pregunta 1: contestada B, marcada", true, 1,
+                "Pregunta 1 de 25: contestada B, marcada. " },
+            { "C changes the answer", [&] { pressKey(exam, Qt::Key_C); }, 1, "Pregunta 1: contestada C, marcada", true,
+                2, "Opción C elegida en la pregunta 1. 2/25 contestadas" },
+            { "M takes the mark off", [&] { pressKey(exam, Qt::Key_M); }, 1, "Pregunta 1: contestada C", true, 2,
+                "Pregunta 1 sin marca" },
+        };
+        for (const Step& s : steps) {
+            s.act();
+            QWidget* cell = exam->board->cellLabels[static_cast<std::size_t>(s.cell - 1)];
+            QVERIFY2(nameOf(cell) == QString::fromUtf8(s.cellName),
+                qPrintable(s.what + QStringLiteral(": ") + nameOf(cell)));
+            QVERIFY2(stateOf(cell).focused == s.cellCurrent, s.what);
+            for (int slot = 0; slot < 4; ++slot)
+                QVERIFY2(
+                    stateOf(exam->board->options[static_cast<std::size_t>(slot)]).checked == (slot == s.checkedSlot),
+                    qPrintable(QStringLiteral("%1: option %2").arg(QLatin1String(s.what)).arg(slot)));
+            QVERIFY2(announced(exam).startsWith(QString::fromUtf8(s.announcement)),
+                qPrintable(s.what + QStringLiteral(": ") + announced(exam)));
+        }
+        // A reader in the focus sink hears the current question.
+        QCOMPARE(nameOf(exam->board->focusField), QStringLiteral("Pregunta 1: contestada C"));
+        // A question's announcement carries its statement and options.
+        pressKey(exam, Qt::Key_Right);
+        QVERIFY(announced(exam).contains(exam->board->question->toPlainText().trimmed()));
+        QVERIFY(
+            announced(exam).contains(QStringLiteral("Opción A: ") + exam->board->options[0]->toPlainText().trimmed()));
+    }
+
+    // The clock's value is read when asked, and the warnings come once each as the clock passes them.
+    void clockValueAndTimeWarnings()
+    {
+        SubjectExamScreen* exam = exam_driver::start(1252);
+        QVERIFY(exam->isVisible());
+        const int limit = Variables::ExamMinutes.toInt() * 60;
+        const struct {
+            int remaining;
+            const char* clockName;
+            const char* announcement; // empty: the announcement stays what it was
+        } ticks[] = {
+            { limit - 1, "Tiempo restante: 23 minutos 59 segundos", "" },
+            { 301, "Tiempo restante: 5 minutos 1 segundo", "" },
+            { 300, "Tiempo restante: 5 minutos", "Quedan 5 minutos" },
+            { 299, "Tiempo restante: 4 minutos 59 segundos", "Quedan 5 minutos" },
+            { 59, "Tiempo restante: 59 segundos", "Queda 1 minuto" }, // a late tick still warns
+            { 45, "Tiempo restante: 45 segundos", "Queda 1 minuto" },
+            { 30, "Tiempo restante: 30 segundos", "Quedan 30 segundos" },
+        };
+        const std::int64_t start = fakeNow;
+        exam->tick();
+        const QString atStart = announced(exam);
+        for (const auto& t : ticks) {
+            fakeNow = start + std::int64_t(limit - t.remaining) * 1000;
+            exam->tick();
+            QCOMPARE(nameOf(exam->clockLabel), QString::fromUtf8(t.clockName));
+            QCOMPARE(announced(exam), *t.announcement ? QString::fromUtf8(t.announcement) : atStart);
+        }
+        fakeNow = start;
+    }
+
+    // A refusal is a notice a reader hears as it opens.
+    void refusalIsAnnounced()
+    {
+        SubjectExamScreen* exam = exam_driver::start(1252);
+        QVERIFY(exam->isVisible());
+        const QString notice = gui::clickAndReadNotice(exam->gradeButton);
+        QVERIFY(!notice.isEmpty());
+        QCOMPARE(announced(screens().noticeBox), notice);
+        QCOMPARE(readerView(screens().noticeBox->findChild<QLabel*>("anuncio"))->role(), QAccessible::Notification);
+    }
+
+    // The review: each option's verdict, the student's answer and the explanation are readable.
+    void reviewReadsItsVerdicts()
+    {
+        ReviewScreen* review = exam_driver::openReviewOfTen(1252);
+        QVERIFY(review);
+        QCOMPARE(unnamedControls(review).join(QLatin1Char(',')), QString());
+        QVERIFY(stateOf(screens().subjectResult).invisible);
+        review->solutionButton->click();
+        QCOMPARE(unnamedControls(review).join(QLatin1Char(',')), QString());
+        expectControls(review,
+            { { "lblposicion", QAccessible::StaticText, "Tu respuesta" },
+                { "explicacion", QAccessible::EditableText, "Solución" },
+                { "gbsolucion", QAccessible::Button, "Ver solución" } });
+        QVERIFY(announced(review).contains(QStringLiteral("Respuesta correcta: opción")));
+        review->menuButton->click();
+    }
+};
+
+OSKA_GUI_TEST_MAIN(TestAccess)
+#include "test_access.moc"
