@@ -243,7 +243,12 @@ void ExamBoard::describeForReaders()
         const int position = static_cast<int>(i) + 1;
         readers::describe(cellLabels[i],
             { QAccessible::Button, [this, position] { return cellText(position); },
-                [this, position] { return Marks { .current = current == position }; } });
+                [this, position] {
+                    // The keys of the sheet go to the focus sink: the current cell has the focus while it does.
+                    QWidget* keys = focusField->window()->focusWidget();
+                    const bool onSheet = !keys || keys == focusField || keys == focusField->window();
+                    return Marks { .current = current == position, .focused = current == position && onSheet };
+                } });
         readers::decoration(cellImages[i]);
         readers::decoration(cellFlags[i]);
     }
@@ -294,7 +299,7 @@ QString ExamBoard::spokenQuestion() const
             QStringLiteral("Pregunta %1:").arg(current), QStringLiteral("Pregunta %1 de %2:").arg(current).arg(shown));
     QStringList parts { text };
     if (caseViewer->isVisibleTo(caseViewer->parentWidget()))
-        parts << QStringLiteral("Con un caso a la derecha.");
+        parts << QStringLiteral("Con un caso a la derecha; Esc lo cierra");
     parts << question->toPlainText().trimmed();
     for (int i = 0; i < 4; ++i)
         if (offers(exam::slotLetter(i)))

@@ -54,8 +54,8 @@ namespace {
             s.checked = m.checked;
             if (m.current) {
                 s.focusable = true;
-                s.focused = widget()->isActiveWindow();
                 s.active = true;
+                s.focused = m.focused && widget()->isActiveWindow();
             }
             return s;
         }

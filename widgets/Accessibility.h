@@ -18,7 +18,8 @@ namespace readers {
 struct Marks {
     bool checkable = false;
     bool checked = false;
-    bool current = false; // the control the student works on; focused while its window has the focus
+    bool current = false; // the control the student works on (focusable)
+    bool focused = false; // ... and the keys go to it now: focused while its window is active
     bool decoration = false; // a picture that says nothing the texts beside it do not: readers skip it
 };
 
