@@ -49,7 +49,8 @@ QPixmap cellPixmap(ExamBoard::Cell c)
     return cache.value(key);
 }
 
-// A pennant for the corner of a marked cell: a filled triangle with a dark edge.
+// A pennant for the corner of a marked cell: a filled triangle with a dark edge, dark enough to stand
+// out from the white sheet and any cell face (at least 3 : 1).
 QPixmap flagPixmap(int side)
 {
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
@@ -63,8 +64,8 @@ QPixmap flagPixmap(int side)
     path.lineTo(side - 0.5, 0.5);
     path.lineTo(side - 0.5, side - 1);
     path.closeSubpath();
-    p.fillPath(path, QColor(235, 140, 20));
-    p.setPen(QPen(QColor(120, 60, 0), 1));
+    p.fillPath(path, QColor(196, 98, 0));
+    p.setPen(QPen(QColor(110, 50, 0), 1));
     p.drawPath(path);
     return pm;
 }

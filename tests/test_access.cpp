@@ -21,6 +21,7 @@
 #include "widgets/Accessibility.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GraphicButton.h"
+#include "widgets/Look.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -29,6 +30,8 @@
 #include <QLocale>
 #include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -110,6 +113,100 @@ QString announced(QWidget* screen)
 {
     auto* line = screen->findChild<QLabel*>(QStringLiteral("anuncio"));
     return line ? line->text() : QStringLiteral("(no announcer)");
+}
+
+// Contrast measured on the rendered screen. A text: the colour farthest from the most common one in
+// the control's rectangle (its background). A mark (a border, a pennant): the most common colour of
+// the mark's rectangle that stands out from `background`, a pixel of what lies around it.
+struct Contrast {
+    double ratio;
+    QColor ink;
+    QColor ground;
+};
+
+QRect rectOn(QWidget* screen, QWidget* w) { return QRect(w->mapTo(screen, QPoint()), w->size()); }
+
+Contrast textContrast(QWidget* screen, QWidget* w)
+{
+    const QImage img = screen->grab().toImage();
+    const QRect r = rectOn(screen, w) & img.rect();
+    QHash<QRgb, int> counts;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++counts[img.pixel(x, y) | 0xff000000];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            most = it.value(), ground = it.key();
+    Contrast c { 1.0, QColor(ground), QColor(ground) };
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double ratio = look::contrastRatio(QColor(it.key()), QColor(ground));
+        if (ratio > c.ratio)
+            c = { ratio, QColor(it.key()), QColor(ground) };
+    }
+    return c;
+}
+
+// `grounds` are points of what lies around and under the mark; the ratio is the lowest against any.
+Contrast markContrast(QWidget* screen, QWidget* mark, const QList<std::pair<QWidget*, QPoint>>& grounds)
+{
+    const QImage img = screen->grab().toImage();
+    QList<QColor> under;
+    for (const auto& [w, point] : grounds)
+        under << QColor(img.pixel(w->mapTo(screen, point)));
+    const QRect r = rectOn(screen, mark) & img.rect();
+    QHash<QRgb, int> counts;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = img.pixel(x, y) | 0xff000000;
+            if (std::all_of(under.cbegin(), under.cend(),
+                    [p](const QColor& g) { return look::contrastRatio(QColor(p), g) > 1.1; }))
+                ++counts[p];
+        }
+    Contrast c { 1.0, under.value(0), under.value(0) };
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            c = { 21.0, QColor(it.key()), {} };
+            for (const QColor& g : under)
+                if (const double ratio = look::contrastRatio(QColor(it.key()), g); ratio < c.ratio)
+                    c.ratio = ratio, c.ground = g;
+        }
+    return c;
+}
+
+// A box's border: the most common colour of the pixel line one in from its edges (corners left out,
+// they are rounded), against `background`.
+Contrast borderContrast(QWidget* screen, QWidget* box, QWidget* around, QPoint aroundPoint)
+{
+    const QImage img = screen->grab().toImage();
+    const QColor ground(img.pixel(around->mapTo(screen, aroundPoint)));
+    const QRect r = rectOn(screen, box);
+    QHash<QRgb, int> counts;
+    for (int i = 6; i < r.width() - 6; ++i) {
+        ++counts[img.pixel(r.left() + i, r.top() + 1) | 0xff000000];
+        ++counts[img.pixel(r.left() + i, r.bottom() - 1) | 0xff000000];
+    }
+    for (int i = 6; i < r.height() - 6; ++i) {
+        ++counts[img.pixel(r.left() + 1, r.top() + i) | 0xff000000];
+        ++counts[img.pixel(r.right() - 1, r.top() + i) | 0xff000000];
+    }
+    Contrast c { 1.0, ground, ground };
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            most = it.value(), c = { look::contrastRatio(QColor(it.key()), ground), QColor(it.key()), ground };
+    return c;
+}
+
+QString describeContrast(const char* what, const Contrast& c)
+{
+    return QStringLiteral("%1: %2 : 1 (%3 on %4)")
+        .arg(QLatin1String(what))
+        .arg(c.ratio, 0, 'f', 2)
+        .arg(c.ink.name(), c.ground.name());
 }
 
 void pressKey(QWidget* screen, Qt::Key key)
@@ -321,6 +418,53 @@ private slots:
         QVERIFY(!notice.isEmpty());
         QCOMPARE(announced(screens().noticeBox), notice);
         QCOMPARE(readerView(screens().noticeBox->findChild<QLabel*>("anuncio"))->role(), QAccessible::Notification);
+    }
+
+    // Texts at least 4.5 : 1 and marks at least 3 : 1 against what surrounds them, measured on the
+    // rendered screens of an exam and its review.
+    void renderedContrast()
+    {
+        SubjectExamScreen* exam = exam_driver::start(1252);
+        QVERIFY(exam->isVisible());
+        pressKey(exam, Qt::Key_B);
+        pressKey(exam, Qt::Key_M);
+        pressKey(exam, Qt::Key_Escape);
+        pressKey(exam, Qt::Key_Right);
+        QVERIFY(exam->board->sheetPanel->isVisible());
+        QWidget* sheet = exam->board->sheetPanel;
+        const QPoint sheetWhite(6, sheet->height() / 2);
+        auto child = [exam](const char* name) { return exam->findChild<QWidget*>(QLatin1String(name)); };
+        const struct {
+            const char* what;
+            Contrast measured;
+            double wanted;
+        } cases[] = {
+            { "legend of the sheet", textContrast(exam, exam->board->sheetLegend), 4.5 },
+            { "answered count on the band", textContrast(exam, exam->progressLabel), 4.5 },
+            { "clock", textContrast(exam, exam->clockLabel), 4.5 },
+            { "option text", textContrast(exam, exam->board->options[0]), 4.5 },
+            { "button caption", textContrast(exam, exam->flagButton), 4.5 },
+            { "unanswered cell's border", borderContrast(exam, child("Image5"), sheet, sheetWhite), 3 },
+            { "current cell's border", borderContrast(exam, child("Image2"), sheet, sheetWhite), 3 },
+            { "answered cell's border", borderContrast(exam, child("Image1"), sheet, sheetWhite), 3 },
+            // On an answered cell: on the sheet's white and on the cell's face.
+            { "pennant of a marked cell",
+                markContrast(exam, child("Flag1"), { { sheet, sheetWhite }, { child("Image1"), QPoint(4, 13) } }), 3 },
+        };
+        for (const auto& c : cases)
+            QVERIFY2(c.measured.ratio >= c.wanted, qPrintable(describeContrast(c.what, c.measured)));
+        exam_driver::leave();
+
+        ReviewScreen* review = exam_driver::openReviewOfTen(1252);
+        QVERIFY(review);
+        review->solutionButton->click();
+        QVERIFY(!review->solutionButton->isEnabled());
+        const Contrast disabled = textContrast(review, review->solutionButton);
+        QVERIFY2(disabled.ratio >= 4.5, qPrintable(describeContrast("disabled \"Ver solución\"", disabled)));
+        const Contrast rim = borderContrast(
+            review, review->solutionButton, review, review->solutionButton->geometry().topLeft() - QPoint(3, 3));
+        QVERIFY2(rim.ratio >= 3, qPrintable(describeContrast("disabled button's face or rim", rim)));
+        review->menuButton->click();
     }
 
     // The review: each option's verdict, the student's answer and the explanation are readable.
