@@ -3,7 +3,7 @@
 what a screen reader reads: the window's name, the question, the options and which is chosen, the
 answer sheet's cells with their states, the clock's value and what is announced.
 
-Run by run_screenreader.sh inside its own X display, window manager and D-Bus session; the program
+Run by run_desktop.sh inside its own X display, window manager and D-Bus session; the program
 must be up. Any difference is printed and the exit code is 1."""
 
 import re
@@ -224,6 +224,11 @@ def main():
         check("after the notice the exam shows again", showing(exam))
 
 
-main()
-print("%d failed" % len(failures))
-sys.exit(1 if failures else 0)
+def finish():
+    print("%d failed" % len(failures))
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
+    finish()

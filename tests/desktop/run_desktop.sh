@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the program on a virtual X display with a window manager, a D-Bus session and the accessibility
-# bus, and a screen reader's client against it (screenreader_exam.py).
-#   run_screenreader.sh PROGRAM_FOLDER
+# bus, and a client script that drives it by keyboard and reads it as a screen reader does.
+#   run_desktop.sh CLIENT.py PROGRAM_FOLDER
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 for tool in Xvfb openbox dbus-run-session xdotool /usr/libexec/at-spi-bus-launcher; do
@@ -11,7 +11,8 @@ done
 
 work="$(mktemp -d)"
 chmod 700 "$work"
-cp -r "$1" "$work/program"
+client="$here/$1"
+cp -r "$2" "$work/program"
 mkdir -m 700 "$work/tmp" "$work/runtime"
 export TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime"
 unset QT_QPA_PLATFORM
@@ -29,10 +30,11 @@ openbox >"$work/openbox.log" 2>&1 &
 dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
     sleep 1
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "'"$work"'/program/Oska07" >"'"$work"'/program.log" 2>&1 &
+    export OSKA_PROGRAM="'"$work"'/program/Oska07"
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$OSKA_PROGRAM" >"'"$work"'/program.log" 2>&1 &
     program=$!
     status=0
-    /usr/bin/python3 "'"$here"'/screenreader_exam.py" || status=$?
+    /usr/bin/python3 "'"$client"'" || status=$?
     kill $program 2>/dev/null || true
     [ $status -eq 0 ] || { echo "--- program output"; cat "'"$work"'/program.log"; }
     exit $status' 2> >(grep -v "Failed to set fd limit" >&2)
