@@ -15,6 +15,9 @@
 #include "exam/SubjectExamScreen.h"
 #include "exam/SubjectResultScreen.h"
 #include "guidance/NoticeBox.h"
+#include "history/GradeChartScreen.h"
+#include "history/GradeChooserScreen.h"
+#include "history/TopicStatsScreen.h"
 #include "shell/LoginScreen.h"
 #include "shell/MainMenuScreen.h"
 #include "shell/RegistrationScreen.h"
@@ -482,6 +485,56 @@ private slots:
                 { "gbsolucion", QAccessible::Button, "Ver solución" } });
         QVERIFY(announced(review).contains(QStringLiteral("Respuesta correcta: opción")));
         review->menuButton->click();
+    }
+
+    // The figures of a result, the chart's data as a table of named cells and the topic statistics
+    // as sentences, after three graded analytical exams.
+    void figuresAndTables()
+    {
+        SubjectExamScreen* exam = exam_driver::start(1252);
+        QVERIFY(exam->isVisible());
+        exam_driver::show(1);
+        exam_driver::answer(1, exam_driver::correctLetter(1));
+        for (int p = 2; p <= 10; ++p) {
+            exam_driver::show(p);
+            exam_driver::answer(p, exam_driver::wrongLetter(p));
+        }
+        exam->gradeButton->click();
+        Screen* result = screens().subjectResult;
+        QVERIFY(result->isVisible());
+        QCOMPARE(unnamedControls(result).join(QLatin1Char(',')), QString());
+        expectControls(result,
+            { { "Label4", QAccessible::StaticText, "ACIERTOS: 1" }, { "Label5", QAccessible::StaticText, "ERRORES: 9" },
+                { "Label6", QAccessible::StaticText, "SIN CONTESTAR: 15" },
+                { "Label7", QAccessible::StaticText, "CALIFICACIÓN: " } });
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->hide();
+
+        screens().gradeChooser->showScreen();
+        gui::click(screens().gradeChooser, QStringLiteral("gbRLM2"));
+        Screen* chart = screens().gradeChart;
+        QVERIFY(chart->isVisible());
+        QCOMPARE(nameOf(chart), QStringLiteral("Oska07 — Gráfica de calificaciones"));
+        QCOMPARE(unnamedControls(chart).join(QLatin1Char(',')), QString());
+        expectControls(chart,
+            { { "Panel1", QAccessible::Grouping, "Tabla de calificaciones" },
+                { "Panel12", QAccessible::StaticText, "Examen del " },
+                { "Panel13", QAccessible::StaticText, ": calificación " } });
+        QVERIFY(stateOf(chart->findChild<QWidget*>("Panel2")).invisible); // the date is in the grade's cell
+        chart->hide();
+        screens().gradeChooser->hide();
+
+        screens().topicStats->showScreen();
+        Screen* topics = screens().topicStats;
+        QVERIFY(topics->isVisible());
+        QCOMPARE(unnamedControls(topics).join(QLatin1Char(',')), QString());
+        const QString row = nameOf(topics->findChild<QWidget*>("celda1_1"));
+        QVERIFY2(row.startsWith(QStringLiteral("Tema: ")) && row.contains(QStringLiteral(". Preguntas: "))
+                && row.contains(QStringLiteral(". Aciertos: ")) && row.contains(QStringLiteral(". Sin ver: ")),
+            qPrintable(row));
+        QVERIFY(nameOf(topics->findChild<QWidget*>("celda1_4")).startsWith(QStringLiteral("Aciertos: ")));
+        topics->hide();
     }
 };
 
