@@ -14,6 +14,7 @@
 #include "exam/ReviewScreen.h"
 #include "exam/SubjectExamScreen.h"
 #include "exam/SubjectResultScreen.h"
+#include "guidance/HelpViewer.h"
 #include "guidance/NoticeBox.h"
 #include "history/GradeChartScreen.h"
 #include "history/GradeChooserScreen.h"
@@ -33,6 +34,8 @@
 #include <QLocale>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -249,6 +252,27 @@ private slots:
         QCOMPARE(QLocale().language(), QLocale::Spanish);
         QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
         QVERIFY(app);
+    }
+
+    // The keys are in the help, on a page that shows whole.
+    void keysAreInTheHelp()
+    {
+        const QString page = help::pageText(7);
+        for (const char* keyName : { "Tab", "Mayús+Tab", "Enter", "Espacio", "A, B, C y D", "flechas", "M la marca",
+                 "Esc", "Tamaño del texto" })
+            QVERIFY2(page.contains(QString::fromUtf8(keyName)), keyName);
+        screens().mainMenu->showScreen();
+        for (int i = 1; i <= 11; ++i) {
+            auto* memo = screens().mainMenu->findChild<QTextEdit*>(QStringLiteral("Memo%1").arg(i));
+            QVERIFY(memo);
+            memo->document()->setTextWidth(memo->viewport()->width());
+            QVERIFY2(memo->document()->size().height() <= memo->viewport()->height(),
+                qPrintable(QStringLiteral("page %1: %2 > %3")
+                               .arg(i)
+                               .arg(memo->document()->size().height())
+                               .arg(memo->viewport()->height())));
+        }
+        screens().mainMenu->hide();
     }
 
     // Every screen a student reaches without an exam: each visible control named, the window named
