@@ -226,8 +226,12 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
 void ExamBoard::describeForReaders()
 {
     using readers::Marks;
-    question->setAccessibleName(QStringLiteral("Pregunta"));
-    caseViewer->setAccessibleName(QStringLiteral("Caso"));
+    for (auto [box, name] : { std::pair { question, "Pregunta" }, std::pair { caseViewer, "Caso" } }) {
+        RichTextBox* shown = box;
+        readers::describe(box,
+            { QAccessible::EditableText, [name] { return QString::fromUtf8(name); }, {},
+                [shown] { return shown->toPlainText(); } });
+    }
     sheetPanel->setAccessibleName(QStringLiteral("Hoja de respuestas"));
     for (int i = 0; i < exam::slotCount; ++i) {
         const QChar letter = exam::slotLetter(i);
@@ -235,7 +239,8 @@ void ExamBoard::describeForReaders()
         readers::describe(box,
             { QAccessible::RadioButton,
                 [letter, box] { return QStringLiteral("Opción %1: %2").arg(letter).arg(box->toPlainText().trimmed()); },
-                [this, letter] { return Marks { .checkable = true, .checked = marked == letter }; } });
+                [this, letter] { return Marks { .checkable = true, .checked = marked == letter }; },
+                [box] { return box->toPlainText(); } });
         // The badge and its letter repeat the option box, which readers hear whole.
         readers::decoration(badges[static_cast<std::size_t>(i)]);
         readers::decoration(letters[static_cast<std::size_t>(i)]);

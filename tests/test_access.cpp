@@ -247,11 +247,24 @@ private slots:
                 w->hide();
     }
 
-    void languageIsSpanish()
+    // The texts a reader reads declare Spanish: the statement, the passage and each option.
+    void textsAreDeclaredSpanish()
     {
         QCOMPARE(QLocale().language(), QLocale::Spanish);
-        QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
-        QVERIFY(app);
+        SubjectExamScreen* exam = exam_driver::start(1252);
+        QVERIFY(exam->isVisible());
+        for (QWidget* w : QList<QWidget*> {
+                 exam->board->question, exam->board->caseViewer, exam->board->options[0], exam->board->options[3] }) {
+            QAccessibleTextInterface* text = readerView(w)->textInterface();
+            QVERIFY2(text, qPrintable(w->objectName()));
+            int start = -1;
+            int end = -1;
+            QCOMPARE(text->attributes(0, &start, &end), QStringLiteral("language:es-MX;"));
+            QCOMPARE(end, text->characterCount());
+        }
+        QAccessibleTextInterface* statement = readerView(exam->board->question)->textInterface();
+        QCOMPARE(statement->text(0, statement->characterCount()), exam->board->question->toPlainText());
+        QVERIFY(statement->characterCount() > 0);
     }
 
     // The keys are in the help, on a page that shows whole.

@@ -20,14 +20,43 @@ namespace {
         return all;
     }
 
-    // A control painted by the program: role, name and states from its description.
-    class DescribedControl : public QAccessibleWidget {
+    // A control painted by the program: role, name and states from its description, and its text
+    // for reading, marked as Spanish.
+    class DescribedControl : public QAccessibleWidget, public QAccessibleTextInterface {
     public:
         DescribedControl(QWidget* w, const Description& d)
             : QAccessibleWidget(w, d.role)
             , description(d)
         {
         }
+
+        void* interface_cast(QAccessible::InterfaceType t) override
+        {
+            if (t == QAccessible::TextInterface)
+                return static_cast<QAccessibleTextInterface*>(this);
+            return QAccessibleWidget::interface_cast(t);
+        }
+
+        QString content() const { return description.text ? description.text() : text(QAccessible::Name); }
+        QString text(int start, int end) const override { return content().mid(start, end - start); }
+        int characterCount() const override { return static_cast<int>(content().size()); }
+        QString attributes(int, int* start, int* end) const override
+        {
+            *start = 0;
+            *end = characterCount();
+            return QStringLiteral("language:%1;").arg(language());
+        }
+        // Read only: no caret, no selection.
+        void selection(int, int* start, int* end) const override { *start = *end = 0; }
+        int selectionCount() const override { return 0; }
+        void addSelection(int, int) override { }
+        void removeSelection(int) override { }
+        void setSelection(int, int, int) override { }
+        int cursorPosition() const override { return 0; }
+        void setCursorPosition(int) override { }
+        QRect characterRect(int) const override { return rect(); }
+        int offsetAtPoint(const QPoint&) const override { return 0; }
+        void scrollToSubstring(int, int) override { }
 
         QString text(QAccessible::Text t) const override
         {
@@ -50,6 +79,7 @@ namespace {
                 s.focusable = false;
                 return s;
             }
+            s.readOnly = true;
             s.checkable = m.checkable;
             s.checked = m.checked;
             if (m.current) {
@@ -116,6 +146,8 @@ namespace {
     }
 
 }
+
+QString language() { return QLocale().bcp47Name(); }
 
 void install()
 {

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QString>
 #include <functional>
+#include <utility>
 
 class QLabel;
 class QWidget;
@@ -24,10 +25,24 @@ struct Marks {
 };
 
 struct Description {
+    Description(QAccessible::Role role, std::function<QString()> name, std::function<Marks()> marks = {},
+        std::function<QString()> text = {})
+        : role(role)
+        , name(std::move(name))
+        , marks(std::move(marks))
+        , text(std::move(text))
+    {
+    }
     QAccessible::Role role = QAccessible::StaticText;
     std::function<QString()> name;
     std::function<Marks()> marks;
+    // The text a reader reads character by character, line by line (empty: the name), declared in
+    // the program's language.
+    std::function<QString()> text;
 };
+
+// The language every text declares to readers ("es-MX"): a speech synthesiser reads them in Spanish.
+QString language();
 
 // Installs the descriptions (once, as soon as the application object exists) and declares the
 // program's language, Spanish, so that a speech synthesiser reads its texts in Spanish.

@@ -22,6 +22,18 @@ def check(what, ok, detail=""):
         failures.append(what)
 
 
+def soon(condition, timeout=3.0):
+    """Whether `condition` holds within `timeout` seconds: the bus delivers changes a moment after
+    the key that made them."""
+    end = time.time() + timeout
+    while True:
+        if condition():
+            return True
+        if time.time() > end:
+            return False
+        time.sleep(0.1)
+
+
 def key(*names):
     for n in names:
         subprocess.run(["xdotool", "key", "--clearmodifiers", n], check=True)
@@ -163,6 +175,8 @@ def main():
     statement = find(exam, "text", "Pregunta")
     check("the statement is readable text", statement is not None and len(text_of(statement).strip()) > 0,
           repr(text_of(statement)[:60]) if statement else "no statement")
+    language = statement.queryText().getAttributes(0)[0] if statement else ""
+    check("the statement declares Spanish", "language:es-MX" in language, language)
     options = [find(exam, "radio button", "Opción %s: " % l) for l in "ABCD"]
     shown = [o for o in options if o is not None and showing(o)]
     check("three or four options are radio buttons with their texts", len(shown) >= 3
@@ -190,25 +204,29 @@ def main():
           and "Opción A: " in announcer.name, announcer.name[:80] if announcer else "")
 
     key("b")
-    check("B is chosen", state(options[1], pyatspi.STATE_CHECKED) and not state(options[0], pyatspi.STATE_CHECKED))
-    check("cell 1 reads answered B", cells[0].name == "Pregunta 1: contestada B", cells[0].name)
-    check("the choice is announced", announcer.name.startswith("Opción B elegida en la pregunta 1"), announcer.name)
+    check("B is chosen", soon(lambda: state(options[1], pyatspi.STATE_CHECKED)
+                              and not state(options[0], pyatspi.STATE_CHECKED)))
+    check("cell 1 reads answered B", soon(lambda: cells[0].name == "Pregunta 1: contestada B"), cells[0].name)
+    check("the choice is announced", soon(lambda: announcer.name.startswith("Opción B elegida en la pregunta 1")), announcer.name)
     key("m")
-    check("M marks cell 1", cells[0].name == "Pregunta 1: contestada B, marcada", cells[0].name)
+    check("M marks cell 1", soon(lambda: cells[0].name == "Pregunta 1: contestada B, marcada"), cells[0].name)
     key("Escape", "Right")  # Esc closes a passage, when the question has one; the arrows move
     time.sleep(0.5)
-    check("Right makes cell 2 the focused one", state(cells[1], pyatspi.STATE_FOCUSED)
-          and not state(cells[0], pyatspi.STATE_FOCUSED))
-    check("the move is announced", announcer.name.startswith("Pregunta 2 de 25: sin contestar. "), announcer.name[:60])
-    check("no option is chosen on question 2", not any(state(o, pyatspi.STATE_CHECKED) for o in options if o))
+    check("Right makes cell 2 the focused one", soon(lambda: state(cells[1], pyatspi.STATE_FOCUSED)
+                                                      and not state(cells[0], pyatspi.STATE_FOCUSED)),
+          "focused: " + ", ".join(c.name for c in cells if c and state(c, pyatspi.STATE_FOCUSED))
+          + "; focus on " + (focused(exam).name if focused(exam) else "nothing"))
+    check("the move is announced", soon(lambda: announcer.name.startswith("Pregunta 2 de 25: sin contestar. ")), announcer.name[:60])
+    check("no option is chosen on question 2",
+          soon(lambda: not any(state(o, pyatspi.STATE_CHECKED) for o in options if o)))
     key("c")
-    check("C is chosen on question 2", state(options[2], pyatspi.STATE_CHECKED))
-    check("cell 2 reads answered C", cells[1].name == "Pregunta 2: contestada C", cells[1].name)
+    check("C is chosen on question 2", soon(lambda: state(options[2], pyatspi.STATE_CHECKED)))
+    check("cell 2 reads answered C", soon(lambda: cells[1].name == "Pregunta 2: contestada C"), cells[1].name)
     key("Escape", "Left")
     time.sleep(0.5)
-    check("back on question 1, B is still chosen", state(options[1], pyatspi.STATE_CHECKED)
-          and not state(options[2], pyatspi.STATE_CHECKED))
-    check("the flag and answer of cell 1 stay", cells[0].name == "Pregunta 1: contestada B, marcada", cells[0].name)
+    check("back on question 1, B is still chosen", soon(lambda: state(options[1], pyatspi.STATE_CHECKED)
+                                                          and not state(options[2], pyatspi.STATE_CHECKED)))
+    check("the flag and answer of cell 1 stay", soon(lambda: cells[0].name == "Pregunta 1: contestada B, marcada"), cells[0].name)
 
     # Grading with two answers is refused: the notice is a window of its own, announced.
     check("Tab reaches the grade button", tab_to(exam, "Calificar"))
@@ -221,7 +239,7 @@ def main():
         check("the exam under the notice is not showing", not showing(exam))
         key("Return")
         time.sleep(0.5)
-        check("after the notice the exam shows again", showing(exam))
+        check("after the notice the exam shows again", soon(lambda: showing(exam)))
 
 
 def finish():
