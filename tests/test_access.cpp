@@ -307,6 +307,10 @@ private slots:
             { "TfrmInstruc", "Oska07 — Instrucciones" },
             { "TfrmCreditos", "Oska07 — Créditos" },
             { "TfrmTemas", "Oska07 — Mis temas" },
+            { "TfrmDetallesCarreras", "Oska07 — Detalle de la carrera" },
+            { "TForm8", "Oska07 — Examen general" },
+            { "TForm9", "Oska07 — Resultado del examen general" },
+            { "TfrmCalif", "Oska07 — Gráfica de calificaciones" },
         };
         for (const auto& r : rows)
             QTest::newRow(r.screen) << QString::fromLatin1(r.screen) << QString::fromUtf8(r.title);

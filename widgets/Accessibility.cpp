@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
+#include <QTextDocumentFragment>
 #include <QWidget>
 
 namespace readers {
@@ -124,7 +125,24 @@ namespace {
         }
     };
 
-    QAccessibleInterface* factory(const QString&, QObject* object)
+    // Any other label: its text, plain, declared Spanish; a label showing nothing (an empty figure, a
+    // note with nothing to say yet) is skipped by readers instead of read as an unnamed object.
+    Description plainLabel(QLabel* label)
+    {
+        return { label->pixmap().isNull() ? QAccessible::StaticText : QAccessible::Graphic,
+            [label] {
+                if (!label->accessibleName().isEmpty())
+                    return label->accessibleName();
+                const QString t = label->text();
+                return Qt::mightBeRichText(t) ? QTextDocumentFragment::fromHtml(t).toPlainText() : t;
+            },
+            [label] {
+                return Marks { .decoration = label->accessibleName().isEmpty() && label->text().trimmed().isEmpty()
+                        && label->pixmap().isNull() };
+            } };
+    }
+
+    QAccessibleInterface* factory(const QString& className, QObject* object)
     {
         auto* w = qobject_cast<QWidget*>(object);
         if (!w)
@@ -133,15 +151,17 @@ namespace {
             return new DescribedControl(w, *it);
         if (qobject_cast<Screen*>(object))
             return new ScreenWindow(w);
+        if (className == QLatin1String("QLabel"))
+            return new DescribedControl(w, plainLabel(static_cast<QLabel*>(w)));
         return nullptr;
     }
 
-    // An interface Qt made before the control was described is dropped, so the next question builds
-    // the described one.
+    // An interface made before the control was described (or described otherwise) is dropped, so the
+    // next question builds the one of its description.
     void forgetInterface(QWidget* w)
     {
         QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(w);
-        if (existing && !dynamic_cast<DescribedControl*>(existing))
+        if (existing)
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
     }
 
