@@ -132,10 +132,11 @@ struct Contrast {
 
 QRect rectOn(QWidget* screen, QWidget* w) { return QRect(w->mapTo(screen, QPoint()), w->size()); }
 
-Contrast textContrast(QWidget* screen, QWidget* w)
+// `inset` leaves out the rim of a control with rounded corners, where the page shows.
+Contrast textContrast(QWidget* screen, QWidget* w, int inset = 0)
 {
     const QImage img = screen->grab().toImage();
-    const QRect r = rectOn(screen, w) & img.rect();
+    const QRect r = rectOn(screen, w).adjusted(inset, inset, -inset, -inset) & img.rect();
     QHash<QRgb, int> counts;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
@@ -210,7 +211,7 @@ Contrast borderContrast(QWidget* screen, QWidget* box, QWidget* around, QPoint a
 QString describeContrast(const char* what, const Contrast& c)
 {
     return QStringLiteral("%1: %2 : 1 (%3 on %4)")
-        .arg(QLatin1String(what))
+        .arg(QString::fromUtf8(what))
         .arg(c.ratio, 0, 'f', 2)
         .arg(c.ink.name(), c.ground.name());
 }
@@ -486,8 +487,8 @@ private slots:
             { "legend of the sheet", textContrast(exam, exam->board->sheetLegend), 4.5 },
             { "answered count on the band", textContrast(exam, exam->progressLabel), 4.5 },
             { "clock", textContrast(exam, exam->clockLabel), 4.5 },
-            { "option text", textContrast(exam, exam->board->options[0]), 4.5 },
-            { "button caption", textContrast(exam, exam->flagButton), 4.5 },
+            { "option text", textContrast(exam, exam->board->options[0], 6), 4.5 },
+            { "button caption", textContrast(exam, exam->flagButton, 8), 4.5 },
             { "unanswered cell's border", borderContrast(exam, child("Image5"), sheet, sheetWhite), 3 },
             { "current cell's border", borderContrast(exam, child("Image2"), sheet, sheetWhite), 3 },
             { "answered cell's border", borderContrast(exam, child("Image1"), sheet, sheetWhite), 3 },
@@ -503,7 +504,7 @@ private slots:
         QVERIFY(review);
         review->solutionButton->click();
         QVERIFY(!review->solutionButton->isEnabled());
-        const Contrast disabled = textContrast(review, review->solutionButton);
+        const Contrast disabled = textContrast(review, review->solutionButton, 8);
         QVERIFY2(disabled.ratio >= 4.5, qPrintable(describeContrast("disabled \"Ver solución\"", disabled)));
         const Contrast rim = borderContrast(
             review, review->solutionButton, review, review->solutionButton->geometry().topLeft() - QPoint(3, 3));
