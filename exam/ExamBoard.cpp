@@ -313,7 +313,14 @@ QString ExamBoard::spokenQuestion() const
                          .arg(exam::slotLetter(i))
                          .arg(options[static_cast<std::size_t>(i)]->toPlainText().trimmed());
     parts.removeAll(QString());
-    return parts.join(QStringLiteral(". "));
+    // Sentences joined by a full stop, unless one already ends in a mark of its own ("¿…?").
+    QString spoken;
+    for (const QString& part : parts) {
+        if (!spoken.isEmpty())
+            spoken += QStringLiteral(".?!:;").contains(spoken.back()) ? QStringLiteral(" ") : QStringLiteral(". ");
+        spoken += part;
+    }
+    return spoken;
 }
 
 int ExamBoard::optionSlotOf(const QObject* watched) const

@@ -48,6 +48,8 @@ HelpViewer::HelpViewer(Screen* screen)
     focusField = new QLineEdit(screen);
     focusField->setObjectName(QStringLiteral("auxiliar"));
     focusField->setGeometry(-20, -20, 4, 4); // outside the window: focusable, never seen
+    // Where the focus rests while a page is read: a reader says where it is, not "text".
+    focusField->setAccessibleName(QStringLiteral("Ayuda"));
     focusField->setFrame(false);
     focusField->setStyleSheet(
         QStringLiteral("QLineEdit { background: transparent; color: transparent; border: none; }"));
