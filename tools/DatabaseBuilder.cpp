@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <ibase.h>
 
@@ -496,8 +497,28 @@ void DatabaseBuilder::prepareSettings()
     log(QStringLiteral("Configuración nueva: %1").arg(QDir(folder).filePath(Settings::fileName)));
 }
 
+void DatabaseBuilder::holdDatabases()
+{
+    QString refusal;
+    if (!folder_lock::holdDatabases(lock, &refusal))
+        throw DatabaseInUse(refusal);
+}
+
+void DatabaseBuilder::holdBeforeMove(const QString& pendingPath)
+{
+    // The new file is held before it takes the old one's name, so that a program starting after the
+    // rename waits for the build to end instead of finding the file free.
+    if (!lock.hold(pendingPath))
+        throw BuildError(lock.busy ? folder_lock::toolRefusal(pendingPath, *lock.busy)
+                                   : folder_lock::openRefusal(pendingPath, lock.openError));
+}
+
 void DatabaseBuilder::build(const content::Content& content)
 {
+    // No other program, of any account, works on the folder's databases until both are replaced.
+    Variables::AppFolder = folder + QLatin1Char('/');
+    holdDatabases();
+    const auto letGo = qScopeGuard([this] { lock.release(); });
     // The files are validated and replaced: nothing of this process may hold them open.
     const kept_attachments::NoneKept noneKept;
     if (!Settings::current().complete())
@@ -548,6 +569,7 @@ void DatabaseBuilder::createMain(const content::Content& content)
     setLinger(pending.name);
     release(pending.path);
     validate(pending.path);
+    holdBeforeMove(pending.path);
     moveIntoPlace(pending.path, finalName);
     pending.moved = true;
     made << finalName;
@@ -603,6 +625,7 @@ void DatabaseBuilder::refreshMain(const content::Content& content)
     setLinger(pending.name);
     release(pending.path);
     validate(pending.path);
+    holdBeforeMove(pending.path);
     moveIntoPlace(pending.path, finalName);
     pending.moved = true;
     log(QStringLiteral("%1 actualizado (cuentas conservadas: %2; exámenes conservados: %3; respuestas conservadas: %4)")
@@ -640,6 +663,7 @@ void DatabaseBuilder::createCareers(const content::Content& content)
         } catch (const BuildError&) {
         }
     }
+    holdBeforeMove(pending.path);
     moveIntoPlace(pending.path, finalName);
     pending.moved = true;
     if (!replacing)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Content.h"
+#include "core/data/FolderLock.h"
 
 #include <QString>
 #include <functional>
@@ -63,8 +64,13 @@ private:
     void serverMain(const content::Content& content);
     void serverCareers(const content::Content& content);
 
+    // Holds the folder's databases, and each new file before it takes its place, while build() works.
+    void holdDatabases();
+    void holdBeforeMove(const QString& pendingPath);
+
     QString folder;
     Log log;
+    folder_lock::Lock lock { folder_lock::Holder::Tool };
     bool madeSettings = false; // this builder wrote a new oska07.ini
     QStringList made; // files this build put in the folder; removed if it fails
 };
