@@ -69,8 +69,8 @@ private slots:
 
     // --- accounts ---
 
-    // A key opens the account stored under it, exactly as typed; the older of two accounts with one
-    // key wins.
+    // A key opens the account stored under it, exactly as typed; a key registered once is refused the
+    // second time, with the words for it.
     void accounts_data()
     {
         QTest::addColumn<Registrations>("registered");
@@ -81,7 +81,7 @@ private slots:
         QTest::newRow("the one account") << Registrations { { "ANA", "3" } } << "ANA" << 1 << "3";
         QTest::newRow("the second account") << Registrations { { "ANA", "3" }, { "LUIS", "5" } } << "LUIS" << 2 << "5";
         QTest::newRow("another key") << Registrations { { "ANA", "3" } } << "ANAS" << 0 << "";
-        QTest::newRow("one key twice: the older")
+        QTest::newRow("one key twice: the second refused")
             << Registrations { { "PEPE", "1" }, { "PEPE", "4" } } << "PEPE" << 1 << "1";
         QTest::newRow("letters outside ASCII") << Registrations { { "ÑANDÚ", "6" } } << "ÑANDÚ" << 1 << "6";
     }
@@ -95,7 +95,19 @@ private slots:
         db.connect();
         db.execute(QStringLiteral("DELETE FROM ADM_USUARIOS"));
         int n = 0;
+        QStringList taken;
         for (const auto& [k, a] : registered) {
+            if (taken.contains(k)) {
+                QVERIFY_THROWS_EXCEPTION(DbError, accounts::registerAccount(db, k, QStringLiteral("OTRO"), a));
+                try {
+                    accounts::registerAccount(db, k, QStringLiteral("OTRO"), a);
+                } catch (const DbError& e) {
+                    QCOMPARE(e.userMessage, QString::fromUtf8(accounts::keyTakenNotice));
+                    QVERIFY(e.userMessage.startsWith(QStringLiteral("Esa clave ya está registrada")));
+                }
+                continue;
+            }
+            taken << k;
             const accounts::Account made = accounts::registerAccount(db, k, QStringLiteral("NOMBRE %1").arg(k), a);
             QCOMPARE(made.id, ++n);
             QCOMPARE(made.areaCode, a);

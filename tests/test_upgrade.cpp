@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <tuple>
+
 namespace {
 
 // The tables of the first release as it was shipped, kept here as they were and never changed: the
@@ -266,6 +268,8 @@ private slots:
             qPrintable(log.join('\n')));
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 7: sin el índice por pregunta del historial")),
             qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 8: clave única de cada cuenta")),
+            qPrintable(log.join('\n')));
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);
@@ -402,6 +406,77 @@ private slots:
         const QString second = QString::number(bank.questions.at(1).id);
         QCOMPARE(rows,
             (QStringList { "1 " + first + " 2 2 1 2 0", "1 " + second + " 1 0 0 1 0", "2 " + first + " 1 1 1 3 1" }));
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        DatabaseBuilder::release(folder + Connection::careersDatabase);
+    }
+
+    // A folder where two copies once registered one key (and a third copy another key twice) comes
+    // forward with every account, exam and grade: the oldest of each key keeps it, the later ones are
+    // named with their id and name in the output and the log, and the login is unique from then on.
+    void duplicateLoginsAreBroughtForwardKeepingEveryAccount()
+    {
+        makeFirstReleaseFolder();
+        Variables::AppFolder = folder;
+        const QByteArray& passphrase = Settings::current().keyPassphrase;
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            const auto add = [&](int id, const char* key, const char* name) {
+                db.append("ADM_USUARIOS",
+                    { { "USUA_ID", id }, { "USUA_LOGIN", cipher::encipherKey(passphrase, key) },
+                        { "USUA_NOMBRE", cipher::encipherKey(passphrase, name) }, { "USUA_AREA", "2" } });
+            };
+            add(2, "LUZ7", "LUZ GEMELA");
+            add(3, "SOL", "SOL PRIMERA");
+            add(4, "LUZ7", "LUZ TERCERA");
+            add(5, "SOL", "SOL SEGUNDA");
+            db.disconnect();
+        }
+        fixture::addExamRecords(3, 4);
+        const QStringList before = studentRows();
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+
+        QProcess tool;
+        tool.start(
+            fixture::builtProgramFolder() + "/oskadb", { "build", "--content", folder + "content", "--out", folder });
+        QVERIFY(tool.waitForFinished(120000));
+        const QString output = QString::fromUtf8(tool.readAllStandardOutput());
+        QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+        QVERIFY2(output.contains(QStringLiteral("versión 8: clave única de cada cuenta")), qPrintable(output));
+        QFile logFile(folder + "oska07.log");
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(logFile.readAll());
+        for (const auto& [later, name, keeper] : { std::tuple { 4, "LUZ TERCERA", 1 },
+                 std::tuple { 2, "LUZ GEMELA", 1 }, std::tuple { 5, "SOL SEGUNDA", 3 } }) {
+            const QString line = QStringLiteral("la cuenta %1 («%2») tenía la misma clave que la cuenta %3")
+                                     .arg(later)
+                                     .arg(QLatin1String(name))
+                                     .arg(keeper);
+            QVERIFY2(output.contains(line), qPrintable(output));
+            QVERIFY2(log.contains(line), qPrintable(log));
+        }
+        QVERIFY2(
+            !output.contains(QStringLiteral("(«LUZ MARINA»)")) && !output.contains(QStringLiteral("(«SOL PRIMERA»)")),
+            qPrintable(output));
+
+        // Every row is there; only the later accounts' logins changed, and each key opens its oldest.
+        const QStringList after = studentRows();
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < before.size(); ++i)
+            if (!before[i].startsWith("USUA_ID=2|") && !before[i].startsWith("USUA_ID=4|")
+                && !before[i].startsWith("USUA_ID=5|"))
+                QCOMPARE(after[i], before[i]);
+        QCOMPARE(accountWithKey("LUZ7"), 1);
+        QCOMPARE(accountWithKey("SOL"), 3);
+        QCOMPARE(versionOf(Connection::mainDatabase), schema_version::main);
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        QVERIFY(catalog::hasIndex(db, QStringLiteral("UQ_USUARIOS_LOGIN")));
+        QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_EXAMENES WHERE EXA_USUA_ID = 4").integer(0, "N"), 3);
+        QVERIFY_THROWS_EXCEPTION(DbError,
+            db.append("ADM_USUARIOS",
+                { { "USUA_ID", 9 }, { "USUA_LOGIN", cipher::encipherKey(passphrase, "SOL") }, { "USUA_AREA", "1" } }));
+        db.disconnect();
         DatabaseBuilder::release(folder + Connection::mainDatabase);
         DatabaseBuilder::release(folder + Connection::careersDatabase);
     }

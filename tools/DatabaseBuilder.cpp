@@ -12,6 +12,7 @@
 #include "core/data/SchemaVersion.h"
 #include "core/settings/Settings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -497,6 +498,19 @@ void DatabaseBuilder::prepareSettings()
     log(QStringLiteral("Configuración nueva: %1").arg(QDir(folder).filePath(Settings::fileName)));
 }
 
+std::function<void(const QString&)> DatabaseBuilder::report() const
+{
+    // What the school must hear of goes to the output and to the folder's log, where it stays.
+    return [this](const QString& line) {
+        log(line);
+        QFile file(QDir(folder).filePath(QStringLiteral("oska07.log")));
+        if (file.open(QIODevice::Append | QIODevice::Text))
+            file.write(QStringLiteral("%1 oskadb: %2\n")
+                           .arg(QDateTime::currentDateTime().toString(Qt::ISODate), line)
+                           .toUtf8());
+    };
+}
+
 void DatabaseBuilder::holdDatabases()
 {
     QString refusal;
@@ -560,6 +574,7 @@ void DatabaseBuilder::createMain(const content::Content& content)
         Connection db(pending.name);
         db.connect();
         ensureMainSchema(db, [](const QString&) {});
+        migrations::ensureUniqueLogin(db);
         setSequencesFromTables(db);
         migrations::recordAll(db, migrations::mainSteps());
         insertBank(db, content, Settings::current());
@@ -599,7 +614,7 @@ void DatabaseBuilder::refreshMain(const content::Content& content)
                                  .arg(Connection::mainDatabase)
                                  .arg(found)
                                  .arg(schema_version::main));
-        for (const QString& step : migrations::bringForward(db, found, migrations::mainSteps()))
+        for (const QString& step : migrations::bringForward(db, found, migrations::mainSteps(), report()))
             log(QStringLiteral("  versión %1").arg(step));
         ensureMainSchema(db, log);
         const ResultSet before = studentRows(db);
@@ -764,11 +779,10 @@ void DatabaseBuilder::serverMain(const content::Content& content)
                              .arg(where)
                              .arg(found)
                              .arg(schema_version::main));
-    for (const QString& step : migrations::bringForward(db, found, migrations::mainSteps()))
+    for (const QString& step : migrations::bringForward(db, found, migrations::mainSteps(), report()))
         log(QStringLiteral("  versión %1").arg(step));
     ensureMainSchema(db, log);
-    if (!migrations::ensureUniqueLogin(db))
-        log(QStringLiteral("AVISO: hay cuentas con la misma clave; la clave única de USUA_LOGIN no se creó."));
+    migrations::ensureUniqueLogin(db);
     const ResultSet before
         = db.query("SELECT (SELECT COUNT(*) FROM ADM_USUARIOS) AS U, (SELECT COUNT(*) FROM ADM_EXAMENES) AS E "
                    "FROM RDB$DATABASE");

@@ -66,6 +66,7 @@ private:
 
     // Holds the folder's databases, and each new file before it takes its place, while build() works.
     void holdDatabases();
+    std::function<void(const QString&)> report() const;
     void holdBeforeMove(const QString& pendingPath);
 
     QString folder;
