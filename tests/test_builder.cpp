@@ -820,7 +820,7 @@ private slots:
         Settings::current() = Settings();
         DatabaseBuilder builder(dir.path(), [](const QString&) {});
         builder.prepareSettings();
-        QVERIFY(QFileInfo::exists(dir.filePath(Settings::fileName)));
+        QVERIFY(!QFileInfo::exists(dir.filePath(Settings::fileName))); // written only with the databases
         QVERIFY_THROWS_EXCEPTION(BuildError, builder.build(c));
         QCOMPARE(listing(), before);
         QVERIFY(!Settings::current().complete());

@@ -203,7 +203,11 @@ class TestUpgrade : public QObject {
         bank = content::load(folder + "content");
         QCOMPARE(bank.pictures.size(), 1);
         Settings::current() = Settings();
-        DatabaseBuilder(folder, [](const QString&) {}).prepareSettings();
+        {
+            DatabaseBuilder settingsOnly(folder, [](const QString&) {});
+            settingsOnly.prepareSettings();
+            settingsOnly.saveSettings();
+        }
         Variables::AppFolder = folder;
         DatabaseBuilder::createDatabase(folder + Connection::mainDatabase, Settings::current().databasePassword);
         Connection db(Connection::mainDatabase);

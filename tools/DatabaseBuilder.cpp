@@ -490,12 +490,22 @@ void DatabaseBuilder::prepareSettings()
             QStringLiteral("%1 tiene cuentas de estudiantes pero falta %2 con sus claves: recupera ese archivo "
                            "antes de reconstruir, o las cuentas ya no podrán entrar.")
                 .arg(Connection::mainDatabase, Settings::fileName));
-    s = Settings::generate();
-    if (!s.save(folder, &error))
-        throw BuildError(QStringLiteral("No se pudo escribir %1: %2").arg(Settings::fileName, error));
-    Settings::current() = s;
+    // Written once the databases they encipher are in place (saveSettings at the end of the build).
+    Settings::current() = Settings::generate();
     madeSettings = true;
-    log(QStringLiteral("Configuración nueva: %1").arg(QDir(folder).filePath(Settings::fileName)));
+    settingsToWrite = true;
+}
+
+void DatabaseBuilder::keepSettingsChanges() { settingsToWrite = true; }
+
+void DatabaseBuilder::saveSettings()
+{
+    QString error;
+    if (!Settings::current().save(folder, &error))
+        throw BuildError(QStringLiteral("No se pudo escribir %1: %2").arg(QLatin1String(Settings::fileName), error));
+    if (madeSettings)
+        log(QStringLiteral("Configuración nueva: %1").arg(QDir(folder).filePath(Settings::fileName)));
+    settingsToWrite = false;
 }
 
 std::function<void(const QString&)> DatabaseBuilder::report() const
@@ -547,9 +557,9 @@ void DatabaseBuilder::build(const content::Content& content)
         }
         made.clear();
         if (madeSettings) {
-            QFile::remove(QDir(folder).filePath(Settings::fileName));
             Settings::current() = Settings();
             madeSettings = false;
+            settingsToWrite = false;
         }
     };
     undoingOnFailure(
@@ -559,6 +569,8 @@ void DatabaseBuilder::build(const content::Content& content)
             else
                 createMain(content);
             createCareers(content);
+            if (settingsToWrite)
+                saveSettings();
         },
         undo);
     made.clear();
@@ -716,17 +728,17 @@ void DatabaseBuilder::buildOnServer(const content::Content& content)
         throw BuildError(QStringLiteral("No hay servidor de bases de datos en la configuración."));
     if (!Settings::current().complete())
         prepareSettings();
-    // Settings this build made go again when it fails: they belong to no database.
+    // Settings are written only once the server's databases are what they say.
     const auto undo = [this] {
-        if (madeSettings) {
-            QFile::remove(QDir(folder).filePath(Settings::fileName));
-            madeSettings = false;
-        }
+        madeSettings = false;
+        settingsToWrite = false;
     };
     undoingOnFailure(
         [&] {
             serverMain(content);
             serverCareers(content);
+            if (settingsToWrite)
+                saveSettings();
         },
         undo);
     // The server runs the external functions itself: OskaDLL.so must be on that machine.

@@ -372,12 +372,13 @@ int main(int argc, char** argv)
                     return fail(QStringLiteral("no se pudo leer %1").arg(file.fileName()));
                 settings.databasePassword = QString::fromUtf8(file.readAll()).trimmed();
             }
-            if (!settings.save(target, &error))
-                return fail(QStringLiteral("no se pudo escribir %1: %2").arg(Settings::fileName, error));
+            // Written by the build once the server's databases are there and brought forward: a
+            // server that cannot be reached leaves the folder's settings as they were.
+            builder.keepSettingsChanges();
+            builder.buildOnServer(c);
             out << "Servidor " << server.server << ", usuario " << server.user << "; configuración en "
                 << QDir(target).filePath(Settings::fileName) << " (cópiala igual a cada computadora)\n";
             out.flush();
-            builder.buildOnServer(c);
         } else {
             builder.build(c);
         }
