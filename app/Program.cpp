@@ -38,8 +38,8 @@ int run(OskaApplication& application, const QString& appFolder, const std::funct
 
     Variables::AppFolder = appFolder;
     QString problem = Settings::loadForStartup(Variables::AppFolder, Settings::current());
-    if (problem.isEmpty() && !engine::prepare(Variables::AppFolder, &problem))
-        problem += QStringLiteral(" Instala OSKA de nuevo.");
+    if (problem.isEmpty())
+        engine::prepare(Variables::AppFolder, &problem);
     // The folder's databases are this copy's from now until it ends: no other copy, of this account or
     // another, and no rebuild works on them meanwhile, whether or not an attachment is open.
     folder_lock::Lock folderLock(folder_lock::Holder::Program);

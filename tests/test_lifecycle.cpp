@@ -331,6 +331,46 @@ private slots:
         QCOMPARE(nextLine(third), QByteArray("menu 2"));
     }
 
+    // What the start says when the folder or the account's temporary folder is not as it should be:
+    // what is wrong and what to do, and never to install again where the students' data is.
+    void startupFaultsSayWhatToDo_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("temporary folder not writable")
+            << "temporary" << QStringLiteral("No se puede escribir en la carpeta temporal de tu cuenta");
+        QTest::newRow("settings missing beside the students' database")
+            << "settings"
+            << QStringLiteral("No instales OSKA de nuevo: las cuentas de los estudiantes están en FBEMB.DLL");
+        QTest::newRow("damaged database")
+            << "damaged" << QStringLiteral("puede estar dañada o faltar. No instales OSKA de nuevo ni borres nada");
+    }
+    void startupFaultsSayWhatToDo()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, words);
+        ProgramCopy copy;
+        QVERIFY(copy.make());
+        QString runtime = copy.runtime();
+        if (fault == "temporary") {
+            runtime = copy.root.filePath(QStringLiteral("no-es-carpeta"));
+            QFile file(runtime);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (fault == "settings") {
+            QVERIFY(QFile::remove(copy.folder() + Settings::fileName));
+        } else {
+            QFile db(copy.folder() + Connection::mainDatabase);
+            QVERIFY(db.open(QIODevice::ReadWrite));
+            QVERIFY(db.write(QByteArray(4096, '\x5a')) == 4096);
+        }
+        QProcess program;
+        copy.startDriver(program, runtime, { QStringLiteral("login"), QStringLiteral("ANA") });
+        auto stop = qScopeGuard([&] { stopIfRunning(program); });
+        const QString said = QString::fromUtf8(nextLine(program));
+        QVERIFY2(said.startsWith(QStringLiteral("notice ")) && said.contains(words), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("Instala OSKA de nuevo")), qPrintable(said));
+    }
+
     // A rebuild started while a copy of the program registers a student and grades an exam, at several
     // moments on either side of it: either the build is refused or the copy is refused at its start,
     // and whatever the copy was told it stored is in the folder afterwards.

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "core/data/Connection.h"
 #include "core/data/Cp1252.h"
 
 #include <QDir>
@@ -113,6 +114,14 @@ QString Settings::loadForStartup(const QString& folder, Settings& out)
         return {};
     if (failure == Failure::Unreadable)
         return error;
+    // The settings hold the passphrases the students' keys were enciphered with: where a database with
+    // their accounts is there, a new installation would make them new ones and lock everyone out.
+    if (QFileInfo::exists(QDir(folder).filePath(QLatin1String(Connection::mainDatabase))))
+        return error
+            + QStringLiteral(" No instales OSKA de nuevo: las cuentas de los estudiantes están en %1 y solo se "
+                             "abren con ese archivo. Pide al responsable de esta computadora que lo recupere de su "
+                             "copia de respaldo (la carpeta respaldo-… o la copia de %1 con %2).")
+                  .arg(QLatin1String(Connection::mainDatabase), QLatin1String(fileName));
     return error + QStringLiteral(" Instala OSKA de nuevo.");
 }
 
