@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 int count(Connection& db, const QString& table)
@@ -784,6 +786,89 @@ private slots:
         } catch (const BuildError& e) {
             QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("errores de páginas de índices")), e.what());
         }
+    }
+
+    // After a program was killed in the middle of exams, a work table's index can be damaged: the
+    // refresh makes the work tables anew and goes on, students' rows untouched. Damage in a table of
+    // the students stops it, with what to do, and the folder stays as it was.
+    void refreshAfterACrashSweepsTheWorkTables_data()
+    {
+        QTest::addColumn<QString>("damaged");
+        QTest::newRow("a work table's index") << "ADM_CADENA2";
+        QTest::newRow("the answer history's index") << "ADM_RESPUESTAS";
+    }
+    void refreshAfterACrashSweepsTheWorkTables()
+    {
+        QFETCH(QString, damaged);
+        fixture::ProgramFolder folder;
+        QVERIFY2(folder.ok(), qPrintable(folder.error));
+        const QString original = folder.path() + Connection::mainDatabase;
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            db.append("ADM_USUARIOS", { { "USUA_ID", 1 }, { "USUA_LOGIN", "abc" }, { "USUA_AREA", "3" } });
+            db.commit();
+            // Many rows, written last, so that the last index pages of the file are the table's.
+            const QString rows = damaged == "ADM_CADENA2"
+                ? QStringLiteral("INSERT INTO ADM_CADENA2 (CAD2_EXAMEN, CAD2_ID, CAD2_DRE_ID) SELECT FIRST 60000 "
+                                 "ROW_NUMBER() OVER (), 1, 1 FROM RDB$FIELDS A, RDB$FIELDS B")
+                : QStringLiteral("INSERT INTO ADM_RESPUESTAS (RES_EXA_ID, RES_POSICION, RES_REA_ID, RES_OPCION, "
+                                 "RES_CORRECTA, RES_SEGUNDOS) SELECT FIRST 60000 ROW_NUMBER() OVER (), 1, 1, NULL, 0, "
+                                 "1 FROM RDB$FIELDS A, RDB$FIELDS B");
+            db.execute(rows);
+            db.disconnect();
+        }
+        DatabaseBuilder::release(original);
+        {
+            QFile f(original);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            const int pageSize = 8192;
+            QList<int> indexPages;
+            for (int page = 0; page < bytes.size() / pageSize; ++page)
+                if (bytes[page * pageSize] == 7) // b-tree page
+                    indexPages << page;
+            for (int page : indexPages.mid(indexPages.size() - 6))
+                for (int k = 60; k < 120; ++k)
+                    bytes[page * pageSize + k] = char(bytes[page * pageSize + k] ^ 0x55);
+            QVERIFY(f.seek(0));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        QVERIFY_THROWS_EXCEPTION(BuildError, DatabaseBuilder::validate(original));
+        struct stat st { };
+        QVERIFY(::stat(QFile::encodeName(original).constData(), &st) == 0);
+        const ino_t inodeBefore = st.st_ino;
+        QStringList log;
+        DatabaseBuilder builder(folder.path(), [&log](const QString& line) { log << line; });
+        builder.prepareSettings();
+        if (damaged == "ADM_CADENA2") {
+            builder.build(content::load(folder.contentPath()));
+            QVERIFY2(
+                log.join('\n').contains(QStringLiteral("se vacían las tablas de trabajo")), qPrintable(log.join('\n')));
+            DatabaseBuilder::validate(original);
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            QCOMPARE(count(db, "ADM_USUARIOS"), 1);
+            QCOMPARE(count(db, "ADM_CADENA2"), 0);
+            QVERIFY(catalog::hasIndex(db, QStringLiteral("UQ_CADENA2_EXAMEN")));
+            QCOMPARE(count(db, "ADM_REACTIVOS"), 120);
+            db.disconnect();
+            return;
+        }
+        try {
+            builder.build(content::load(folder.contentPath()));
+            QFAIL("a damaged table of the students was replaced");
+        } catch (const BuildError& e) {
+            const QString what = QString::fromUtf8(e.what());
+            QVERIFY2(what.contains(QStringLiteral("también fuera de las tablas de trabajo"))
+                    && what.contains(QStringLiteral("Recupera FBEMB.DLL (con su oska07.ini) de la copia de respaldo")),
+                e.what());
+        }
+        // The original was not replaced, and is as damaged as it was.
+        QVERIFY(::stat(QFile::encodeName(original).constData(), &st) == 0);
+        QCOMPARE(st.st_ino, inodeBefore);
+        QVERIFY_THROWS_EXCEPTION(BuildError, DatabaseBuilder::validate(original));
+        QVERIFY(!QFileInfo::exists(original + ".new"));
     }
 
     void failedBuildOfANewFolderLeavesNothing_data()

@@ -368,6 +368,44 @@ void setLinger(const QString& databaseFile)
     db.disconnect();
 }
 
+// A program killed in the middle of an exam can leave the work tables with damaged rows or index
+// pages. They hold copies of the bank's rows and nothing of the students, so when the copy being
+// refreshed does not validate, they are made anew (every exam in progress is left) and the copy is
+// validated again; damage anywhere else stops the build with what to do.
+void validateSweepingWorkTables(const PendingFile& pending, const DatabaseBuilder::Log& log)
+{
+    try {
+        DatabaseBuilder::validate(pending.path);
+        return;
+    } catch (const BuildError& first) {
+        log(QStringLiteral("  %1; se vacían las tablas de trabajo (exámenes sin calificar, sin datos de los "
+                           "estudiantes) y se valida de nuevo")
+                .arg(QString::fromUtf8(first.what())));
+    }
+    {
+        Connection db(pending.name);
+        db.connect();
+        for (const QString& table : schema::workTables())
+            if (hasRelation(db, table)) {
+                db.execute(QStringLiteral("DROP TABLE %1").arg(table));
+                db.commit();
+            }
+        ensureMainSchema(db, [](const QString&) {});
+        db.disconnect();
+    }
+    DatabaseBuilder::release(pending.path);
+    try {
+        DatabaseBuilder::validate(pending.path);
+    } catch (const BuildError& e) {
+        throw BuildError(QStringLiteral("%1, también fuera de las tablas de trabajo. No se cambió nada: %2 sigue como "
+                                        "estaba. Recupera %2 (con su oska07.ini) de la copia de respaldo más reciente "
+                                        "(carpeta respaldo-…), o haz una copia de %2 y pide ayuda a quien mantiene el "
+                                        "programa antes de que los estudiantes lo usen.")
+                             .arg(QString::fromUtf8(e.what()), QLatin1String(Connection::mainDatabase)));
+    }
+    log(QStringLiteral("  tablas de trabajo rehechas; la copia es válida"));
+}
+
 int accountCount(const QString& folder)
 {
     Variables::AppFolder = QDir(folder).absolutePath() + QLatin1Char('/');
@@ -651,7 +689,7 @@ void DatabaseBuilder::refreshMain(const content::Content& content)
     }
     setLinger(pending.name);
     release(pending.path);
-    validate(pending.path);
+    validateSweepingWorkTables(pending, log);
     holdBeforeMove(pending.path);
     moveIntoPlace(pending.path, finalName);
     pending.moved = true;

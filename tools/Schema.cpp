@@ -168,6 +168,12 @@ QString indexName(const QString& createIndex)
     return at >= 0 && at + 1 < words.size() ? words[at + 1] : QString();
 }
 
+QStringList workTables()
+{
+    return { QStringLiteral("ADM_EXAMENESDETALLE"), QStringLiteral("ADM_EXAMENESDETALLE2"),
+        QStringLiteral("ADM_CADENA"), QStringLiteral("ADM_CADENA2") };
+}
+
 QString uniqueLoginIndex()
 {
     return QStringLiteral("CREATE UNIQUE INDEX UQ_USUARIOS_LOGIN ON ADM_USUARIOS (USUA_LOGIN)");
