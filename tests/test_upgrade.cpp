@@ -14,6 +14,7 @@
 #include "core/data/SchemaVersion.h"
 #include "core/settings/Settings.h"
 #include "shell/LoginScreen.h"
+#include "shell/RegistrationScreen.h"
 #include "tools/Catalog.h"
 #include "tools/Content.h"
 #include "tools/DatabaseBuilder.h"
@@ -274,6 +275,8 @@ private slots:
             qPrintable(log.join('\n')));
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 8: clave única de cada cuenta")),
             qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 9: valores de comprobación de las frases clave")),
+            qPrintable(log.join('\n')));
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);
@@ -481,6 +484,49 @@ private slots:
             db.append("ADM_USUARIOS",
                 { { "USUA_ID", 9 }, { "USUA_LOGIN", cipher::encipherKey(passphrase, "SOL") }, { "USUA_AREA", "1" } }));
         db.disconnect();
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        DatabaseBuilder::release(folder + Connection::careersDatabase);
+    }
+
+    // Settings whose passphrase is not the one the database was built with (another folder's file, an
+    // edit) are told before the login: no student is sent to register again, no exam runs on texts
+    // deciphered wrongly, and the tool refuses to encipher the bank anew with them.
+    void wrongPassphraseIsANoticeBeforeTheLogin_data()
+    {
+        QTest::addColumn<QString>("passphrase");
+        QTest::newRow("key") << "key_passphrase";
+        QTest::newRow("question") << "question_passphrase";
+        QTest::newRow("case") << "case_passphrase";
+    }
+    void wrongPassphraseIsANoticeBeforeTheLogin()
+    {
+        QFETCH(QString, passphrase);
+        makeFirstReleaseFolder();
+        DatabaseBuilder(folder, [](const QString&) {}).build(bank);
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        fixture::replaceInFile(folder + Settings::fileName, passphrase + "=", passphrase + "=x");
+        QVERIFY(Settings::load(folder, Settings::current()));
+        Variables::AppFolder = folder;
+
+        QString shown;
+        gui::acceptNextNotice(&shown);
+        screens().startupHost->startupProblem.clear();
+        QTimer::singleShot(0, screens().startupHost, [] { screens().startupHost->start(); });
+        QCOMPARE(QCoreApplication::exec(), 1);
+        QVERIFY2(shown.contains(QStringLiteral("oska07.ini no es el de la base de datos de esta carpeta"))
+                && shown.contains(passphrase),
+            qPrintable(shown));
+        QVERIFY(!screens().login->isVisible());
+        QVERIFY(!screens().registration->isVisible());
+
+        const QStringList before = studentRows();
+        try {
+            DatabaseBuilder(folder, [](const QString&) {}).build(bank);
+            QFAIL("the bank was enciphered anew with settings that are not the database's");
+        } catch (const BuildError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(passphrase), e.what());
+        }
+        QCOMPARE(studentRows(), before);
         DatabaseBuilder::release(folder + Connection::mainDatabase);
         DatabaseBuilder::release(folder + Connection::careersDatabase);
     }

@@ -10,6 +10,7 @@
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
 #include "core/data/SchemaVersion.h"
+#include "core/settings/PassphraseCheck.h"
 #include "core/settings/Settings.h"
 
 #include <QDateTime>
@@ -281,6 +282,10 @@ void setSequencesFromTables(Connection& db)
 void insertBank(Connection& db, const content::Content& c, const Settings& s)
 {
     using cipher::Kind;
+    // What the program checks its settings against before anyone logs in.
+    db.execute(QStringLiteral("DELETE FROM ADM_COMPROBACION"));
+    for (const auto& [name, value] : passphrase_check::values(s))
+        db.append("ADM_COMPROBACION", { { "COM_NOMBRE", name }, { "COM_VALOR", value } });
     // The pictures are stored as they are: a drawing tells no more than the screen shows.
     for (const auto& p : c.pictures)
         db.append("ADM_IMAGENES", { { "IMG_NOMBRE", p.name }, { "IMG_SVG", p.svg } });
@@ -667,6 +672,10 @@ void DatabaseBuilder::refreshMain(const content::Content& content)
         for (const QString& step : migrations::bringForward(db, found, migrations::mainSteps(), report()))
             log(QStringLiteral("  versión %1").arg(step));
         ensureMainSchema(db, log);
+        // The bank is enciphered anew with the settings' passphrases: settings that are not this
+        // database's would leave every stored key unmatched.
+        if (const QStringList wrong = passphrase_check::mismatches(db, Settings::current()); !wrong.isEmpty())
+            throw BuildError(passphrase_check::notice(wrong) + QStringLiteral(" No se modificó nada."));
         const ResultSet before = studentRows(db);
         accounts = before.integer(0, "U");
         exams = before.integer(0, "E");
@@ -833,6 +842,8 @@ void DatabaseBuilder::serverMain(const content::Content& content)
         log(QStringLiteral("  versión %1").arg(step));
     ensureMainSchema(db, log);
     migrations::ensureUniqueLogin(db);
+    if (const QStringList wrong = passphrase_check::mismatches(db, Settings::current()); !wrong.isEmpty())
+        throw BuildError(passphrase_check::notice(wrong) + QStringLiteral(" No se modificó nada."));
     const ResultSet before
         = db.query("SELECT (SELECT COUNT(*) FROM ADM_USUARIOS) AS U, (SELECT COUNT(*) FROM ADM_EXAMENES) AS E "
                    "FROM RDB$DATABASE");

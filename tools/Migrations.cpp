@@ -184,6 +184,14 @@ const QList<Step>& mainSteps()
                         report(line);
                 ensureUniqueLogin(db);
             } },
+        { 9, QStringLiteral("valores de comprobación de las frases clave"),
+            [](Connection& db, const Report&) {
+                // Filled with the settings' values by the refresh of the bank that follows.
+                if (!catalog::hasRelation(db, QStringLiteral("ADM_COMPROBACION"))) {
+                    db.execute(schema::checkValuesTable().create);
+                    db.commit();
+                }
+            } },
     };
     return steps;
 }

@@ -53,6 +53,16 @@ Table questionRecordsTable()
 
 QString answersIndex() { return QStringLiteral("CREATE INDEX IX_RESPUESTAS_REACTIVO ON ADM_RESPUESTAS (RES_REA_ID)"); }
 
+Table checkValuesTable()
+{
+    // One row per passphrase of the settings: a fixed text enciphered with it (core/settings/
+    // PassphraseCheck).
+    return {
+        "ADM_COMPROBACION",
+        "CREATE TABLE ADM_COMPROBACION (COM_NOMBRE VARCHAR(40) NOT NULL PRIMARY KEY, COM_VALOR VARCHAR(400) NOT NULL)"
+    };
+}
+
 Table picturesTable()
 {
     return { "ADM_IMAGENES",
@@ -101,6 +111,7 @@ QList<Table> mainTables()
         answersTable(),
         picturesTable(),
         questionRecordsTable(),
+        checkValuesTable(),
     };
 }
 

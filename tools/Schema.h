@@ -31,6 +31,7 @@ QString answersIndex();
 // ADM_IMAGENES: the pictures of the bank, by name, as the SVG file holds them. Supplied data like the
 // questions: every build and refresh replaces them with the bank's.
 Table picturesTable();
+Table checkValuesTable();
 // ADM_REACTIVOS_ALUMNO: the answer history summed per student and question (how often it came up, was
 // answered and right, and the last time), kept with it by the grading; the topic statistics read it.
 Table questionRecordsTable();
