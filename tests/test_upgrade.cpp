@@ -15,6 +15,7 @@
 #include "core/settings/Settings.h"
 #include "shell/LoginScreen.h"
 #include "shell/RegistrationScreen.h"
+#include "tools/Backup.h"
 #include "tools/Catalog.h"
 #include "tools/Content.h"
 #include "tools/DatabaseBuilder.h"
@@ -24,11 +25,15 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSet>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -529,6 +534,68 @@ private slots:
         QCOMPARE(studentRows(), before);
         DatabaseBuilder::release(folder + Connection::mainDatabase);
         DatabaseBuilder::release(folder + Connection::careersDatabase);
+    }
+
+    // Upgrades in the same second each get a backup folder of their own, whole and checked.
+    void backupsInOneSecondHaveTheirOwnFolders()
+    {
+        makeFirstReleaseFolder();
+        const QStringList before = studentRows();
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        QStringList made;
+        for (int i = 0; i < 3; ++i) {
+            QString path, error;
+            QVERIFY2(backup::backUpFolder(folder, &path, &error), qPrintable(error));
+            made << path;
+        }
+        QCOMPARE(QSet<QString>(made.begin(), made.end()).size(), 3);
+        for (const QString& path : made) {
+            Variables::AppFolder = path + QLatin1Char('/');
+            QCOMPARE(studentRows(), before);
+            DatabaseBuilder::release(path + QLatin1Char('/') + Connection::mainDatabase);
+            QFile saved(path + QLatin1Char('/') + Settings::fileName), settings(folder + Settings::fileName);
+            QVERIFY(saved.open(QIODevice::ReadOnly) && settings.open(QIODevice::ReadOnly));
+            QCOMPARE(saved.readAll(), settings.readAll());
+        }
+        Variables::AppFolder = folder;
+    }
+
+    // A backup that runs out of disk (a small memory file system holding the folder) stops the
+    // upgrade with its reason; no half backup stays and the databases are as they were.
+    void backupThatRunsOutOfDiskStopsTheUpgrade()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        makeFirstReleaseFolder();
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        const qint64 databaseSize = QFileInfo(folder + Connection::mainDatabase).size();
+        QTemporaryDir mountPoint;
+        QCOMPARE(QProcess::execute("mount", { "-t", "tmpfs", "-o", "size=64m", "tmpfs", mountPoint.path() }), 0);
+        auto unmount = qScopeGuard([&] { QProcess::execute("umount", { "-l", mountPoint.path() }); });
+        const QString small = mountPoint.path() + QStringLiteral("/Oska07/");
+        QCOMPARE(QProcess::execute("cp", { "-a", QDir(folder).absolutePath(), small }), 0);
+        {
+            // Room for half of the database's copy.
+            QFile filler(mountPoint.path() + "/relleno");
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(64 * 1024, 'x');
+            while (QStorageInfo(mountPoint.path()).bytesAvailable() > databaseSize / 2 + block.size())
+                QVERIFY(filler.write(block) == block.size() && filler.flush());
+        }
+        QProcess tool;
+        tool.start(
+            fixture::builtProgramFolder() + "/oskadb", { "upgrade", "--content", small + "content", "--out", small });
+        QVERIFY(tool.waitForFinished(120000));
+        const QString said = QString::fromUtf8(tool.readAllStandardError());
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY2(said.contains(QStringLiteral("no queda espacio en el disco para la copia de respaldo"))
+                && said.contains(QStringLiteral("No se modificó nada")),
+            qPrintable(said));
+        QCOMPARE(QDir(small).entryList({ "respaldo-*" }, QDir::Dirs).size(), 0);
+        Variables::AppFolder = small;
+        QCOMPARE(versionOf(Connection::mainDatabase), 0);
+        DatabaseBuilder::release(small + Connection::mainDatabase);
+        Variables::AppFolder = folder;
     }
 
     // The school's one command: a backup of the three files first, then the databases brought forward.

@@ -17,6 +17,7 @@
 //   oskadb random N                               N values of NALEAT2(1000) through the engine, as the
 //                                                 program folder's configuration loads it
 
+#include "Backup.h"
 #include "BankChecks.h"
 #include "Content.h"
 #include "DatabaseBuilder.h"
@@ -118,44 +119,6 @@ int runRandom(const QString& programFolder, int count)
         return 1;
     }
     return 0;
-}
-
-// Copies FBEMB.DLL, SYSCA.DLL and oska07.ini of `folder` into a new folder "respaldo-AAAAMMDD-HHMMSS"
-// beside them. The main database must be closed: a copy of a file that another process writes would
-// not be whole.
-bool backUpFolder(const QString& folder, QString* backup, QString* error)
-{
-    const QDir dir(folder);
-    if (!QFileInfo::exists(dir.filePath(Connection::mainDatabase))
-        || !QFileInfo::exists(dir.filePath(Settings::fileName))) {
-        *error = QStringLiteral("%1 no tiene %2 y %3 que actualizar")
-                     .arg(folder, QLatin1String(Connection::mainDatabase), QLatin1String(Settings::fileName));
-        return false;
-    }
-    try {
-        for (const char* name : { Connection::mainDatabase, Connection::careersDatabase })
-            if (QFileInfo::exists(dir.filePath(name)))
-                DatabaseBuilder::release(dir.filePath(name));
-    } catch (const std::exception& e) {
-        *error = QString::fromUtf8(e.what());
-        return false;
-    }
-    *backup = dir.filePath(
-        QStringLiteral("respaldo-%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
-    if (!QDir().mkpath(*backup)) {
-        *error = QStringLiteral("no se pudo crear %1").arg(*backup);
-        return false;
-    }
-    for (const char* name : { Connection::mainDatabase, Connection::careersDatabase, Settings::fileName }) {
-        const QString from = dir.filePath(QLatin1String(name));
-        if (!QFileInfo::exists(from))
-            continue;
-        if (!QFile::copy(from, QDir(*backup).filePath(QLatin1String(name)))) {
-            *error = QStringLiteral("no se pudo copiar %1 a %2").arg(from, *backup);
-            return false;
-        }
-    }
-    return true;
 }
 
 // Copies every program file of the program folder `from` into `to`, each through a temporary file and
@@ -339,7 +302,7 @@ int main(int argc, char** argv)
     if (upgrade) {
         // The folder's own files, exactly as they were, before anything is changed.
         QString backup;
-        if (!backUpFolder(target, &backup, &error)) {
+        if (!backup::backUpFolder(target, &backup, &error)) {
             err() << "oskadb: " << error << '\n';
             return 1;
         }
