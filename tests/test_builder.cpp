@@ -201,6 +201,15 @@ private slots:
                                                << "    places: [10, 0, 5, 30, 7]\n"
                                                << ""
                                                << "careers.yaml:\\d+: «places» de «Carrera 001»";
+        // A key written twice: the reader would keep one of the two without a word.
+        QTest::newRow("a question's key twice") << bank << "    text: \"Pregunta 2 de 1251\"\n"
+                                                << "    text: \"Pregunta 2 de 1251\"\n    text: \"Otra\"\n"
+                                                << "preguntas.yaml:\\d+: la clave «text» se repite \\(ya está en la "
+                                                   "línea \\d+\\)";
+        QTest::newRow("a career's key twice") << "careers.yaml"
+                                              << "    places: [10, 0, 5, 30, 7]\n"
+                                              << "    places: [10, 0, 5, 30, 7]\n    places: [1, 1, 1, 1, 1]\n"
+                                              << "careers.yaml:\\d+: la clave «places» se repite";
         QTest::newRow("bad YAML") << bank << "subject: 1251"
                                   << "subject: [1251"
                                   << "preguntas.yaml:\\d+: YAML no válido";
@@ -648,6 +657,61 @@ private slots:
             QVERIFY2(QRegularExpression("^bank/1254/preguntas.yaml" + expected).match(p).hasMatch(), qPrintable(p));
         else
             QVERIFY2(p.startsWith("bank/1254/preguntas.yaml" + expected), qPrintable(p));
+    }
+
+    // A picture is a file of the bank's own folder, of bounded size, that reaches nothing outside
+    // itself: a link out of the bank or to a device, a file too large and a drawing that refers to a
+    // file, a web address or a style sheet are refused with the line that shows them.
+    void picturesReachNothingOutsideTheBank_data()
+    {
+        QTest::addColumn<QString>("link"); // the picture is a symbolic link to this, when not empty
+        QTest::addColumn<QByteArray>("svg"); // otherwise a file with these bytes
+        QTest::addColumn<QString>("expected");
+        const QByteArray open = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                                "width='10' height='10'>";
+        QTest::newRow("link to a device") << "/dev/zero" << QByteArray() << "no es un archivo de la carpeta del banco";
+        QTest::newRow("link out of the bank") << "/etc/hostname" << QByteArray() << "no es un archivo de la carpeta";
+        QTest::newRow("link to a folder of the bank") << "." << QByteArray() << "no es un archivo normal";
+        QTest::newRow("too large") << "" << open + QByteArray(600 * 1024, ' ') + "</svg>"
+                                   << "ocupa 614";
+        QTest::newRow("image of a file") << "" << open + "<image href='file:///etc/passwd'/></svg>"
+                                         << "no puede hacer referencia a nada fuera de ella: tiene el enlace "
+                                            "href=\"file:///etc/passwd\"";
+        QTest::newRow("xlink to the web") << "" << open + "<use xlink:href='http://ejemplo.mx/a.svg#b'/></svg>"
+                                          << "tiene el enlace xlink:href=\"http://ejemplo.mx/a.svg#b\"";
+        QTest::newRow("url in a style") << ""
+                                        << open + "<rect style='fill:url(fondo.svg#g)' width='5' height='5'/></svg>"
+                                        << "tiene la referencia url(fondo.svg#g)";
+        QTest::newRow("import in a style sheet") << "" << open + "<style>@import 'x.css';</style></svg>"
+                                                 << "tiene la referencia @import";
+        QTest::newRow("entities") << ""
+                                  << "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>"
+                + open + "</svg>"
+                                  << "tiene una declaración de tipo de documento";
+    }
+    void picturesReachNothingOutsideTheBank()
+    {
+        QFETCH(QString, link);
+        QFETCH(QByteArray, svg);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        fixture::writeContent(dir.path());
+        const QDir bank(QDir(dir.path()).filePath("bank"));
+        const QString picture = bank.filePath("1254/mala.svg");
+        if (!link.isEmpty()) {
+            QVERIFY(QFile::link(link == "." ? bank.filePath("1252") : link, picture));
+        } else {
+            QFile f(picture);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(svg);
+        }
+        fixture::replaceInFile(
+            bank.filePath("1254/preguntas.yaml"), "      Segundo párrafo.\n", "      <img src=\"mala.svg\">\n");
+        const QStringList problems = problemsOf(dir.path());
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.first().startsWith("bank/1254/preguntas.yaml:8: la imagen «mala.svg» ")
+                && problems.first().contains(expected),
+            qPrintable(problems.first()));
     }
 
     void refreshKeepsStudentsAndPassphrases()
