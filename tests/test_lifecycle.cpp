@@ -371,6 +371,43 @@ private slots:
         QVERIFY2(!said.contains(QStringLiteral("Instala OSKA de nuevo")), qPrintable(said));
     }
 
+    // The screenshot tool draws and grades exams on a copy: the program folder's databases are byte
+    // for byte as they were, and it refuses to copy them while the program holds the folder.
+    void screenshotToolLeavesTheFolderAsItWas()
+    {
+        ProgramCopy copy;
+        QVERIFY(copy.make());
+        const auto contents = [&copy](const char* name) {
+            QFile f(copy.folder() + QLatin1String(name));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray main = contents(Connection::mainDatabase), careers = contents(Connection::careersDatabase);
+        QProcess shots;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TMPDIR", copy.runtime());
+        env.insert("XDG_RUNTIME_DIR", copy.runtime());
+        shots.setProcessEnvironment(env);
+        const QString out = copy.root.filePath(QStringLiteral("capturas"));
+        shots.start(copy.folder() + QStringLiteral("oskashots"), { out });
+        QVERIFY(shots.waitForFinished(120000));
+        QVERIFY2(shots.exitCode() == 0, shots.readAllStandardError().constData());
+        QVERIFY(QFileInfo::exists(out + QStringLiteral("/TForm6-practice.png")));
+        QVERIFY(contents(Connection::mainDatabase) == main);
+        QVERIFY(contents(Connection::careersDatabase) == careers);
+
+        QProcess program;
+        copy.startDriver(
+            program, copy.otherRuntime(QStringLiteral("sesion2")), { QStringLiteral("login"), QStringLiteral("ANA") });
+        auto stop = qScopeGuard([&] { stopIfRunning(program); });
+        QCOMPARE(nextLine(program), QByteArray("registration"));
+        shots.start(copy.folder() + QStringLiteral("oskashots"), { out });
+        QVERIFY(shots.waitForFinished(120000));
+        QCOMPARE(shots.exitCode(), 1);
+        const QString said = QString::fromUtf8(shots.readAllStandardError());
+        QVERIFY2(said.contains(QStringLiteral("está en uso por OSKA")), qPrintable(said));
+    }
+
     // A rebuild started while a copy of the program registers a student and grades an exam, at several
     // moments on either side of it: either the build is refused or the copy is refused at its start,
     // and whatever the copy was told it stored is in the folder afterwards.
