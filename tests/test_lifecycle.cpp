@@ -371,6 +371,48 @@ private slots:
         QVERIFY2(!said.contains(QStringLiteral("Instala OSKA de nuevo")), qPrintable(said));
     }
 
+    // The upgrade of an installed folder takes the folder before it copies a single program file: with
+    // a copy of the program open there it changes nothing; once that copy has ended it goes through.
+    void upgradeOfAFolderInUseChangesNoProgramFile()
+    {
+        ProgramCopy copy;
+        QVERIFY(copy.make());
+        const QString marker = copy.folder() + QStringLiteral("oskashots");
+        const auto markerText = [&marker] {
+            QFile f(marker);
+            return f.open(QIODevice::ReadOnly) ? f.read(16) : QByteArray();
+        };
+        {
+            QFile f(marker);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("version vieja");
+        }
+        QProcess program;
+        copy.startDriver(program, copy.runtime(), { QStringLiteral("login"), QStringLiteral("ANA") });
+        auto stop = qScopeGuard([&] { stopIfRunning(program); });
+        QCOMPARE(nextLine(program), QByteArray("registration"));
+        const auto upgrade = [&copy] {
+            QProcess tool;
+            tool.setProcessChannelMode(QProcess::MergedChannels);
+            tool.start(fixture::builtProgramFolder() + QStringLiteral("/oskadb"),
+                { "upgrade", "--content", fixture::sourceContent(), "--out", copy.folder(), "--program-files",
+                    fixture::builtProgramFolder() });
+            tool.waitForFinished(120000);
+            return qMakePair(tool.exitCode(), QString::fromUtf8(tool.readAll()));
+        };
+        const auto [refusedCode, refused] = upgrade();
+        QCOMPARE(refusedCode, 1);
+        QVERIFY2(refused.contains(QStringLiteral("está en uso por OSKA")), qPrintable(refused));
+        QCOMPARE(markerText(), QByteArray("version vieja"));
+        QCOMPARE(QDir(copy.folder()).entryList({ "respaldo-*" }, QDir::Dirs).size(), 0);
+
+        expectCleanEnd(program, SIGTERM, "SIGTERM");
+        const auto [code, said] = upgrade();
+        QVERIFY2(code == 0, qPrintable(said));
+        QVERIFY(markerText() != QByteArray("version vieja"));
+        QCOMPARE(QDir(copy.folder()).entryList({ "respaldo-*" }, QDir::Dirs).size(), 1);
+    }
+
     // The screenshot tool draws and grades exams on a copy: the program folder's databases are byte
     // for byte as they were, and it refuses to copy them while the program holds the folder.
     void screenshotToolLeavesTheFolderAsItWas()

@@ -137,12 +137,6 @@ bool Lock::hold(const QString& path)
     return false;
 }
 
-bool Lock::holds(const QString& path) const
-{
-    struct stat st { };
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && held.contains(idOf(st));
-}
-
 void Lock::release()
 {
     auto& files = registry();

@@ -40,7 +40,6 @@ public:
     bool hold(const QString& path);
     // Lets go of every file this lock holds (a file held twice in this process stays held by the other).
     void release();
-    bool holds(const QString& path) const;
 
     std::optional<Other> busy;
     int openError = 0;
