@@ -14,6 +14,7 @@
 #include "core/exam/Review.h"
 #include "core/settings/Settings.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -125,6 +126,36 @@ private slots:
             QCOMPARE(row.text(0, "USUA_LOGIN"), cipher::encipherKey(passphrase, key));
             QCOMPARE(row.text(0, "USUA_NOMBRE"), cipher::encipherKey(passphrase, QStringLiteral("NOMBRE %1").arg(key)));
         }
+        db.disconnect();
+    }
+
+    // The registration looks the key up again inside its own transaction, so that a key stored since
+    // the login looked is refused with its words even where no unique key would catch it (here one
+    // dropped for the test).
+    void registrationLooksTheKeyUpAgain()
+    {
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        db.execute(QStringLiteral("DELETE FROM ADM_USUARIOS"));
+        db.execute(QStringLiteral("DROP INDEX UQ_USUARIOS_LOGIN"));
+        db.commit();
+        auto restore = qScopeGuard([&db] {
+            db.connect();
+            db.execute(QStringLiteral("DELETE FROM ADM_USUARIOS"));
+            db.commit();
+            db.execute(QStringLiteral("CREATE UNIQUE INDEX UQ_USUARIOS_LOGIN ON ADM_USUARIOS (USUA_LOGIN)"));
+            db.disconnect();
+        });
+        accounts::registerAccount(db, QStringLiteral("ROSA"), QStringLiteral("ROSA UNO"), QStringLiteral("2"));
+        QString refusal;
+        try {
+            accounts::registerAccount(db, QStringLiteral("ROSA"), QStringLiteral("ROSA DOS"), QStringLiteral("4"));
+        } catch (const DbError& e) {
+            refusal = e.userMessage;
+        }
+        QCOMPARE(refusal, QString::fromUtf8(accounts::keyTakenNotice));
+        db.rollback();
+        QCOMPARE(db.query(QStringLiteral("SELECT COUNT(*) AS N FROM ADM_USUARIOS")).integer(0, "N"), 1);
         db.disconnect();
     }
 
