@@ -158,6 +158,68 @@ void stopIfRunning(QProcess& p)
     }
 }
 
+// A virtual display with a window manager, as a student's desktop has: the program processes that
+// show windows run on it through the xcb platform, and the window system says what they mapped.
+struct VirtualDesktop {
+    QProcess server, manager;
+    QString display;
+    bool start()
+    {
+        for (int n = 1231; n < 1240 && display.isEmpty(); ++n) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            server.start(QStringLiteral("Xvfb"),
+                { QStringLiteral(":%1").arg(n), "-screen", "0", "1280x1024x24", "-nolisten", "tcp" });
+            server.waitForStarted();
+            for (int i = 0; i < 50 && server.state() == QProcess::Running; ++i) {
+                if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+                    display = QStringLiteral(":%1").arg(n);
+                    break;
+                }
+                QTest::qWait(100);
+            }
+        }
+        if (display.isEmpty())
+            return false;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        manager.setProcessEnvironment(env);
+        manager.start(QStringLiteral("openbox"));
+        manager.waitForStarted();
+        QTest::qWait(500);
+        return manager.state() == QProcess::Running;
+    }
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env;
+        env.insert("DISPLAY", display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        return env;
+    }
+    // The windows of process `pid` the window system shows.
+    QStringList visibleWindows(qint64 pid) const
+    {
+        QProcess search;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        search.setProcessEnvironment(env);
+        search.start(QStringLiteral("xdotool"), { "search", "--onlyvisible", "--pid", QString::number(pid), "." });
+        search.waitForFinished(5000);
+        return QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+    ~VirtualDesktop()
+    {
+        for (QProcess* p : { &manager, &server })
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(3000)) {
+                    p->kill();
+                    p->waitForFinished();
+                }
+            }
+    }
+};
+
 // Runs `work` on the copy's main database from this test process, then makes the engine let the file
 // go at once (no linger), so that the program processes can open it.
 template <typename Work> void onDatabase(const ProgramCopy& copy, Work work)
@@ -303,7 +365,10 @@ private slots:
             QVERIFY(student.share(copy));
         const uid_t secondUid = otherAccount ? student.uid : ::getuid();
         const gid_t secondGid = otherAccount ? student.gid : ::getgid();
-        QProcessEnvironment quickRelease;
+        // Both copies on a real desktop: the refusal is a window the student sees and closes.
+        VirtualDesktop desktop;
+        QVERIFY2(desktop.start(), "no virtual display with a window manager (Xvfb, openbox)");
+        QProcessEnvironment quickRelease = desktop.environment();
         quickRelease.insert("OSKA_ATTACHMENT_IDLE_MS", "200");
 
         QProcess first;
@@ -315,18 +380,21 @@ private slots:
         const QString secondRuntime = copy.otherRuntime(QStringLiteral("sesion2"), secondUid);
         QVERIFY(!secondRuntime.isEmpty());
         QProcess second;
-        copy.startDriver(
-            second, secondRuntime, { QStringLiteral("register"), QStringLiteral("DOS2") }, {}, secondUid, secondGid);
+        copy.startDriver(second, secondRuntime, { QStringLiteral("register"), QStringLiteral("DOS2") },
+            desktop.environment(), secondUid, secondGid);
         auto stopSecond = qScopeGuard([&] { stopIfRunning(second); });
         const QByteArray said = nextLine(second);
         QVERIFY2(said.startsWith("notice ") && QString::fromUtf8(said).contains(refusal), said.constData());
+        // The window system shows the refusal, and the first copy's window is still there.
+        QTRY_VERIFY_WITH_TIMEOUT(!desktop.visibleWindows(second.processId()).isEmpty(), 5000);
+        QVERIFY(!desktop.visibleWindows(first.processId()).isEmpty());
         stopIfRunning(second);
 
         // The first copy is untouched and goes on working; once it ends the folder is free.
         expectCleanEnd(first, SIGTERM, "SIGTERM");
         QProcess third;
-        copy.startDriver(
-            third, secondRuntime, { QStringLiteral("register"), QStringLiteral("DOS2") }, {}, secondUid, secondGid);
+        copy.startDriver(third, secondRuntime, { QStringLiteral("register"), QStringLiteral("DOS2") },
+            desktop.environment(), secondUid, secondGid);
         auto stopThird = qScopeGuard([&] { stopIfRunning(third); });
         QCOMPARE(nextLine(third), QByteArray("menu 2"));
     }
