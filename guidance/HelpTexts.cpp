@@ -9,7 +9,8 @@ QString pageText(int memo)
     switch (memo) {
     case 1:
         return QStringLiteral(
-            "<p>OSKA está organizado en menús que se usan con el ratón o con el teclado. En el menú principal y en cada sección, "
+            "<p>OSKA está organizado en menús que se usan con el ratón o con el teclado. En el menú principal y en "
+            "cada sección, "
             "el botón <b>Salir</b> de la parte superior termina el programa.</p>"
             "<p>El menú principal te ofrece cuatro secciones:</p>"
             "<p><b>Instrucciones:</b> cómo usar el programa.</p>"
