@@ -16,6 +16,10 @@
 
 class GraphicButton;
 class QLabel;
+
+namespace readers {
+class Announcer;
+}
 class QTimer;
 
 namespace exam {
@@ -45,6 +49,8 @@ public:
     QLabel* progressLabel; // lblcontestadas: "12/25 contestadas", beside the clock
     QTimer* clockTimer; // Timer1
     QLabel* timeWarning; // lblaviso: "Quedan 5 minutos", "Queda 1 minuto", for a while; takes no keys
+    // What a screen reader hears at once: the option chosen, the question moved to, the time warnings.
+    readers::Announcer* announcer;
 
     QStringList answers; // entry p: letter of position p, "0" for none; entry 0 unused
     QList<bool> flags; // entry p: position p is marked for later; the grading never reads it
@@ -126,7 +132,9 @@ private:
     // The clock has reached zero, or a grade is stored: leaving is no longer the student's to choose.
     bool gradingTookOver() const;
     void setClockColour(const QColor& colour);
+    void announceTimeLeft(int before, int now);
     QString heading;
+    int remainingShown = -1; // the seconds the clock shows (-1: not counting yet)
     std::int64_t clockStart = 0;
     int visitPosition = 0; // the position whose time runs now (0: none)
     int warnedAt = 0; // the last warning's seconds (0: none yet)

@@ -35,6 +35,8 @@ void SubjectExamScreen::onShow()
     if (practice)
         titleLabel->setText(QStringLiteral("PRÁCTICA DE TEMAS"));
     subjectLabel->setText(Variables::SubjectTitle);
+    setScreenName(practice ? QStringLiteral("Práctica de %1").arg(Variables::SubjectTitle)
+                           : QStringLiteral("Examen de %1").arg(Variables::SubjectTitle));
     buildExam([this, topics, records] {
         if (resumeAnswering())
             return;

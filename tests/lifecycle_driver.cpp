@@ -3,6 +3,8 @@
 //
 //   lifecycle_driver FOLDER register KEY   registers KEY on the login and registration screens
 //   lifecycle_driver FOLDER login KEY      logs in with KEY
+//   lifecycle_driver FOLDER grade KEY      registers KEY, then answers ten questions of a subject exam
+//                                          (one rightly) and grades it
 //   lifecycle_driver FOLDER exam KEY       registers KEY, starts a Pensamiento Analítico exam, lets
 //                                          4 min 40 s pass on its clock, answers and marks some
 //                                          positions and prints the exam's state
@@ -14,10 +16,11 @@
 //                                          clock at 5 minutes left), "summary" (the grade button),
 //                                          "state" (answers, warning, summary and their windows)
 //
-// Prints "menu <student id>" once the main menu is up, or "registration" when a login key was not
-// found, then waits like the real program until it is ended. The state of an exam is one line:
-// "state answers=A,0,… flags=2,5 clock=00:19:20 options=1:<hash>,…" (the options of every answered
-// position as shown, in their order).
+// Prints "menu <student id>" once the main menu is up, "registration" when a login key was not
+// found, "graded <exam id>" once a grading stored its exam, and "notice <text>" when a notice box
+// comes up (the start refused, say), then waits like the real program until it is ended. The state
+// of an exam is one line: "state answers=A,0,… flags=2,5 clock=00:19:20 options=1:<hash>,…" (the
+// options of every answered position as shown, in their order).
 
 #include "app/ErrorReport.h"
 #include "app/Program.h"
@@ -27,7 +30,9 @@
 #include "exam/AnsweringScreen.h"
 #include "exam/ExamChooserScreen.h"
 #include "exam/SubjectExamScreen.h"
+#include "exam/SubjectResultScreen.h"
 #include "guidance/ConfirmBox.h"
+#include "support/ExamDriver.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Screen.h"
@@ -182,12 +187,25 @@ int main(int argc, char** argv)
     const QString key = QString::fromLocal8Bit(argv[3]);
 
     return app::run(application, folder, [mode, key] {
+        whenVisible("TfrmAviso", [](QWidget*) { say("notice " + Variables::NoticeText.simplified().toUtf8()); });
         whenVisible("TfrmMenu", [mode](QWidget*) {
             say("menu " + QByteArray::number(Variables::UserId));
             if (mode == "exam" || mode == "desktop") {
                 screens().examChooser->showScreen();
                 press(screens().examChooser, "gbRLM2");
             }
+            if (mode != "grade")
+                return;
+            QTimer::singleShot(0, [] {
+                exam_driver::start(1252);
+                for (int p = 1; p <= 10; ++p) {
+                    exam_driver::show(p);
+                    exam_driver::answer(p, p == 1 ? exam_driver::correctLetter(p) : exam_driver::wrongLetter(p));
+                }
+                exam_driver::gradeNow(screens().subjectExam);
+                if (screens().subjectResult->isVisible())
+                    say("graded " + QByteArray::number(Variables::ExamId));
+            });
         });
         if (mode == "exam" || mode == "resume")
             whenVisible("TForm5", [](QWidget*) {
@@ -215,7 +233,7 @@ int main(int argc, char** argv)
                 press(box, "gb2");
             });
         whenVisible("TForm2", [mode, key](QWidget* registration) {
-            if (mode != "register" && mode != "exam" && mode != "desktop") {
+            if (mode == "login") {
                 say("registration");
                 return;
             }

@@ -158,7 +158,7 @@ private slots:
     {
         QTest::addColumn<int>("memo");
         QTest::addColumn<QString>("words");
-        QTest::newRow("resume") << 7 << "te ofrecerá continuarlo";
+        QTest::newRow("resume") << 2 << "te ofrecerá continuarlo";
         QTest::newRow("count") << 2 << "12/25 contestadas";
         QTest::newRow("marks") << 8 << "banderín";
         QTest::newRow("arrows over a passage") << 8 << "las flechas esperan";
