@@ -53,10 +53,9 @@ bench::StudyFolders* folders = nullptr;
 double timedOnScreen(QWidget* window, const std::function<void()>& action)
 {
     drive::expectPaint(window);
-    const auto start = Clock::now();
     action();
     const int paints = drive::settle();
-    const double ms = bench::msSince(start);
+    const double ms = bench::msSince(drive::actionStart());
     if (paints == 0)
         fail(QStringLiteral("%1 was not painted").arg(window->objectName()));
     return ms;
