@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -55,7 +56,7 @@ double timedOnScreen(QWidget* window, const std::function<void()>& action)
     drive::expectPaint(window);
     action();
     const int paints = drive::settle();
-    const double ms = bench::msSince(drive::actionStart());
+    const double ms = drive::actionMs();
     if (paints == 0)
         fail(QStringLiteral("%1 was not painted").arg(window->objectName()));
     return ms;
@@ -124,6 +125,56 @@ void answerExam(QWidget* exam, int positions, int firstLetterLabel, int right, i
 }
 
 // --- the rows -------------------------------------------------------------------------------------
+
+// A label that counts the clicks it takes, and one that shows a second window: the least any Qt
+// program pays on this display for a repaint after a click and for a new window shown.
+class FloorLabel : public QLabel {
+public:
+    std::function<void()> clicked;
+    using QLabel::QLabel;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent*) override { clicked(); }
+};
+
+Benchmark floors()
+{
+    return { { "floor_update", "floor_window" }, 8, [](RoundSamples& s, int) {
+                static QWidget* base = nullptr;
+                static FloorLabel* counter = nullptr;
+                static FloorLabel* opener = nullptr;
+                static QWidget* second = nullptr;
+                if (!base) {
+                    base = new QWidget;
+                    base->setObjectName(QStringLiteral("floor"));
+                    base->setFixedSize(800, 600);
+                    counter = new FloorLabel(QStringLiteral("0"), base);
+                    counter->setGeometry(100, 100, 600, 120);
+                    counter->clicked = [] { counter->setText(QString::number(counter->text().toInt() + 1)); };
+                    opener = new FloorLabel(QStringLiteral("Abrir"), base);
+                    opener->setGeometry(100, 300, 600, 120);
+                    second = new QWidget(base, Qt::Window);
+                    second->setObjectName(QStringLiteral("floor2"));
+                    second->setFixedSize(800, 600);
+                    (new QLabel(QStringLiteral("Segunda ventana"), second))->setGeometry(100, 100, 600, 120);
+                    opener->clicked = [] { second->show(); };
+                }
+                base->show();
+                base->raise();
+                base->activateWindow();
+                drive::expectPaint(base);
+                drive::settle();
+                for (int i = 0; i < 6; ++i)
+                    s["floor_update"].push_back(timedOnScreen(base, [] { drive::click(counter); }));
+                for (int i = 0; i < 3; ++i) {
+                    s["floor_window"].push_back(timedOnScreen(second, [] { drive::click(opener); }));
+                    second->hide();
+                    drive::settle();
+                }
+                base->hide();
+                drive::settle();
+            } };
+}
 
 Benchmark dataLayer()
 {
@@ -361,24 +412,31 @@ std::vector<bench::Row> tableRows()
         r.unit = unit;
         return r;
     };
+    const auto floored = [&row](const char* key, const char* action, double goal, const char* floor) {
+        bench::Row r = row(key, action, goal);
+        r.floorKey = QLatin1String(floor);
+        return r;
+    };
     return {
+        row("floor_update", "floor: a trivial window repainted after a click", 0),
+        row("floor_window", "floor: a trivial second window shown", 0),
         row("connect_query", "connect + one query + disconnect", 3),
         row("bare_attach", "bare attach + prepared select + detach", 0),
         row("connect_ratio", "connect + query ÷ bare attach + select", 1.2, Unit::Ratio),
         row("next_id", "connect + next exam id + disconnect", 3),
-        row("subject_shown", "subject exam screen shown (draw, question 1)", 40),
-        row("general_shown", "general exam screen shown (draw, question 1)", 60),
-        row("first_view", "first view of a question", 10),
-        row("repeat_view", "repeat view of a question", 5),
-        row("grade_subject", "grading a subject exam (result shown)", 15),
-        row("grade_general", "grading a general exam (result shown)", 40),
-        row("review_prep", "review preparation (review shown)", 15),
-        row("chart", "grade chart with 1,000 grades", 50),
-        row("topics", "topic statistics screen, 1,000 graded exams", 100),
-        row("practice_built", "practice exam built (draw, question 1)", 40),
-        row("catalogue_page", "careers catalogue page", 10),
-        row("start_login", "start to the login screen painted", 300),
-        row("memory", "peak resident memory, general exam start to result", 100, Unit::Megabytes),
+        floored("subject_shown", "subject exam screen shown (draw, question 1)", 30, "floor_window"),
+        floored("general_shown", "general exam screen shown (draw, question 1)", 45, "floor_window"),
+        floored("first_view", "first view of a question", 10, "floor_update"),
+        floored("repeat_view", "repeat view of a question", 5, "floor_update"),
+        floored("grade_subject", "grading a subject exam (result shown)", 12, "floor_window"),
+        floored("grade_general", "grading a general exam (result shown)", 30, "floor_window"),
+        floored("review_prep", "review preparation (review shown)", 12, "floor_window"),
+        floored("chart", "grade chart with 1,000 grades", 50, "floor_window"),
+        floored("topics", "topic statistics screen, 1,000 graded exams", 100, "floor_window"),
+        floored("practice_built", "practice exam built (draw, question 1)", 40, "floor_window"),
+        floored("catalogue_page", "careers catalogue page", 10, "floor_update"),
+        row("start_login", "start to the login screen painted", 150),
+        row("memory", "peak resident memory, general exam start to result", 80, Unit::Mebibytes),
     };
 }
 
@@ -440,9 +498,9 @@ int main(int argc, char** argv)
                 return r;
         throw std::logic_error("no row " + key.toStdString());
     };
-    const std::vector<Benchmark> benchmarks { dataLayer(), subjectExamShown(), generalExamShown(), questionViews(),
-        subjectGradingAndReview(), generalGrading(), gradeChart(), topicStatistics(), cataloguePages(), startToLogin(),
-        generalExamMemory() };
+    const std::vector<Benchmark> benchmarks { floors(), dataLayer(), subjectExamShown(), generalExamShown(),
+        questionViews(), subjectGradingAndReview(), generalGrading(), gradeChart(), topicStatistics(), cataloguePages(),
+        startToLogin(), generalExamMemory() };
 
     for (const Benchmark& b : benchmarks) {
         if (!wanted.isEmpty()
@@ -450,9 +508,11 @@ int main(int argc, char** argv)
             continue;
         const auto start = Clock::now();
         std::array<RoundSamples, bench::levelCount> samples;
+        std::map<QString, std::vector<std::pair<double, double>>> pairs;
         QString failure;
         // Round 0 is a warm-up at every size: files opened, screens laid out once; it is not counted.
-        for (int round = 0; round <= b.rounds && failure.isEmpty(); ++round)
+        for (int round = 0; round <= b.rounds && failure.isEmpty(); ++round) {
+            std::map<QString, std::array<double, bench::levelCount>> roundMedians;
             for (int i = 0; i < bench::levelCount && failure.isEmpty(); ++i) {
                 const int level = (i + round) % bench::levelCount;
                 program::setFolder(made.folders[static_cast<std::size_t>(level)]);
@@ -466,13 +526,20 @@ int main(int argc, char** argv)
                 if (!boxes.isEmpty() && failure.isEmpty())
                     failure = QStringLiteral("unexpected box: ") + boxes.join(QStringLiteral("; "));
                 if (round > 0)
-                    for (auto& [key, values] : got)
+                    for (auto& [key, values] : got) {
                         samples[static_cast<std::size_t>(level)][key].insert(
                             samples[static_cast<std::size_t>(level)][key].end(), values.begin(), values.end());
+                        roundMedians[key][static_cast<std::size_t>(level)] = bench::median(values);
+                    }
             }
+            if (round > 0 && failure.isEmpty())
+                for (const auto& [key, medians] : roundMedians)
+                    pairs[key].emplace_back(medians.front(), medians.back());
+        }
         for (const QString& key : b.keys) {
             bench::Row& r = rowOf(key);
             r.failure = failure;
+            r.pairedMedians = pairs[key];
             for (int l = 0; l < bench::levelCount; ++l) {
                 const Samples& v = samples[static_cast<std::size_t>(l)][key];
                 if (!v.empty())
@@ -485,6 +552,11 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     program::setFolder(made.folders[0]);
+
+    for (bench::Row& r : rows)
+        if (!r.floorKey.isEmpty())
+            if (const auto& f = rowOf(r.floorKey).figures.front())
+                r.floor = f->median;
 
     // The data layer against the bare client, size by size.
     bench::Row& ratio = rowOf(QStringLiteral("connect_ratio"));

@@ -130,7 +130,7 @@ void DamageWatch::watch(QWidget* window, const QList<QRect>& ignored)
     state->counted = 0;
 }
 
-bool DamageWatch::waitForDamage(int timeoutMs)
+std::optional<std::chrono::steady_clock::time_point> DamageWatch::waitUntilDrawn(int timeoutMs, int quietMs)
 {
     xcb_connection_t* program = programConnection();
     // The reports wake the wait as the program's own events do.
@@ -138,20 +138,27 @@ bool DamageWatch::waitForDamage(int timeoutMs)
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.start(timeoutMs);
+    QTimer quiet;
+    quiet.setSingleShot(true);
+    std::optional<std::chrono::steady_clock::time_point> last;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     for (;;) {
+        const int before = state->counted;
         state->read();
-        if (state->counted > 0) {
+        if (state->counted > before) {
             // The rest of the frame: whatever the program sent the server before now is drawn once a
             // round trip on its connection returns, and its reports are here once one on ours does.
             roundTrip(program);
             roundTrip(state->connection);
             state->read();
-            return true;
+            last = std::chrono::steady_clock::now();
+            quiet.start(quietMs);
         }
+        if (last && !quiet.isActive())
+            return last;
         if (!deadline.isActive())
-            return false;
+            return last;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents();
     }

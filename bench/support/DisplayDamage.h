@@ -3,7 +3,9 @@
 #include <QList>
 #include <QRect>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -32,9 +34,11 @@ public:
     // From now on, damage of `window` counts, except inside `ignored` (window coordinates): the
     // clock's tick repaints its label every second whatever the student does.
     void watch(QWidget* window, const QList<QRect>& ignored);
-    // Runs the program's events until the X server has drawn part of the watched window outside the
-    // ignored rectangles, and everything the program had sent it by then; false after `timeoutMs`.
-    bool waitForDamage(int timeoutMs);
+    // Runs the program's events until the watched window has been drawn and then stayed still for
+    // `quietMs`; returns when the X server had drawn the last of it (everything the program had sent
+    // by the last report outside the ignored rectangles), or nothing when no report came within
+    // `timeoutMs`. A click's pushed button, then its result: the result is what the student waits for.
+    std::optional<std::chrono::steady_clock::time_point> waitUntilDrawn(int timeoutMs, int quietMs);
     // Rectangles reported since the last watch, outside the ignored ones.
     int counted() const;
 

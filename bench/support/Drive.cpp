@@ -102,6 +102,7 @@ namespace {
     QWidget* armedWindow = nullptr;
     QList<QRect> armedIgnored;
     std::chrono::steady_clock::time_point started;
+    std::chrono::steady_clock::time_point finished;
 
     // Whether a release of the left button reached a given widget.
     class ReleaseSeen : public QObject {
@@ -204,16 +205,21 @@ void expectPaint(QWidget* window)
 
 std::chrono::steady_clock::time_point actionStart() { return started; }
 
+double actionMs() { return std::chrono::duration<double, std::milli>(finished - started).count(); }
+
 int settle()
 {
     PaintCounter& counter = paintCounter();
     if (damageArmed) {
         damageArmed = false;
-        const bool drawn = damageWatch()->waitForDamage(5000);
+        const auto drawn = damageWatch()->waitUntilDrawn(5000, 40);
         const int paints = counter.paints;
         counter.window = nullptr;
         counter.paints = 0;
-        return drawn ? std::max(paints, 1) : 0;
+        if (!drawn)
+            return 0;
+        finished = *drawn;
+        return std::max(paints, 1);
     }
     for (int round = 0; round < 4; ++round) {
         QCoreApplication::sendPostedEvents();
@@ -221,6 +227,7 @@ int settle()
         if (counter.paints > 0)
             break;
     }
+    finished = std::chrono::steady_clock::now();
     const int paints = counter.paints;
     counter.window = nullptr;
     counter.paints = 0;

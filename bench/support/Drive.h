@@ -33,10 +33,14 @@ void expectPaint(QWidget* window);
 // When the action timed after expectPaint began: the press of its click on a display (the pointer's
 // move and the hover it paints come before and are not counted), else the moment expectPaint ran.
 std::chrono::steady_clock::time_point actionStart();
+// From actionStart to the end of the last settle: the last report of the window drawn on a display
+// (after which it stayed still), or the end of the painting offscreen.
+double actionMs();
 // Delivers what the last action left pending (layout, expose, update requests) until the window
 // named to expectPaint has been painted; returns the number of paint events its widgets received.
-// On a display (the xcb platform) it waits until the X server reports the window's pixels drawn
-// (outside the clock's label), and returns 0 when that does not happen within five seconds.
+// On a display (the xcb platform) it waits until the X server has reported the window's pixels drawn
+// (outside the clock's label) and the window then stayed still for 40 ms, and returns 0 when no
+// report came within five seconds.
 int settle();
 // True when settle measures to the display rather than to the program's own painting.
 bool atDisplay();
