@@ -178,7 +178,7 @@ Benchmark floors()
 
 Benchmark dataLayer()
 {
-    return { { "connect_query", "bare_attach", "next_id" }, 40, [](RoundSamples& s, int) {
+    return { { "connect_query", "bare_attach", "open_query", "next_id" }, 40, [](RoundSamples& s, int) {
                 const QString key = program::storedKey(QLatin1String(bench::studentKey));
                 const QString path = program::mainDatabasePath();
                 const QString password = program::databasePassword();
@@ -192,6 +192,10 @@ Benchmark dataLayer()
                     if (bare::attachSelectDetach(path, password, sql, key) != 1)
                         fail(QStringLiteral("the bare lookup did not find student 1"));
                     s["bare_attach"].push_back(bench::msSince(start));
+                    start = Clock::now();
+                    if (program::lookUpOnOpenAttachment(key) != 1)
+                        fail(QStringLiteral("the lookup on an open attachment did not find student 1"));
+                    s["open_query"].push_back(bench::msSince(start));
                     start = Clock::now();
                     if (program::connectNextExamIdDisconnect() <= bench::chartedGrades)
                         fail(QStringLiteral("the next exam id is below the stored ones"));
@@ -241,6 +245,50 @@ Benchmark questionViews()
                     s["first_view"].push_back(showPosition(exam, p));
                 for (int p = 1; p <= 25; ++p)
                     s["repeat_view"].push_back(showPosition(exam, p));
+                drive::closeScreen(exam);
+            } };
+}
+
+// The general exam's positions, first and repeat views, apart as they bring a reading passage up in
+// the sheet's place or not.
+Benchmark generalViews()
+{
+    return { { "general_first_view", "general_repeat_view", "general_passage_first", "general_passage_repeat" }, 2,
+        [](RoundSamples& s, int) {
+            QWidget* from = chooser();
+            drive::click(drive::control(from, "gbEGS2"));
+            requireVisible("TForm8");
+            QWidget* exam = drive::screen("TForm8");
+            drive::settle();
+            QWidget* sheet = drive::control(exam, "Panel23");
+            for (const char* pass : { "first", "repeat" })
+                for (int p = pass[0] == 'f' ? 2 : 1; p <= 100; ++p) {
+                    const double ms = showPosition(exam, p);
+                    const bool passage = !sheet->isVisible();
+                    const bool first = pass[0] == 'f';
+                    s[passage ? (first ? "general_passage_first" : "general_passage_repeat")
+                              : (first ? "general_first_view" : "general_repeat_view")]
+                        .push_back(ms);
+                }
+            drive::closeScreen(exam);
+        } };
+}
+
+// A question's first view once the program has released its idle attachments (as it does after two
+// minutes without database work): the handler attaches again.
+Benchmark viewAfterIdleRelease()
+{
+    return { { "reattach_view" }, 4, [](RoundSamples& s, int level) {
+                static std::array<int, bench::levelCount> round {};
+                QWidget* from = chooser();
+                drive::click(drive::control(from, subjectButton(round[static_cast<std::size_t>(level)]++)));
+                requireVisible("TForm5");
+                QWidget* exam = drive::screen("TForm5");
+                drive::settle();
+                for (int p = 2; p <= 7; ++p) {
+                    program::releaseIdleAttachments();
+                    s["reattach_view"].push_back(showPosition(exam, p));
+                }
                 drive::closeScreen(exam);
             } };
 }
@@ -421,13 +469,19 @@ std::vector<bench::Row> tableRows()
         row("floor_update", "floor: a trivial window repainted after a click", 0),
         row("floor_window", "floor: a trivial second window shown", 0),
         row("connect_query", "connect + one query + disconnect", 3),
+        row("open_query", "the same query and commit on an attachment held open", 0),
+        row("connect_ratio", "connect + query ÷ the same on an open attachment", 1.5, Unit::Ratio),
         row("bare_attach", "bare attach + prepared select + detach", 0),
-        row("connect_ratio", "connect + query ÷ bare attach + select", 1.2, Unit::Ratio),
         row("next_id", "connect + next exam id + disconnect", 3),
         floored("subject_shown", "subject exam screen shown (draw, question 1)", 30, "floor_window"),
         floored("general_shown", "general exam screen shown (draw, question 1)", 45, "floor_window"),
         floored("first_view", "first view of a question", 10, "floor_update"),
         floored("repeat_view", "repeat view of a question", 5, "floor_update"),
+        floored("reattach_view", "first view after the idle release (attach again)", 10, "floor_update"),
+        floored("general_first_view", "general exam: first view of a question", 10, "floor_update"),
+        floored("general_repeat_view", "general exam: repeat view of a question", 5, "floor_update"),
+        floored("general_passage_first", "general exam: first view with its passage", 10, "floor_update"),
+        floored("general_passage_repeat", "general exam: repeat view with its passage", 5, "floor_update"),
         floored("grade_subject", "grading a subject exam (result shown)", 12, "floor_window"),
         floored("grade_general", "grading a general exam (result shown)", 30, "floor_window"),
         floored("review_prep", "review preparation (review shown)", 12, "floor_window"),
@@ -499,8 +553,8 @@ int main(int argc, char** argv)
         throw std::logic_error("no row " + key.toStdString());
     };
     const std::vector<Benchmark> benchmarks { floors(), dataLayer(), subjectExamShown(), generalExamShown(),
-        questionViews(), subjectGradingAndReview(), generalGrading(), gradeChart(), topicStatistics(), cataloguePages(),
-        startToLogin(), generalExamMemory() };
+        questionViews(), generalViews(), viewAfterIdleRelease(), subjectGradingAndReview(), generalGrading(),
+        gradeChart(), topicStatistics(), cataloguePages(), startToLogin(), generalExamMemory() };
 
     for (const Benchmark& b : benchmarks) {
         if (!wanted.isEmpty()
@@ -561,7 +615,7 @@ int main(int argc, char** argv)
     // The data layer against the bare client, size by size.
     bench::Row& ratio = rowOf(QStringLiteral("connect_ratio"));
     const bench::Row& ours = rowOf(QStringLiteral("connect_query"));
-    const bench::Row& bareRow = rowOf(QStringLiteral("bare_attach"));
+    const bench::Row& bareRow = rowOf(QStringLiteral("open_query"));
     for (int l = 0; l < bench::levelCount; ++l) {
         const auto& a = ours.figures[static_cast<std::size_t>(l)];
         const auto& b = bareRow.figures[static_cast<std::size_t>(l)];

@@ -6,6 +6,7 @@
 #include "app/Variables.h"
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
+#include "core/data/KeptAttachments.h"
 #include "core/exam/ExamDraw.h"
 #include "core/history/TopicStatistics.h"
 #include "core/settings/Settings.h"
@@ -24,6 +25,9 @@ namespace program {
 namespace {
     // The connection of the handlers measured here: made once, as a screen makes its own.
     std::unique_ptr<Connection> handlerDb;
+    // The attachment lookUpOnOpenAttachment holds open, and the folder it was made for.
+    std::unique_ptr<Connection> open;
+    QString openFolder;
 
     Connection& handlerConnection()
     {
@@ -102,6 +106,7 @@ std::unique_ptr<fixture::ProgramFolder> openScreensOnTheRealBank(QApplication& a
 void closeScreens()
 {
     handlerDb.reset();
+    open.reset();
     destroyScreens();
 }
 
@@ -114,6 +119,21 @@ int connectLookUpDisconnect(const QString& key)
     db.disconnect();
     return accounts.count();
 }
+
+int lookUpOnOpenAttachment(const QString& key)
+{
+    if (!open || openFolder != folder()) {
+        open = std::make_unique<Connection>(Connection::mainDatabase);
+        open->connect();
+        openFolder = folder();
+    }
+    const ResultSet accounts = open->query(
+        QStringLiteral("Select * from ADM_USUARIOS where USUA_LOGIN=:ususu order by USUA_ID"), { { "ususu", key } });
+    open->commit();
+    return accounts.count();
+}
+
+void releaseIdleAttachments() { kept_attachments::releaseIdle(std::chrono::milliseconds(0)); }
 
 int connectNextExamIdDisconnect()
 {

@@ -176,7 +176,7 @@ namespace {
 
 QString table(const std::vector<Row>& rows, const QMap<QString, QMap<int, Figure>>& before, const QString& beforeName)
 {
-    constexpr int actionWidth = 52;
+    constexpr int actionWidth = 58;
     constexpr int goalWidth = 12;
     constexpr int cell = 8;
     constexpr int growthWidth = 22;
