@@ -402,6 +402,13 @@ QMap<QString, double> session(const QStringList& arguments, int level)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
+    // A temporary folder of its own: with the program open in the user's, the session would find the
+    // running copy and hand over to it.
+    QTemporaryDir temporary(QDir::tempPath() + QStringLiteral("/oska-bench-session-XXXXXX"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (temporary.isValid())
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    child.setProcessEnvironment(environment);
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_session");
     const auto start = Clock::now();
     child.start(program, QStringList(arguments) << folders->spares[static_cast<std::size_t>(level)]);
@@ -439,13 +446,28 @@ Benchmark startToLogin()
             } };
 }
 
-Benchmark generalExamMemory()
+Benchmark examMemory()
 {
-    return { { "memory" }, 3, [](RoundSamples& s, int level) {
-                const auto values = session({ QStringLiteral("general"), QLatin1String(bench::studentKey) }, level);
-                if (!values.contains(QStringLiteral("peak-kb")))
-                    fail(QStringLiteral("the general exam did not reach its result"));
-                s["memory"].push_back(values[QStringLiteral("peak-kb")] / 1024.0);
+    return { { "memory", "memory_subject" }, 3, [](RoundSamples& s, int level) {
+                for (const char* mode : { "general", "subject" }) {
+                    const auto values = session({ QLatin1String(mode), QLatin1String(bench::studentKey) }, level);
+                    if (!values.contains(QStringLiteral("peak-kb")))
+                        fail(QStringLiteral("the %1 exam did not reach its end").arg(QLatin1String(mode)));
+                    s[mode[0] == 'g' ? "memory" : "memory_subject"].push_back(
+                        values[QStringLiteral("peak-kb")] / 1024.0);
+                }
+            } };
+}
+
+// The first login and the first exam of a process that has just started.
+Benchmark freshProcess()
+{
+    return { { "fresh_login", "fresh_exam" }, 6, [](RoundSamples& s, int level) {
+                const auto values = session({ QStringLiteral("fresh"), QLatin1String(bench::studentKey) }, level);
+                if (!values.contains(QStringLiteral("login-us")) || !values.contains(QStringLiteral("exam-us")))
+                    fail(QStringLiteral("the fresh session did not reach its first exam"));
+                s["fresh_login"].push_back(values[QStringLiteral("login-us")] / 1000.0);
+                s["fresh_exam"].push_back(values[QStringLiteral("exam-us")] / 1000.0);
             } };
 }
 
@@ -490,7 +512,10 @@ std::vector<bench::Row> tableRows()
         floored("practice_built", "practice exam built (draw, question 1)", 40, "floor_window"),
         floored("catalogue_page", "careers catalogue page", 10, "floor_update"),
         row("start_login", "start to the login screen painted", 150),
+        row("fresh_login", "login of a fresh process (its first attach, menu shown)", 60),
+        floored("fresh_exam", "first subject exam of a fresh process (draw, question 1)", 30, "floor_window"),
         row("memory", "peak resident memory, general exam start to result", 80, Unit::Mebibytes),
+        row("memory_subject", "peak resident memory, subject exam, result and review", 80, Unit::Mebibytes),
     };
 }
 
@@ -554,7 +579,7 @@ int main(int argc, char** argv)
     };
     const std::vector<Benchmark> benchmarks { floors(), dataLayer(), subjectExamShown(), generalExamShown(),
         questionViews(), generalViews(), viewAfterIdleRelease(), subjectGradingAndReview(), generalGrading(),
-        gradeChart(), topicStatistics(), cataloguePages(), startToLogin(), generalExamMemory() };
+        gradeChart(), topicStatistics(), cataloguePages(), startToLogin(), freshProcess(), examMemory() };
 
     for (const Benchmark& b : benchmarks) {
         if (!wanted.isEmpty()

@@ -30,6 +30,12 @@ namespace {
 
 bool onX11() { return programConnection() != nullptr; }
 
+void syncWithServer()
+{
+    if (xcb_connection_t* c = programConnection())
+        roundTrip(c);
+}
+
 namespace {
     xcb_connection_t* inputConnection()
     {

@@ -16,6 +16,9 @@ namespace display {
 
 // True when the program draws on an X server.
 bool onX11();
+// On a display, returns once the X server has carried out everything the program sent it (what it
+// painted is then on the screen); does nothing offscreen.
+void syncWithServer();
 
 // A left click in the middle of `w` given by the X server as from the student's mouse (XTEST): the
 // pointer moved there first, then pressed and released. The events reach the program the way a
