@@ -293,6 +293,37 @@ Benchmark viewAfterIdleRelease()
             } };
 }
 
+// The synchronous writes of each action that writes: the engine's page writes to the main database
+// from before the click to after it (read outside any timing).
+Benchmark synchronousWrites()
+{
+    return { { "writes_none", "writes_draw", "writes_first_view", "writes_grade", "writes_review" }, 2,
+        [](RoundSamples& s, int level) {
+            static std::array<int, bench::levelCount> round {};
+            const auto counted = [&s](const char* key, const std::function<void()>& action) {
+                const long long before = program::pageWrites();
+                action();
+                drive::settle();
+                s[key].push_back(static_cast<double>(program::pageWrites() - before));
+            };
+            QWidget* from = chooser();
+            counted("writes_none", [] {});
+            QWidget* exam = drive::screen("TForm5");
+            const char* subject = subjectButton(round[static_cast<std::size_t>(level)]++);
+            counted("writes_draw", [&] { drive::click(drive::control(from, subject)); });
+            requireVisible("TForm5");
+            for (int p = 2; p <= 6; ++p)
+                counted("writes_first_view", [&] { showPosition(exam, p); });
+            answerExam(exam, 25, 81, 17, 6);
+            counted("writes_grade", [&] { drive::click(drive::control(exam, "gb2")); });
+            requireVisible("TForm6");
+            QWidget* result = drive::screen("TForm6");
+            counted("writes_review", [&] { drive::click(drive::control(result, "gb2")); });
+            requireVisible("TForm7");
+            drive::closeScreen(drive::screen("TForm7"));
+        } };
+}
+
 Benchmark subjectGradingAndReview()
 {
     return { { "grade_subject", "review_prep" }, 10, [](RoundSamples& s, int level) {
@@ -511,6 +542,11 @@ std::vector<bench::Row> tableRows()
         floored("topics", "topic statistics screen, 1,000 graded exams", 100, "floor_window"),
         floored("practice_built", "practice exam built (draw, question 1)", 40, "floor_window"),
         floored("catalogue_page", "careers catalogue page", 10, "floor_update"),
+        row("writes_none", "synchronous writes: nothing (the count's own)", 0, Unit::Count),
+        row("writes_draw", "synchronous writes: a subject exam drawn", 0, Unit::Count),
+        row("writes_first_view", "synchronous writes: a question's first view", 0, Unit::Count),
+        row("writes_grade", "synchronous writes: a subject exam graded", 0, Unit::Count),
+        row("writes_review", "synchronous writes: the review prepared", 0, Unit::Count),
         row("start_login", "start to the login screen painted", 150),
         row("fresh_login", "login of a fresh process (its first attach, menu shown)", 60),
         floored("fresh_exam", "first subject exam of a fresh process (draw, question 1)", 30, "floor_window"),
@@ -524,7 +560,7 @@ std::vector<bench::Row> tableRows()
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     // An engine lock folder of this run's own (the engine's is per user, in the runtime folder): a
     // copy of the program or another run of the same user neither waits for this one nor slows it.
     QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/oska-bench-runtime-XXXXXX"));
@@ -543,7 +579,11 @@ int main(int argc, char** argv)
     const QCommandLineOption keep(QStringLiteral("keep"),
         QStringLiteral("Make the program folders in this empty folder and leave them there (to study plans)."),
         QStringLiteral("folder"));
-    options.addOptions({ only, before, save, lines, keep });
+    const QCommandLineOption offscreen(QStringLiteral("offscreen"),
+        QStringLiteral("Show the medians of an offscreen run's --save file beside the figures."),
+        QStringLiteral("file"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Print no table (for a run saved only)."));
+    options.addOptions({ only, before, save, lines, keep, offscreen, quiet });
     options.process(app);
     const QStringList wanted = options.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
 
@@ -578,8 +618,9 @@ int main(int argc, char** argv)
         throw std::logic_error("no row " + key.toStdString());
     };
     const std::vector<Benchmark> benchmarks { floors(), dataLayer(), subjectExamShown(), generalExamShown(),
-        questionViews(), generalViews(), viewAfterIdleRelease(), subjectGradingAndReview(), generalGrading(),
-        gradeChart(), topicStatistics(), cataloguePages(), startToLogin(), freshProcess(), examMemory() };
+        questionViews(), generalViews(), viewAfterIdleRelease(), synchronousWrites(), subjectGradingAndReview(),
+        generalGrading(), gradeChart(), topicStatistics(), cataloguePages(), startToLogin(), freshProcess(),
+        examMemory() };
 
     for (const Benchmark& b : benchmarks) {
         if (!wanted.isEmpty()
@@ -680,7 +721,18 @@ int main(int argc, char** argv)
                 : QFileInfo(f).fileName();
         }
     }
-    std::printf("\n%s", bench::table(rows, earlier, earlierName).toUtf8().constData());
+    if (options.isSet(offscreen)) {
+        QFile f(options.value(offscreen));
+        if (f.open(QIODevice::ReadOnly)) {
+            const auto figures = bench::readMachineLines(QString::fromUtf8(f.readAll()));
+            for (bench::Row& r : rows)
+                if (const auto row = figures.constFind(r.key); row != figures.constEnd())
+                    if (const auto first = row->constFind(bench::levels.front()); first != row->constEnd())
+                        r.offscreen = first->median;
+        }
+    }
+    if (!options.isSet(quiet))
+        std::printf("\n%s", bench::table(rows, earlier, earlierName).toUtf8().constData());
     std::fflush(stdout);
 
     program::closeScreens();

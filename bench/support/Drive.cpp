@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <stdexcept>
@@ -142,6 +143,9 @@ void click(QWidget* w)
         QTest::mouseClick(w, Qt::LeftButton);
         return;
     }
+    // A window the program has just shown takes clicks once the window manager has put it on the
+    // screen; a click before that would land on the window beneath.
+    deliverFor(3000, [w] { return w->window()->windowHandle() && w->window()->windowHandle()->isExposed(); });
     // The pointer comes first, and the button under it lights up; only the press is the action.
     display::movePointerTo(w);
     deliverFor(20, [] { return false; });
