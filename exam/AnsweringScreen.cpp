@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
 #include <utility>
@@ -476,13 +477,15 @@ void AnsweringScreen::askToGrade()
         grade();
         return;
     }
-    const GradingSummaryBox::Choice choice = GradingSummaryBox::ask(summary);
-    if (!isVisible() || timeOver == 1 || Variables::ExamGraded == 1)
-        return; // the time ran out while the summary was up: the grading has taken over
+    const GradingSummaryBox::Choice choice = GradingSummaryBox::ask(summary, this);
     if (choice.grade) {
-        grade();
+        const auto drawAgain = qScopeGuard([this] { setUpdatesEnabled(true); });
+        if (isVisible() && timeOver != 1 && Variables::ExamGraded != 1)
+            grade();
         return;
     }
+    if (!isVisible() || timeOver == 1 || Variables::ExamGraded == 1)
+        return; // the time ran out while the summary was up: the grading has taken over
     // The keys belong to the exam again, not to whichever window the desktop chose after the box.
     showScreen();
     if (choice.position > 0) {
@@ -514,6 +517,7 @@ void AnsweringScreen::grade()
     Variables::CorrectCount = grading.overall.correct;
     if (!grading.graded()) {
         db->disconnect();
+        setUpdatesEnabled(true); // the exam stays: it is drawn under the notice (the summary turned it off)
         guidance::notice(exam::refusalText(grading.refusal));
         if (timeOver == 1 && isVisible())
             backToChooser();

@@ -39,6 +39,10 @@ GradingSummaryBox::GradingSummaryBox()
     continueButton = new GraphicButton(QStringLiteral("gbSeguir"), QStringLiteral("Seguir respondiendo"), this);
     connectGuarded(gradeButton, &GraphicButton::clicked, this, [this] {
         choice.grade = true;
+        // The exam beneath is about to give way to its result: it is not drawn again where the box
+        // uncovers it.
+        if (exam)
+            exam->setUpdatesEnabled(false);
         closeScreen();
     });
     connectGuarded(continueButton, &GraphicButton::clicked, this, [this] { closeScreen(); });
@@ -106,10 +110,11 @@ void GradingSummaryBox::fill(const exam::GradingSummary& s)
     setFixedSize(boxWidth, std::max(height, y + 40 + 24));
 }
 
-GradingSummaryBox::Choice GradingSummaryBox::ask(const exam::GradingSummary& summary)
+GradingSummaryBox::Choice GradingSummaryBox::ask(const exam::GradingSummary& summary, QWidget* exam)
 {
     GradingSummaryBox* box = screens().gradingSummary;
     box->choice = {};
+    box->exam = exam;
     box->fill(summary);
     box->showModal();
     return std::exchange(box->choice, {});

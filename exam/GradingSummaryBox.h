@@ -3,6 +3,7 @@
 #include "core/exam/GradingSummary.h"
 #include "widgets/Screen.h"
 
+#include <QPointer>
 #include <vector>
 
 class GraphicButton;
@@ -30,8 +31,10 @@ public:
         bool grade = false; // "Calificar ahora"
         int position = 0; // a number was chosen: go back to that question
     };
-    // Shows the summary and waits for the student's choice (nothing chosen: go on answering).
-    static Choice ask(const exam::GradingSummary& summary);
+    // Shows the summary over `exam` and waits for the student's choice (nothing chosen: go on
+    // answering). With "Calificar ahora" the exam's updates are off when this returns: the grading
+    // turns them on again.
+    static Choice ask(const exam::GradingSummary& summary, QWidget* exam);
     // Takes the box down unanswered, as when the time runs out while it is up.
     static void withdraw();
 
@@ -43,4 +46,5 @@ private:
     // Number links for `positions` from `top`, named prefix<N>; returns the height they take.
     int placeLinks(const QList<int>& positions, const QString& prefix, int top, std::vector<GraphicButton*>& links);
     Choice choice;
+    QPointer<QWidget> exam;
 };

@@ -515,6 +515,7 @@ private slots:
         QCOMPARE(Variables::ExamGraded, 1);
         QVERIFY(screens().subjectResult->isVisible());
         QVERIFY(screens().subjectResult->timeOverNote->isHidden()); // graded by the student
+        QVERIFY(exam->updatesEnabled()); // beneath its result, kept for the review
         screens().subjectResult->back();
     }
 
@@ -531,9 +532,13 @@ private slots:
 
         exam = exam_driver::start(1252);
         exam_driver::answer(1, 'A');
+        bool drawnUnderTheNotice = false;
+        gui::whenShown(screens().noticeBox, [&] { drawnUnderTheNotice = exam->updatesEnabled(); });
         QCOMPARE(exam_driver::gradeNowAndReadNotice(exam),
             QStringLiteral("MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR"));
         QVERIFY(exam->isVisible());
+        QVERIFY(drawnUnderTheNotice); // the exam that stays is drawn where the summary uncovered it
+        QVERIFY(exam->updatesEnabled());
     }
 
     // The time running out while the summary is up takes it down and grades without it.
