@@ -4,6 +4,7 @@
 #include "Schema.h"
 #include "core/data/Connection.h"
 #include "core/history/TopicStatistics.h"
+#include "core/plan/ReviewBoxes.h"
 
 #include <QDateTime>
 
@@ -143,6 +144,18 @@ const QList<Step>& mainSteps()
                     db.execute(QStringLiteral("DROP INDEX IX_RESPUESTAS_REACTIVO"));
                     db.commit();
                 }
+            } },
+        { 8, QStringLiteral("fecha del examen y repaso de preguntas falladas"),
+            [](Connection& db) {
+                // The boxes are worked out from the answer history so far; the grading keeps them
+                // from then on.
+                for (const schema::Table& t : { schema::studyPlanTable(), schema::reviewBoxesTable() })
+                    if (!catalog::hasRelation(db, t.name)) {
+                        db.execute(t.create);
+                        db.commit();
+                    }
+                review::rebuildAll(db);
+                db.commit();
             } },
     };
     return steps;

@@ -34,6 +34,11 @@ Table picturesTable();
 // ADM_REACTIVOS_ALUMNO: the answer history summed per student and question (how often it came up, was
 // answered and right, and the last time), kept with it by the grading; the topic statistics read it.
 Table questionRecordsTable();
+// ADM_PLAN: each student's exam date, as the student wrote it in the study plan.
+Table studyPlanTable();
+// ADM_REPASO: each student's missed questions pending review, with their box, the day last answered and
+// the right answers in a row since; kept by the grading, read by the study plan.
+Table reviewBoxesTable();
 QList<Table> mainTables();
 QList<Table> careersTables();
 // Columns added to existing databases after their first release.
