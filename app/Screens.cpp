@@ -19,6 +19,7 @@
 #include "guidance/NoticeBox.h"
 #include "history/GradeChartScreen.h"
 #include "history/GradeChooserScreen.h"
+#include "history/StudyPlanScreen.h"
 #include "history/TopicStatsScreen.h"
 #include "shell/LoginScreen.h"
 #include "shell/MainMenuScreen.h"
@@ -55,11 +56,14 @@ void createScreens()
     s.confirmBox = new ConfirmBox;
     // Screens added later come after the original ones.
     s.topicStats = new TopicStatsScreen;
+    s.studyPlan = new StudyPlanScreen;
 }
 
 Screen* examHome()
 {
     Screens& s = screens();
+    if (Variables::ExamType == exam::practiceExamType && Variables::PlanPractice && s.studyPlan)
+        return s.studyPlan;
     if (Variables::ExamType == exam::practiceExamType && s.topicStats)
         return s.topicStats;
     return s.examChooser;
@@ -69,6 +73,7 @@ void destroyScreens()
 {
     Screens& s = screens();
     // Reverse order of creation.
+    delete s.studyPlan;
     delete s.topicStats;
     delete s.confirmBox;
     delete s.instructions;

@@ -2,18 +2,26 @@
 
 #include "widgets/Screen.h"
 
+class GraphicButton;
 class HelpViewer;
+class QLabel;
 class SectionBar;
 
 // Main menu: the bottom of every session. The section bar leads to the sections; the centre is the
-// help viewer.
+// help viewer; under its topics, the study plan and the days left to the exam.
 class MainMenuScreen : public Screen {
     Q_OBJECT
 public:
     MainMenuScreen();
     SectionBar* bar;
     HelpViewer* viewer;
+    GraphicButton* planButton; // gbPlan: "Mi plan de estudio"
+    QLabel* daysLeftLabel; // lblDiasExamen: the days left to the student's exam date
 
 protected:
     void onShow() override;
+    void onBringForward() override;
+
+private:
+    void showDaysLeft();
 };
