@@ -71,8 +71,8 @@ void requireVisible(const char* screen)
 // The exam chooser on screen, and nothing above it.
 QWidget* chooser()
 {
-    for (const char* above :
-        { "TForm5", "TForm6", "TForm7", "TForm8", "TForm9", "TfrmCalif", "TfrmTemas", "TfrmMatCalif", "TfrmCarreras" })
+    for (const char* above : { "TForm5", "TForm6", "TForm7", "TForm8", "TForm9", "TfrmCalif", "TfrmTemas",
+             "TfrmMatCalif", "TfrmCarreras", "TfrmPlan" })
         if (drive::visible(above))
             drive::closeScreen(drive::screen(above));
     QWidget* s = drive::screen("TForm4");
@@ -275,6 +275,33 @@ Benchmark topicStatistics()
             } };
 }
 
+// The study plan of student 1 (1,000 graded exams with their answer history, missed questions in the
+// review boxes, its exam date ahead) opened from the main menu; the floor is the same screen for a
+// student without any exam, measured in the same rounds.
+Benchmark studyPlan()
+{
+    return { { "plan", "plan_floor" }, 12,
+        [](RoundSamples& s, int) {
+            chooser();
+            drive::closeScreen(drive::screen("TForm4"));
+            QWidget* menu = drive::screen("TfrmMenu");
+            drive::showScreen(menu);
+            drive::settle();
+            QWidget* plan = drive::screen("TfrmPlan");
+            for (const auto& [key, student] : { std::pair<const char*, int> { "plan", 1 }, { "plan_floor", 1001 } }) {
+                program::setStudent(student);
+                s[key].push_back(timedOnScreen(plan, [menu] { drive::click(drive::control(menu, "gbPlan")); }));
+                requireVisible("TfrmPlan");
+                if (student == 1 && !drive::control(plan, "gbLinea1")->isVisible())
+                    fail(QStringLiteral("the study plan of student 1 is empty"));
+                drive::closeScreen(plan);
+                drive::settle();
+            }
+            program::setStudent(1);
+            drive::closeScreen(menu);
+        } };
+}
+
 Benchmark cataloguePages()
 {
     return { { "catalogue_page" }, 12, [](RoundSamples& s, int) {
@@ -377,6 +404,8 @@ std::vector<bench::Row> tableRows()
         row("chart", "grade chart with 1,000 grades", 50),
         row("topics", "topic statistics screen, 1,000 graded exams", 100),
         row("practice_built", "practice exam built (draw, question 1)", 40),
+        row("plan", "study plan screen, 1,000 graded exams", 50),
+        row("plan_floor", "study plan screen, a student without exams (floor)", 0),
         row("catalogue_page", "careers catalogue page", 10),
         row("start_login", "start to the login screen painted", 300),
         row("memory", "peak resident memory, general exam start to result", 100, Unit::Megabytes),
@@ -442,8 +471,8 @@ int main(int argc, char** argv)
         throw std::logic_error("no row " + key.toStdString());
     };
     const std::vector<Benchmark> benchmarks { dataLayer(), subjectExamShown(), generalExamShown(), questionViews(),
-        subjectGradingAndReview(), generalGrading(), gradeChart(), topicStatistics(), cataloguePages(), startToLogin(),
-        generalExamMemory() };
+        subjectGradingAndReview(), generalGrading(), gradeChart(), topicStatistics(), studyPlan(), cataloguePages(),
+        startToLogin(), generalExamMemory() };
 
     for (const Benchmark& b : benchmarks) {
         if (!wanted.isEmpty()

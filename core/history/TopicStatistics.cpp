@@ -116,6 +116,14 @@ TopicStatistics summarise(const std::vector<TopicTally>& tallies, const QHash<QS
     return out;
 }
 
+QString examSubjectCodes()
+{
+    QStringList codes;
+    for (int code : examSubjects)
+        codes << QString::number(code);
+    return codes.join(QStringLiteral(", "));
+}
+
 QString studentExamsTable(int userId)
 {
     QStringList branches;

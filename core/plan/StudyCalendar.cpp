@@ -43,23 +43,24 @@ StudyCalendar makeCalendar(const QHash<QDate, StudyDay>& perDay, const QDate& to
 StudyCalendar readCalendar(Connection& db, int userId, const QDate& today, int weeks)
 {
     // The answers of each day from the graded exams' own counts (every exam since the first release
-    // has them); the time on screen from the answer history of the calendar's weeks.
+    // has them); the time on screen from the answer history of the calendar's weeks. The student's
+    // exams come through the history index, one subject code at a time.
     QHash<QDate, StudyDay> perDay;
-    const QString exams = history::studentExamsTable(userId);
+    const QString own = QStringLiteral("E.EXA_MATERIA IN (%1) AND E.EXA_USUA_ID = :u").arg(history::examSubjectCodes());
     const ResultSet counts
-        = db.query(QStringLiteral("SELECT CAST(E.EXA_FECHAALTA AS DATE), SUM(COALESCE(E.EXA_ACIERTOS, 0) + "
-                                  "COALESCE(E.EXA_ERRORES, 0)) FROM ADM_EXAMENES E JOIN %1 S ON S.EXA_ID = E.EXA_ID "
-                                  "WHERE E.EXA_FECHAALTA IS NOT NULL AND E.EXA_CALIF IS NOT NULL GROUP BY 1")
-                       .arg(exams));
+        = db.query(QStringLiteral("SELECT CAST(E.EXA_FECHAALTA AS DATE), SUM(COALESCE(E.EXA_ACIERTOS, "
+                                  "0) + COALESCE(E.EXA_ERRORES, 0)) FROM ADM_EXAMENES E WHERE %1 AND "
+                                  "E.EXA_FECHAALTA IS NOT NULL AND E.EXA_CALIF IS NOT NULL GROUP BY 1")
+                       .arg(own),
+            { { "u", userId } });
     for (const QList<QVariant>& row : counts.rows)
         perDay[row.value(0).toDate()].answered += row.value(1).toInt();
     const QDate first = today.addDays(-(today.dayOfWeek() - 1)).addDays(-7 * (std::max(weeks, 1) - 1));
-    const ResultSet seconds
-        = db.query(QStringLiteral("SELECT CAST(E.EXA_FECHAALTA AS DATE), SUM(R.RES_SEGUNDOS) FROM ADM_EXAMENES E "
-                                  "JOIN %1 S ON S.EXA_ID = E.EXA_ID JOIN ADM_RESPUESTAS R ON R.RES_EXA_ID = E.EXA_ID "
-                                  "WHERE E.EXA_FECHAALTA >= :f GROUP BY 1")
-                       .arg(exams),
-            { { "f", QDateTime(first, QTime(0, 0)) } });
+    const ResultSet seconds = db.query(QStringLiteral("SELECT CAST(E.EXA_FECHAALTA AS DATE), SUM(R.RES_SEGUNDOS) FROM "
+                                                      "ADM_EXAMENES E JOIN ADM_RESPUESTAS R ON R.RES_EXA_ID = E.EXA_ID "
+                                                      "WHERE %1 AND E.EXA_FECHAALTA >= :f GROUP BY 1")
+                                           .arg(own),
+        { { "u", userId }, { "f", QDateTime(first, QTime(0, 0)) } });
     for (const QList<QVariant>& row : seconds.rows)
         perDay[row.value(0).toDate()].seconds += row.value(1).toDouble();
     return makeCalendar(perDay, today, weeks);

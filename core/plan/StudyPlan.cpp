@@ -164,11 +164,10 @@ PlanInputs readPlanInputs(
 
     // The questions first seen today: those whose every appearance is in today's exams.
     QHash<int, int> newToday;
-    const QString exams = history::studentExamsTable(userId);
-    const ResultSet todays = db.query(QStringLiteral("SELECT E.EXA_ID FROM ADM_EXAMENES E JOIN %1 S ON S.EXA_ID = "
-                                                     "E.EXA_ID WHERE E.EXA_FECHAALTA >= :d AND E.EXA_FECHAALTA < :n")
-                                          .arg(exams),
-        { { "d", QDateTime(today, QTime(0, 0)) }, { "n", QDateTime(today.addDays(1), QTime(0, 0)) } });
+    const ResultSet todays = db.query(QStringLiteral("SELECT EXA_ID FROM ADM_EXAMENES WHERE EXA_MATERIA IN (%1) AND "
+                                                     "EXA_USUA_ID = :u AND EXA_FECHAALTA >= :d AND EXA_FECHAALTA < :n")
+                                          .arg(history::examSubjectCodes()),
+        { { "u", userId }, { "d", QDateTime(today, QTime(0, 0)) }, { "n", QDateTime(today.addDays(1), QTime(0, 0)) } });
     if (!todays.isEmpty()) {
         QStringList ids;
         for (const QList<QVariant>& row : todays.rows)
