@@ -385,11 +385,16 @@ void GradeChartScreen::rebuildChart()
     }
     // The exam date takes one more slot after the exams, when the line is carried on to it.
     const QDate today = study_clock::today();
+    // Beyond the line's reach the slot is that of the furthest day it reaches.
+    const QDate reach = n > 0 ? history::trendReach(grades) : QDate();
     const bool reaches = n >= history::trendMinimum && examDate.isValid() && examDate >= today
-        && examDate >= grades.back().date.date();
+        && examDate >= grades.back().date.date() && reach > grades.back().date.date();
     dateSlot = reaches ? n : -1;
+    projectedDay = reaches ? std::min(examDate, reach) : QDate();
     if (reaches)
-        bottomAxis->append(QStringLiteral("Examen ") + history::dateText(QDateTime(examDate, QTime(12, 0))), n);
+        bottomAxis->append((projectedDay == examDate ? QStringLiteral("Examen ") : QString())
+                + history::dateText(QDateTime(projectedDay, QTime(12, 0))),
+            n);
     bottomAxis->setRange(-0.5, std::max<qreal>(static_cast<qreal>(n + (reaches ? 1 : 0)) - 0.5, 0.5));
     chart->addAxis(bottomAxis, Qt::AlignBottom);
     gradeSeriesRim->attachAxis(bottomAxis);
@@ -423,7 +428,7 @@ void GradeChartScreen::drawTrend()
         for (int i = from; i < n; ++i)
             place(i, static_cast<double>(first.msecsTo(grades[static_cast<std::size_t>(i)].date)) / 86400000.0);
         if (dateSlot >= 0)
-            place(dateSlot, history::trendDay(grades, examDate));
+            place(dateSlot, history::trendDay(grades, projectedDay));
     }
     trendSeries->replace(line);
     spreadBand->upperSeries()->replace(upper);

@@ -65,7 +65,8 @@ public:
     // The date labels of the points, as the student reads them.
     const QStringList& pointLabels() const { return labels; }
     bool connected() const;
-    // The slot of the exam date after the exams' (-1 when the chart does not reach it).
+    // The slot after the exams' where the line is carried to the exam date, or as far toward it as
+    // the exams reach (-1 without).
     int examDateSlot() const { return dateSlot; }
 
     void nextTen();
@@ -95,6 +96,7 @@ private:
     QList<int> careerIds;
     QDate examDate;
     int dateSlot = -1;
+    QDate projectedDay; // the exam date, or the furthest day the line reaches before it
     QString careerName;
     std::optional<double> careerAverageShown;
 };

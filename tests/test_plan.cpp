@@ -335,7 +335,7 @@ private slots:
                    "Un examen general mañana" };
         QTest::newRow("everything seen")
             << 3 << saturday << saturday.addDays(7) << QString()
-            << QStringList { "Repaso del día: 27 preguntas que fallaste",
+            << QStringList { "Repaso del día: 27 preguntas que fallaste (de 25 en 25)",
                    QStringLiteral("Practica 15 preguntas de %1 (Pensamiento Matemático, 50 % de aciertos)").arg(math),
                    "Un examen general hoy" };
     }
@@ -498,8 +498,8 @@ private slots:
         QCOMPARE(c.level(dayOf(today.addDays(-3))), 1);
         QCOMPARE(c.level(dayOf(today)), 0);
         QCOMPARE(c.weekSeconds, 550 + 25 * 40 + 2 * 60 + 6 * 100.0);
-        QCOMPARE(plan::studyTimeText(c.weekSeconds), QStringLiteral("38 min"));
-        QCOMPARE(plan::studyTimeText(7500), QStringLiteral("2 h 05 min"));
+        QCOMPARE(plan::studyTimeText(c.weekSeconds), QStringLiteral("38\u00a0min"));
+        QCOMPARE(plan::studyTimeText(7500), QStringLiteral("2\u00a0h 05\u00a0min"));
 
         // The streak in days, from the days with answers (days before today).
         const auto streakOf = [&today](const QList<int>& daysAgo) {
@@ -580,8 +580,12 @@ private slots:
                                     "a este ritmo.";
         QTest::newRow("the date past") << 3 << QDate(2027, 6, 2) << ""
                                        << "La fecha de tu examen ya pasó.";
-        QTest::newRow("steady grades: no spread") << 3 << june << ""
-                                                  << "A este ritmo llegarías a 7.0 ± 0.0 el 12 de junio.";
+        QTest::newRow("steady grades: no spread") << 3 << QDate(2027, 6, 5) << ""
+                                                  << "A este ritmo llegarías a 7.0 ± 0.0 el 5 de junio.";
+        QTest::newRow("the date beyond the exams' reach: as far as they reach")
+            << 3 << june << "Medicina"
+            << "A este ritmo llegarías a 7.0 ± 0.0 el 5 de junio; tus exámenes no alcanzan para ver hasta el 12 de "
+               "junio. El promedio de Medicina fue 8.1.";
     }
     void trendSentenceCases()
     {
@@ -589,9 +593,12 @@ private slots:
         QFETCH(QDate, examDate);
         QFETCH(QString, career);
         QFETCH(QString, sentence);
+        // Negative: that many exams an hour apart on one day.
         std::vector<history::GradedExam> list;
-        for (int i = 0; i < exams; ++i)
-            list.push_back({ QDateTime(QDate(2027, 6, 1).addDays(i), QTime(12, 0)), 7 });
+        for (int i = 0; i < std::abs(exams); ++i)
+            list.push_back({ exams < 0 ? QDateTime(QDate(2027, 6, 3), QTime(9 + i, 0))
+                                       : QDateTime(QDate(2027, 6, 1).addDays(i), QTime(12, 0)),
+                7 });
         QCOMPARE(history::trendSentence(list, examDate, QDate(2027, 6, 5), career,
                      career.isEmpty() ? std::nullopt : std::optional<double>(8.1)),
             sentence);

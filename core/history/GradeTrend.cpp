@@ -102,12 +102,31 @@ QString trendSentence(const std::vector<GradedExam>& exams, const QDate& examDat
             QStringLiteral("; "));
     if (examDate < today || examDate < exams.back().date.date())
         return withCareer(QStringLiteral("La fecha de tu examen ya pasó"), QStringLiteral("; "));
+    const QDate reach = trendReach(exams);
+    if (reach <= exams.back().date.date())
+        return withCareer(QStringLiteral("Tus últimos exámenes son de un mismo día: hace falta que pasen días entre "
+                                         "ellos para ver hacia dónde va tu calificación"),
+            QStringLiteral("; "));
     const Trend t = fitTrend(trendPoints(exams));
-    const double day = trendDay(exams, examDate);
+    const QDate until = std::min(examDate, reach);
+    const double day = trendDay(exams, until);
     const double grade = std::clamp(t.at(day), 0.0, 10.0);
-    return withCareer(QStringLiteral("A este ritmo llegarías a %1 ± %2 el %3")
-                          .arg(oneDecimal(grade), oneDecimal(t.margin(day)), plan::dayText(examDate, today)),
-        QStringLiteral("; "));
+    QString text = QStringLiteral("A este ritmo llegarías a %1 ± %2 el %3")
+                       .arg(oneDecimal(grade), oneDecimal(t.margin(day)), plan::dayText(until, today));
+    if (until < examDate)
+        return text
+            + QStringLiteral("; tus exámenes no alcanzan para ver hasta el %1.").arg(plan::dayText(examDate, today))
+            + (career.isEmpty() ? QString() : QStringLiteral(" ") + career.at(0).toUpper() + career.mid(1) + '.');
+    return withCareer(text, QStringLiteral("; "));
+}
+
+QDate trendReach(const std::vector<GradedExam>& exams)
+{
+    if (exams.empty())
+        return {};
+    const QDate first = firstOf(exams).date();
+    const QDate last = exams.back().date.date();
+    return last.addDays(first.daysTo(last));
 }
 
 }

@@ -40,9 +40,14 @@ std::vector<TrendPoint> trendPoints(const std::vector<GradedExam>& exams);
 // Days after the first of the fitted exams `exams` to `when` (noon).
 double trendDay(const std::vector<GradedExam>& exams, const QDate& when);
 
+// The furthest day the line is carried to: as far after the last exam as the fitted exams span
+// (the last exam's day itself when they are all of one day). Beyond it the data holds no promise.
+QDate trendReach(const std::vector<GradedExam>& exams);
+
 // The sentence under the chart: "A este ritmo llegarías a 7.4 ± 0.6 el 12 de junio; el promedio de
 // Medicina fue 8.1", or why there is none (fewer than trendMinimum exams, no exam date, the date
-// past). The career's part only when a career is chosen.
+// past, exams all of one day); with the date beyond the line's reach, where the line gets to by then
+// and that the exams do not reach the date. The career's part only when a career is chosen.
 QString trendSentence(const std::vector<GradedExam>& exams, const QDate& examDate, const QDate& today,
     const QString& careerName, std::optional<double> careerAverage);
 // One decimal and a decimal point: 7.44 → "7.4".

@@ -116,12 +116,16 @@ TopicStatistics summarise(const std::vector<TopicTally>& tallies, const QHash<QS
     return out;
 }
 
-QString examSubjectCodes()
+QString studentExamsSelect(int userId, const QString& columns, const QString& condition)
 {
-    QStringList codes;
+    QStringList branches;
     for (int code : examSubjects)
-        codes << QString::number(code);
-    return codes.join(QStringLiteral(", "));
+        branches << QStringLiteral("SELECT %1 FROM ADM_EXAMENES WHERE EXA_MATERIA = %2 AND EXA_USUA_ID = %3 AND (%4)")
+                        .arg(columns)
+                        .arg(code)
+                        .arg(userId)
+                        .arg(condition);
+    return branches.join(QStringLiteral(" UNION ALL "));
 }
 
 QString studentExamsTable(int userId)

@@ -136,9 +136,19 @@ void recordExam(Connection& db, int examId, const QDate& day)
         { { "e", examId } });
     if (answers.isEmpty())
         return;
+    // The pending entries of this exam's questions alone (integers made here).
+    QStringList ids;
+    for (const QList<QVariant>& row : answers.rows)
+        ids << QString::number(row.value(0).toInt());
     QHash<int, Entry> pending;
-    for (const Entry& e : readPending(db, userId))
-        pending.insert(e.questionId, e);
+    const ResultSet own
+        = db.query(QStringLiteral("SELECT REP_REA_ID, REP_CAJA, REP_VISTA, REP_SEGUIDAS FROM ADM_REPASO "
+                                  "WHERE REP_USUA_ID = :u AND REP_REA_ID IN (%1)")
+                       .arg(ids.join(',')),
+            { { "u", userId } });
+    for (const QList<QVariant>& row : own.rows)
+        pending.insert(row.value(0).toInt(),
+            { row.value(0).toInt(), row.value(1).toInt(), row.value(2).toDate(), row.value(3).toInt() });
     Changes c;
     for (const QList<QVariant>& row : answers.rows) {
         const int q = row.value(0).toInt();

@@ -44,36 +44,44 @@ StudyCalendar readCalendar(Connection& db, int userId, const QDate& today, int w
 {
     // The answers of each day from the graded exams' own counts (every exam since the first release
     // has them); the time on screen from the answer history of the calendar's weeks. The student's
-    // exams come through the history index, one subject code at a time.
+    // exams come through the history index, one subject code at a time; their answers by exam.
     QHash<QDate, StudyDay> perDay;
-    const QString own = QStringLiteral("E.EXA_MATERIA IN (%1) AND E.EXA_USUA_ID = :u").arg(history::examSubjectCodes());
-    const ResultSet counts
-        = db.query(QStringLiteral("SELECT CAST(E.EXA_FECHAALTA AS DATE), SUM(COALESCE(E.EXA_ACIERTOS, "
-                                  "0) + COALESCE(E.EXA_ERRORES, 0)) FROM ADM_EXAMENES E WHERE %1 AND "
-                                  "E.EXA_FECHAALTA IS NOT NULL AND E.EXA_CALIF IS NOT NULL GROUP BY 1")
-                       .arg(own),
-            { { "u", userId } });
-    for (const QList<QVariant>& row : counts.rows)
-        perDay[row.value(0).toDate()].answered += row.value(1).toInt();
     const QDate first = today.addDays(-(today.dayOfWeek() - 1)).addDays(-7 * (std::max(weeks, 1) - 1));
-    const ResultSet seconds = db.query(QStringLiteral("SELECT CAST(E.EXA_FECHAALTA AS DATE), SUM(R.RES_SEGUNDOS) FROM "
-                                                      "ADM_EXAMENES E JOIN ADM_RESPUESTAS R ON R.RES_EXA_ID = E.EXA_ID "
-                                                      "WHERE %1 AND E.EXA_FECHAALTA >= :f GROUP BY 1")
-                                           .arg(own),
-        { { "u", userId }, { "f", QDateTime(first, QTime(0, 0)) } });
-    for (const QList<QVariant>& row : seconds.rows)
-        perDay[row.value(0).toDate()].seconds += row.value(1).toDouble();
+    const ResultSet exams = db.query(history::studentExamsSelect(userId,
+        QStringLiteral("EXA_ID, EXA_FECHAALTA, COALESCE(EXA_ACIERTOS, 0) + COALESCE(EXA_ERRORES, 0)"),
+        QStringLiteral("EXA_FECHAALTA IS NOT NULL AND EXA_CALIF IS NOT NULL")));
+    QHash<int, QDate> recent;
+    for (const QList<QVariant>& row : exams.rows) {
+        const QDate day = row.value(1).toDateTime().date();
+        perDay[day].answered += row.value(2).toInt();
+        if (day >= first)
+            recent.insert(row.value(0).toInt(), day);
+    }
+    QStringList ids;
+    for (auto it = recent.cbegin(); it != recent.cend(); ++it)
+        ids << QString::number(it.key());
+    // Only integers made here, a few hundred at a time. The rows are summed here: grouped in the
+    // engine, the answer history would be walked whole in the order of its key.
+    constexpr qsizetype chunk = 500;
+    for (qsizetype from = 0; from < ids.size(); from += chunk) {
+        const ResultSet seconds
+            = db.query(QStringLiteral("SELECT RES_EXA_ID, RES_SEGUNDOS FROM ADM_RESPUESTAS WHERE RES_EXA_ID IN (%1)")
+                           .arg(ids.mid(from, chunk).join(',')));
+        for (const QList<QVariant>& row : seconds.rows)
+            perDay[recent.value(row.value(0).toInt())].seconds += row.value(1).toDouble();
+    }
     return makeCalendar(perDay, today, weeks);
 }
 
 QString studyTimeText(double seconds)
 {
     const long minutes = std::lround(seconds / 60);
+    // No line breaks inside a time: a number stays with its unit.
     if (minutes < 1)
-        return seconds > 0 ? QStringLiteral("menos de 1 min") : QStringLiteral("0 min");
+        return seconds > 0 ? QStringLiteral("menos de 1\u00a0min") : QStringLiteral("0\u00a0min");
     if (minutes < 60)
-        return QStringLiteral("%1 min").arg(minutes);
-    return QStringLiteral("%1 h %2 min").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1\u00a0min").arg(minutes);
+    return QStringLiteral("%1\u00a0h %2\u00a0min").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 }

@@ -40,7 +40,7 @@ StudyCalendar makeCalendar(const QHash<QDate, StudyDay>& perDay, const QDate& to
 // The student's calendar (connected).
 StudyCalendar readCalendar(Connection& db, int userId, const QDate& today, int weeks = calendarWeeks);
 
-// "2 h 05 min", "45 min", "menos de 1 min".
+// "2 h 05 min", "45 min", "menos de 1 min" (a no-break space between each number and its unit).
 QString studyTimeText(double seconds);
 
 }

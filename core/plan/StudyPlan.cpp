@@ -77,7 +77,10 @@ StudyPlan makePlan(const PlanInputs& in)
         l.activity = Activity::Review;
         l.questions = std::min(in.reviewDue, review::questionsPerReview);
         l.text = QStringLiteral("Repaso del día: ")
-            + questionsText(in.reviewDue, "pregunta que fallaste", "preguntas que fallaste");
+            + questionsText(in.reviewDue, "pregunta que fallaste", "preguntas que fallaste")
+            + (in.reviewDue > review::questionsPerReview
+                    ? QStringLiteral(" (de %1 en %1)").arg(review::questionsPerReview)
+                    : QString());
         p.lines.push_back(l);
     }
 
@@ -164,25 +167,30 @@ PlanInputs readPlanInputs(
 
     // The questions first seen today: those whose every appearance is in today's exams.
     QHash<int, int> newToday;
-    const ResultSet todays = db.query(QStringLiteral("SELECT EXA_ID FROM ADM_EXAMENES WHERE EXA_MATERIA IN (%1) AND "
-                                                     "EXA_USUA_ID = :u AND EXA_FECHAALTA >= :d AND EXA_FECHAALTA < :n")
-                                          .arg(history::examSubjectCodes()),
-        { { "u", userId }, { "d", QDateTime(today, QTime(0, 0)) }, { "n", QDateTime(today.addDays(1), QTime(0, 0)) } });
+    const ResultSet todays = db.query(history::studentExamsSelect(userId, QStringLiteral("EXA_ID"),
+                                          QStringLiteral("EXA_FECHAALTA >= :d AND EXA_FECHAALTA < :n")),
+        { { "d", QDateTime(today, QTime(0, 0)) }, { "n", QDateTime(today.addDays(1), QTime(0, 0)) } });
     if (!todays.isEmpty()) {
         QStringList ids;
         for (const QList<QVariant>& row : todays.rows)
             ids << QString::number(row.value(0).toInt());
         // Only integers made here.
         const ResultSet seen = db.query(
-            QStringLiteral("SELECT Q.REA_MATERIA, R.RES_REA_ID, COUNT(*), MAX(A.RAL_VECES) FROM ADM_RESPUESTAS R "
-                           "JOIN ADM_REACTIVOS Q ON Q.REA_ID = R.RES_REA_ID JOIN ADM_REACTIVOS_ALUMNO A ON "
-                           "A.RAL_USUA_ID = %1 AND A.RAL_REA_ID = R.RES_REA_ID WHERE R.RES_EXA_ID IN (%2) "
-                           "GROUP BY Q.REA_MATERIA, R.RES_REA_ID")
+            QStringLiteral("SELECT Q.REA_MATERIA, R.RES_REA_ID, A.RAL_VECES FROM ADM_RESPUESTAS R JOIN ADM_REACTIVOS Q "
+                           "ON Q.REA_ID = R.RES_REA_ID JOIN ADM_REACTIVOS_ALUMNO A ON A.RAL_USUA_ID = %1 AND "
+                           "A.RAL_REA_ID = R.RES_REA_ID WHERE R.RES_EXA_ID IN (%2)")
                 .arg(userId)
                 .arg(ids.join(',')));
-        for (const QList<QVariant>& row : seen.rows)
-            if (row.value(2).toInt() >= row.value(3).toInt())
-                ++newToday[row.value(0).toInt()];
+        // Counted here: grouped in the engine, the answer history would be walked in its key's order.
+        QHash<int, int> timesToday;
+        QHash<int, QPair<int, int>> subjectAndTimes;
+        for (const QList<QVariant>& row : seen.rows) {
+            ++timesToday[row.value(1).toInt()];
+            subjectAndTimes.insert(row.value(1).toInt(), { row.value(0).toInt(), row.value(2).toInt() });
+        }
+        for (auto it = subjectAndTimes.cbegin(); it != subjectAndTimes.cend(); ++it)
+            if (timesToday.value(it.key()) >= it->second)
+                ++newToday[it->first];
     }
 
     for (const history::SubjectTopics& s : stats.subjects) {
