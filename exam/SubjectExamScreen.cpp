@@ -37,6 +37,8 @@ void SubjectExamScreen::onShow()
         titleLabel->setText(
             chosen.empty() || chosenTitle.isEmpty() ? QStringLiteral("PRÁCTICA DE TEMAS") : chosenTitle);
     subjectLabel->setText(Variables::SubjectTitle);
+    setScreenName(practice ? QStringLiteral("Práctica de %1").arg(Variables::SubjectTitle)
+                           : QStringLiteral("Examen de %1").arg(Variables::SubjectTitle));
     buildExam([this, topics, records, chosen] {
         if (!practice) {
             const exam::Draw draw = exam::drawSubjectExam(

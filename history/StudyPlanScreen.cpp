@@ -49,7 +49,6 @@ StudyPlanScreen::StudyPlanScreen()
     , db(std::make_unique<Connection>(Connection::mainDatabase))
 {
     setBandTitle(QStringLiteral("Mi plan de estudio"));
-    setWindowTitle(QStringLiteral("Oska07 — Mi plan de estudio"));
     studentName = makeLabel(QStringLiteral("Label1"), {}, QRect(420, 10, 356, 40), 18, true, look::white);
     studentName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 

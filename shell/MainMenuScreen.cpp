@@ -1,8 +1,10 @@
 #include "MainMenuScreen.h"
 
 #include "app/Screens.h"
+#include "app/TextSize.h"
 #include "app/Variables.h"
 #include "careers/CareerCatalogueScreen.h"
+#include "core/accounts/Accounts.h"
 #include "core/data/Connection.h"
 #include "core/plan/ExamDate.h"
 #include "core/plan/StudyClock.h"
@@ -39,9 +41,9 @@ MainMenuScreen::MainMenuScreen()
         viewer->hidePages();
     });
     planButton = new GraphicButton(QStringLiteral("gbPlan"), QStringLiteral("Mi plan de estudio"), this);
-    planButton->setGeometry(40, 436, 222, 40);
+    planButton->setGeometry(40, 414, 222, 36);
     planButton->setCaptionPixelSize(15);
-    daysLeftLabel = makeLabel(QStringLiteral("lblDiasExamen"), {}, QRect(30, 482, 242, 40), 14, true, look::maroon);
+    daysLeftLabel = makeLabel(QStringLiteral("lblDiasExamen"), {}, QRect(30, 452, 242, 22), 13, true, look::maroon);
     daysLeftLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     daysLeftLabel->setWordWrap(true);
     connectGuarded(planButton, &GraphicButton::clicked, this, [this] {
@@ -53,11 +55,25 @@ MainMenuScreen::MainMenuScreen()
         closeAllowed = true;
         app::terminate();
     });
+
+    textSizeLabel = makeLabel(QStringLiteral("lblTamano"), QStringLiteral("Tamaño del texto"), QRect(36, 490, 230, 24),
+        15, true, look::maroon);
+    for (std::size_t i = 0; i < textSizeButtons.size(); ++i) {
+        const int percent = accounts::textSizes[i];
+        auto* b = new GraphicButton(QStringLiteral("gbTexto%1").arg(percent), QStringLiteral("%1 %").arg(percent), this,
+            GraphicButton::Style::Link);
+        b->setGeometry(36 + static_cast<int>(i) * 78, 516, 72, 34);
+        b->setAccessibleName(QStringLiteral("Tamaño del texto: %1 %").arg(percent));
+        connectGuarded(b, &GraphicButton::clicked, this, [this, percent] { chooseTextSize(percent); });
+        textSizeButtons[i] = b;
+    }
 }
 
 void MainMenuScreen::onShow()
 {
     viewer->reset();
+    for (std::size_t i = 0; i < textSizeButtons.size(); ++i)
+        textSizeButtons[i]->setCurrent(accounts::textSizes[i] == text_size::running());
     showDaysLeft();
 }
 
@@ -75,4 +91,16 @@ void MainMenuScreen::showDaysLeft()
     const QString left = plan::daysLeftText(study_clock::today(), date);
     daysLeftLabel->setText(left.isEmpty() ? QStringLiteral("Escribe la fecha de tu examen") : left);
     daysLeftLabel->setAccessibleName(daysLeftLabel->text());
+}
+
+void MainMenuScreen::chooseTextSize(int percent)
+{
+    if (percent == text_size::running())
+        return;
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    accounts::storeTextSize(db, Variables::UserId, percent);
+    db.disconnect();
+    closeAllowed = true;
+    text_size::requestRestart(percent, Variables::UserName);
 }

@@ -8,6 +8,7 @@
 #include "app/Screens.h"
 #include "app/StartupHost.h"
 #include "app/Variables.h"
+#include "core/accounts/Accounts.h"
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
 #include "core/data/Engine.h"
@@ -136,7 +137,9 @@ QStringList studentRows()
         for (int i = 0; i < r.count(); ++i) {
             QStringList cells;
             for (const QString& column : r.columns)
-                cells << column + "=" + r.value(i, column).toString();
+                // A column a later step adds is checked on its own: the rows compare as they were.
+                if (column.compare(QLatin1String("USUA_TAMANO_TEXTO"), Qt::CaseInsensitive) != 0)
+                    cells << column + "=" + r.value(i, column).toString();
             rows << cells.join(QLatin1Char('|'));
         }
     }
@@ -282,12 +285,27 @@ private slots:
             qPrintable(log.join('\n')));
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 9: valores de comprobación de las frases clave")),
             qPrintable(log.join('\n')));
-        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 10: fecha del examen y repaso de preguntas falladas")),
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 10: tamaño del texto de cada estudiante")),
+            qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 11: fecha del examen y repaso de preguntas falladas")),
             qPrintable(log.join('\n')));
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);
         QCOMPARE(accountWithKey("LUZ7"), 1);
+        {
+            // Every student reads at 100 % until choosing another "Tamaño del texto", which is kept.
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            QCOMPARE(
+                db.query("SELECT COUNT(*) AS N FROM ADM_USUARIOS WHERE USUA_TAMANO_TEXTO IS NOT NULL").integer(0, "N"),
+                0);
+            QCOMPARE(accounts::findAccount(db, QStringLiteral("LUZ7"))->textSize, 100);
+            accounts::storeTextSize(db, 1, 150);
+            QCOMPARE(accounts::findAccount(db, QStringLiteral("LUZ7"))->textSize, 150);
+            accounts::storeTextSize(db, 1, 100);
+            db.disconnect();
+        }
         QFile settings(folder + Settings::fileName);
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll(), settingsBefore);
@@ -427,7 +445,7 @@ private slots:
         DatabaseBuilder::release(folder + Connection::careersDatabase);
     }
 
-    // A database with an answer history and without the review boxes (as step 10 finds one) gets them
+    // A database with an answer history and without the review boxes (as step 11 finds one) gets them
     // from the history, each answer on its exam's day: a miss or a blank enters box 1, a later right
     // answer moves it on, a right answer of a question never missed leaves it out; other students'
     // answers stay theirs. The exam dates start empty.
@@ -446,13 +464,13 @@ private slots:
                     { "RES_OPCION", bank.questions.at(1).id * 10 + 1 }, { "RES_CORRECTA", 1 }, { "RES_SEGUNDOS", 9 } });
             db.execute("DROP TABLE ADM_REPASO");
             db.execute("DROP TABLE ADM_PLAN");
-            db.execute("DELETE FROM ADM_VERSIONES WHERE VER_NUMERO >= 10");
+            db.execute("DELETE FROM ADM_VERSIONES WHERE VER_NUMERO >= 11");
             db.disconnect();
         }
-        QCOMPARE(versionOf(Connection::mainDatabase), 9);
+        QCOMPARE(versionOf(Connection::mainDatabase), 10);
         QStringList log;
         DatabaseBuilder(folder, [&log](const QString& line) { log << line; }).build(bank);
-        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 10: fecha del examen y repaso de preguntas falladas")),
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 11: fecha del examen y repaso de preguntas falladas")),
             qPrintable(log.join('\n')));
         QCOMPARE(versionOf(Connection::mainDatabase), schema_version::main);
         Connection db(Connection::mainDatabase);

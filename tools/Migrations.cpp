@@ -193,7 +193,12 @@ const QList<Step>& mainSteps()
                     db.commit();
                 }
             } },
-        { 10, QStringLiteral("fecha del examen y repaso de preguntas falladas"),
+        { 10, QStringLiteral("tamaño del texto de cada estudiante"),
+            [](Connection& db, const Report&) {
+                // Empty for the students already there: they read at 100 % until they choose.
+                addColumn(db, "ADM_USUARIOS", "USUA_TAMANO_TEXTO", "SMALLINT");
+            } },
+        { 11, QStringLiteral("fecha del examen y repaso de preguntas falladas"),
             [](Connection& db, const Report&) {
                 // The boxes are worked out from the answer history so far; the grading keeps them
                 // from then on.
