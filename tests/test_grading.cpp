@@ -531,7 +531,7 @@ private slots:
         SubjectResultScreen* result = screens().subjectResult;
         QVERIFY(result->isVisible());
         QVERIFY(exam->isVisible());
-        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(QApplication::activeModalWidget(), result); // every screen blocks those beneath: no box is over it
         QCOMPARE(result->gradeValue->text(), QStringLiteral("4.80"));
         QCOMPARE(hundredths(examRow(Variables::ExamId), "EXA_CALIF"), 480);
         // Leaving the exam beneath its result (the window system may still bring it up) does nothing.
