@@ -12,6 +12,7 @@
 #include "app/Variables.h"
 #include "careers/CareerCatalogueScreen.h"
 #include "careers/CareerDetailScreen.h"
+#include "careers/CareerRow.h"
 #include "core/data/Connection.h"
 #include "exam/ExamChooserScreen.h"
 #include "exam/GeneralExamScreen.h"
@@ -32,6 +33,11 @@
 #include "widgets/SectionBar.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QTest>
@@ -296,104 +302,62 @@ private slots:
     void everyCloseIsADecision_data()
     {
         QTest::addColumn<QString>("screen");
-        for (const char* s : { "TForm1", "TfrmMenu", "TForm4", "TForm5", "TForm8", "TForm6", "TForm9", "TForm7",
-                 "TfrmAviso", "TfrmAviso3", "TfrmCreditos", "TfrmCalif", "TfrmInstruc", "TfrmCarreras",
-                 "TfrmDetallesCarreras", "TfrmMatCalif" })
-            QTest::newRow(s) << QString::fromLatin1(s);
+        QTest::addColumn<QString>("after");
+        const char* rows[][2] = {
+            { "TForm1", "TForm1" }, // the close guard
+            { "TfrmMenu", "TfrmMenu" },
+            { "TForm4", "TForm4" },
+            { "TForm5", "TForm5" }, // the leave question, answered no
+            { "TForm8", "TForm4" }, // the leave question, answered yes
+            { "TForm6", "TForm4" }, // "Regresar"
+            { "TForm9", "TForm4" }, // "MENÚ"
+            { "TForm7", "TForm4" }, // the menu button
+            { "TfrmAviso", "TfrmMenu" }, // "Aceptar"
+            { "TfrmAviso3", "TfrmMenu" }, // no
+            { "TfrmCreditos", "TForm4" }, // "Regresar"
+            { "TfrmCalif", "TfrmMatCalif" }, // its menu button
+            { "TfrmInstruc", "TfrmMenu" }, // the bottom of the session
+            { "TfrmCarreras", "TfrmMenu" },
+            { "TfrmMatCalif", "TfrmMenu" },
+            { "TfrmDetallesCarreras", "TfrmCarreras" }, // "Regresar"
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
     }
     void everyCloseIsADecision()
     {
         QFETCH(QString, screen);
+        QFETCH(QString, after);
         startSession();
         Screens& s = screens();
-        Screen* target = nullptr;
-        Screen* after = nullptr; // the screen working once the close is answered
-        bool asks = false; // the leave question comes, answered as the row says
-        bool answerYes = false;
-        if (screen == QLatin1String("TForm1") || screen == QLatin1String("TfrmMenu")) {
-            target = screen == QLatin1String("TForm1") ? static_cast<Screen*>(s.login) : s.mainMenu;
-            if (target == s.login)
-                s.mainMenu->hide();
-            after = target;
-        } else if (screen == QLatin1String("TForm4")) {
-            s.examChooser->showScreen();
-            target = after = s.examChooser;
-        } else if (screen == QLatin1String("TForm5")) {
-            target = after = startExam(1252);
-            asks = true;
-        } else if (screen == QLatin1String("TForm8")) {
-            s.examChooser->showScreen();
-            QTest::mouseClick(s.examChooser->generalButton, Qt::LeftButton);
-            target = s.generalExam;
-            after = s.examChooser;
-            asks = answerYes = true;
-        } else if (screen == QLatin1String("TForm6")) {
-            target = gradedExam();
-            after = s.examChooser;
-        } else if (screen == QLatin1String("TForm9")) {
-            s.examChooser->showScreen();
-            QTest::mouseClick(s.examChooser->generalButton, Qt::LeftButton);
-            for (int p = 1; p <= 25; ++p) {
-                s.generalExam->currentPosition = p;
-                s.generalExam->loadQuestion(p);
-                s.generalExam->chooseOption(QLatin1Char('A'));
-            }
-            QTest::mouseClick(s.generalExam->gradeButton, Qt::LeftButton);
-            target = s.generalResult;
-            after = s.examChooser;
-        } else if (screen == QLatin1String("TForm7")) {
-            s.examChooser->showScreen();
-            target = exam_driver::openReviewOfTen(1252);
-            after = s.examChooser;
-        } else if (screen == QLatin1String("TfrmAviso") || screen == QLatin1String("TfrmAviso3")) {
-            after = s.mainMenu;
-            target = screen == QLatin1String("TfrmAviso") ? static_cast<Screen*>(s.noticeBox) : s.confirmBox;
-            expectWorkingOn(after, QStringLiteral("before the box"));
+        if (screen == QLatin1String("TfrmAviso") || screen == QLatin1String("TfrmAviso3")) {
+            Screen* box = screen == QLatin1String("TfrmAviso") ? static_cast<Screen*>(s.noticeBox) : s.confirmBox;
+            expectWorkingOn(s.mainMenu, QStringLiteral("before the box"));
             Variables::ConfirmAnswer = 1; // an earlier yes
-            whileUp(target, [&] {
-                expectWorkingOn(target, QStringLiteral("box up"));
-                desktop::requestClose(desktop::idOf(target));
-                QVERIFY(desktop::waitFor([target] { return !target->isVisible(); }));
+            whileUp(box, [&] {
+                expectWorkingOn(box, QStringLiteral("box up"));
+                desktop::requestClose(desktop::idOf(box));
+                QVERIFY(desktop::waitFor([box] { return !box->isVisible(); }));
             });
-            if (target == s.noticeBox)
+            if (box == s.noticeBox)
                 guidance::notice(QStringLiteral("Aviso de prueba."));
             else
                 QVERIFY2(!guidance::confirm(QStringLiteral("¿Seguro?")), "a close by the window system answers no");
             if (QTest::currentTestFailed())
                 return;
-            expectWorkingOn(after, QStringLiteral("box closed"));
+            expectWorkingOn(s.mainMenu, QStringLiteral("box closed"));
             return;
-        } else if (screen == QLatin1String("TfrmCreditos")) {
-            s.examChooser->showScreen();
-            target = s.credits;
-            target->showScreen();
-            after = s.examChooser;
-        } else if (screen == QLatin1String("TfrmCalif")) {
-            s.gradeChooser->showScreen();
-            QTest::mouseClick(s.gradeChooser->analyticalButton, Qt::LeftButton);
-            target = s.gradeChart;
-            after = s.gradeChooser;
-        } else if (screen == QLatin1String("TfrmDetallesCarreras")) {
-            s.careerCatalogue->showScreen();
-            s.careerCatalogue->chooseRow(1);
-            target = s.careerDetail;
-            after = s.careerCatalogue;
-        } else {
-            // The sections without a close guard: the main menu, the bottom of the session.
-            target = screen == QLatin1String("TfrmInstruc") ? static_cast<Screen*>(s.instructions)
-                : screen == QLatin1String("TfrmCarreras")   ? static_cast<Screen*>(s.careerCatalogue)
-                                                            : static_cast<Screen*>(s.gradeChooser);
-            target->showScreen();
-            after = s.mainMenu;
         }
-        QVERIFY(target);
+        Screen* target = bringUp(screen);
+        QVERIFY2(target, qPrintable(screen));
         expectWorkingOn(target, QStringLiteral("before the close"));
+        const bool asks = screen == QLatin1String("TForm5") || screen == QLatin1String("TForm8");
         std::shared_ptr<bool> asked;
         if (asks)
             asked = whileUp(s.confirmBox, [&] {
                 QCOMPARE(s.confirmBox->focusWidget(), s.confirmBox->noButton);
                 expectWorkingOn(s.confirmBox, QStringLiteral("leave question"));
-                desktop::click(answerYes ? s.confirmBox->yesButton : s.confirmBox->noButton);
+                desktop::click(screen == QLatin1String("TForm8") ? s.confirmBox->yesButton : s.confirmBox->noButton);
                 QVERIFY(desktop::waitFor([&] { return !s.confirmBox->isVisible(); }));
             });
         desktop::requestClose(desktop::idOf(target));
@@ -401,14 +365,184 @@ private slots:
             QVERIFY2(desktop::waitFor([asked] { return *asked; }, 10000), "the leave question came");
         if (QTest::currentTestFailed())
             return;
-        expectWorkingOn(after, QStringLiteral("after the close"));
-        QCOMPARE(target->isVisible(), target == after);
-        if (after == s.subjectExam)
+        Screen* working = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == after)
+                working = qobject_cast<Screen*>(w);
+        QVERIFY(working);
+        expectWorkingOn(working, QStringLiteral("after the close"));
+        QCOMPARE(target->isVisible(), target == working);
+        if (working == s.subjectExam)
             QVERIFY2(s.subjectExam->clockTimer->isActive(), "the exam goes on");
-        if (target == s.subjectResult || target == s.generalResult || target == s.review)
+        if (target == s.subjectResult || target == s.review)
             QVERIFY2(!s.subjectExam->isVisible(), "the graded exam went with its result");
         if (s.subjectExam->isVisible())
             exam_driver::leave();
+    }
+
+    // Every Tab stop of a screen shows where the keyboard is: a control that draws a frame while it has
+    // the focus, inside the window.
+    void everyTabStopShowsItsFrame_data()
+    {
+        QTest::addColumn<QString>("screen");
+        for (const char* name : { "TfrmMenu", "TForm4", "TForm5", "TForm6", "TForm7", "TForm8", "TfrmCalif",
+                 "TfrmMatCalif", "TfrmCarreras", "TfrmDetallesCarreras", "TfrmInstruc", "TfrmCreditos" })
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void everyTabStopShowsItsFrame()
+    {
+        QFETCH(QString, screen);
+        startSession();
+        Screen* target = bringUp(screen);
+        QVERIFY2(target, qPrintable(screen));
+        expectWorkingOn(target, QStringLiteral("up"));
+        QStringList stops;
+        for (int i = 0; i < 40; ++i) {
+            desktop::key(QStringLiteral("Tab"));
+            QVERIFY(desktop::waitFor([&] { return QApplication::focusWidget() != nullptr; }));
+            desktop::settle(60);
+            QWidget* w = QApplication::focusWidget();
+            QVERIFY2(w->window() == target, qPrintable(QStringLiteral("Tab left %1 for %2").arg(screen, w->window()->objectName())));
+            const QString name = w->objectName() + QLatin1Char(':') + QString::fromLatin1(w->metaObject()->className());
+            if (stops.contains(name))
+                break;
+            stops << name;
+            const bool framed = qobject_cast<GraphicButton*>(w) || dynamic_cast<CareerRow*>(w)
+                || qobject_cast<QComboBox*>(w) || (qobject_cast<QLineEdit*>(w) && static_cast<QLineEdit*>(w)->hasFrame());
+            const QRect inWindow(w->mapTo(target, QPoint(0, 0)), w->size());
+            QVERIFY2(framed && w->isVisible() && target->rect().contains(inWindow),
+                qPrintable(QStringLiteral("%1: the stop %2 shows no frame").arg(screen, name)));
+        }
+        QVERIFY2(!stops.isEmpty(), qPrintable(screen));
+        if (s().subjectExam->isVisible())
+            exam_driver::leave();
+    }
+
+    // The careers catalogue by keyboard: Tab reaches the rows, Enter opens the career.
+    void careersOpenByKeyboard()
+    {
+        startSession();
+        CareerCatalogueScreen* catalogue = screens().careerCatalogue;
+        catalogue->showScreen();
+        expectWorkingOn(catalogue, QStringLiteral("catalogue up"));
+        QWidget* second = catalogue->findChild<QWidget*>(QStringLiteral("JvLabel2"));
+        QVERIFY(second);
+        for (int i = 0; i < 30 && QApplication::focusWidget() != second; ++i) {
+            desktop::key(QStringLiteral("Tab"));
+            desktop::settle(60);
+        }
+        QCOMPARE(QApplication::focusWidget(), second);
+        const QString name = static_cast<QLabel*>(second)->text();
+        desktop::key(QStringLiteral("Return"));
+        expectWorkingOn(screens().careerDetail, QStringLiteral("career opened"));
+        QCOMPARE(screens().careerDetail->careerName->text(), name);
+    }
+
+    // A passage scrolls by keyboard while it is up; the sideways arrows still do nothing there.
+    void aPassageScrollsByKeyboard()
+    {
+        startSession();
+        SubjectExamScreen* exam = startExam(1254);
+        const QList<int> drawn = exam_driver::drawnQuestions();
+        int position = 0;
+        for (int p = 0; p < drawn.size() && !position; ++p)
+            if (drawn[p] % 1000 <= 6)
+                position = p + 1;
+        QVERIFY2(position, "the exam has a question of a passage");
+        exam_driver::show(position);
+        QTextEdit* passage = exam->board->caseViewer;
+        QVERIFY(passage->isVisible());
+        for (int i = 0; i < 60; ++i)
+            passage->append(QStringLiteral("Otro párrafo de la lectura, largo como los de un texto de examen."));
+        passage->verticalScrollBar()->setValue(0);
+        expectWorkingOn(exam, QStringLiteral("passage up"));
+        QScrollBar* bar = passage->verticalScrollBar();
+        struct Step {
+            const char* key;
+            std::function<bool(int before, int after)> moved;
+        };
+        const Step steps[] = {
+            { "Down", [](int b, int a) { return a > b; } },
+            { "Next", [bar](int b, int a) { return a >= b + bar->pageStep() / 2; } },
+            { "Up", [](int b, int a) { return a < b; } },
+            { "End", [bar](int, int a) { return a == bar->maximum(); } },
+            { "Prior", [bar](int b, int a) { return a <= b - bar->pageStep() / 2; } },
+            { "Home", [](int, int a) { return a == 0; } },
+            { "Right", [](int b, int a) { return a == b; } },
+        };
+        for (const Step& step : steps) {
+            const int before = bar->value();
+            const int loaded = exam->loadedPosition;
+            desktop::key(QString::fromLatin1(step.key));
+            desktop::settle(80);
+            QVERIFY2(step.moved(before, bar->value()),
+                qPrintable(QStringLiteral("%1: %2 → %3").arg(QString::fromLatin1(step.key)).arg(before).arg(bar->value())));
+            QCOMPARE(exam->loadedPosition, loaded);
+            QVERIFY(passage->isVisible());
+        }
+        exam_driver::leave();
+    }
+
+private:
+    static Screens& s() { return screens(); }
+
+    // Brings `name` up the way a student reaches it, over the login and the main menu.
+    Screen* bringUp(const QString& name)
+    {
+        Screens& s = screens();
+        if (name == QLatin1String("TForm1")) {
+            s.mainMenu->hide();
+            return s.login;
+        }
+        if (name == QLatin1String("TfrmMenu"))
+            return s.mainMenu;
+        if (name == QLatin1String("TForm4")) {
+            s.examChooser->showScreen();
+            return s.examChooser;
+        }
+        if (name == QLatin1String("TForm5"))
+            return startExam(1252);
+        if (name == QLatin1String("TForm8") || name == QLatin1String("TForm9")) {
+            s.examChooser->showScreen();
+            QTest::mouseClick(s.examChooser->generalButton, Qt::LeftButton);
+            if (name == QLatin1String("TForm8"))
+                return s.generalExam;
+            for (int p = 1; p <= 25; ++p) {
+                s.generalExam->currentPosition = p;
+                s.generalExam->loadQuestion(p);
+                s.generalExam->chooseOption(QLatin1Char('A'));
+            }
+            QTest::mouseClick(s.generalExam->gradeButton, Qt::LeftButton);
+            return s.generalResult;
+        }
+        if (name == QLatin1String("TForm6"))
+            return gradedExam();
+        if (name == QLatin1String("TForm7")) {
+            s.examChooser->showScreen();
+            return exam_driver::openReviewOfTen(1252);
+        }
+        if (name == QLatin1String("TfrmCreditos")) {
+            s.examChooser->showScreen();
+            s.credits->showScreen();
+            return s.credits;
+        }
+        if (name == QLatin1String("TfrmCalif")) {
+            s.gradeChooser->showScreen();
+            QTest::mouseClick(s.gradeChooser->analyticalButton, Qt::LeftButton);
+            return s.gradeChart;
+        }
+        if (name == QLatin1String("TfrmDetallesCarreras")) {
+            s.careerCatalogue->showScreen();
+            s.careerCatalogue->chooseRow(1);
+            return s.careerDetail;
+        }
+        Screen* section = name == QLatin1String("TfrmInstruc") ? static_cast<Screen*>(s.instructions)
+            : name == QLatin1String("TfrmCarreras")            ? static_cast<Screen*>(s.careerCatalogue)
+            : name == QLatin1String("TfrmMatCalif")            ? static_cast<Screen*>(s.gradeChooser)
+                                                               : nullptr;
+        if (section)
+            section->showScreen();
+        return section;
     }
 };
 
