@@ -70,8 +70,11 @@ void startSession()
     // The window system takes the keyboard away from the hidden screens before the next session shows
     // them again (shown at once, Qt would take the old focus for the new one and never activate it).
     desktop::waitFor([] { return !QGuiApplication::focusWindow(); }, 3000);
-    screens().login->showScreen();
-    screens().mainMenu->showScreen();
+    // Shown as the program shows them, waiting for nobody: the session's screens are modal.
+    for (Screen* s : { static_cast<Screen*>(screens().login), static_cast<Screen*>(screens().mainMenu) }) {
+        s->setWindowModality(Qt::ApplicationModal);
+        s->showScreen();
+    }
 }
 
 SubjectExamScreen* startExam(int subject)
