@@ -36,11 +36,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
-#include <QTextEdit>
-#include <QElapsedTimer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 
@@ -96,7 +95,7 @@ SubjectResultScreen* gradedExam()
     return screens().subjectResult;
 }
 
-QPoint cornerOf(const QWidget* s) { return s->mapToGlobal(QPoint(s->width() - 4, s->height() - 4)); }
+QPoint cornerOf(const QWidget* s) { return desktop::onDesktop(s, QPoint(s->width() - 4, s->height() - 4)); }
 
 // Runs `step` while `box` is up: the boxes wait in an event loop of their own until they close, so the
 // test's step runs inside it. Should the step fail before closing the box, the box is taken down, so
@@ -124,26 +123,33 @@ class TestDesktop : public QObject {
     // stays so once the window system is quiet; a key and a click reach it and no other screen.
     void expectWorkingOn(QWidget* s, const QString& when)
     {
-        QElapsedTimer t; t.start();
         const auto working = [s] {
-            return desktop::screenOnTop() == s && desktop::screenWithKeyboard() == s && QApplication::activeWindow() == s;
+            return desktop::screenOnTop() == s && desktop::screenWithKeyboard() == s
+                && QApplication::activeWindow() == s;
         };
         QVERIFY2(desktop::waitFor(working),
             qPrintable(QStringLiteral("%1: %2 is not on top with the keyboard; %3")
-                    .arg(when, s->objectName(), desktop::describe())));
+                           .arg(when, s->objectName(), desktop::describe())));
         desktop::settle();
         QVERIFY2(working(),
             qPrintable(QStringLiteral("%1: %2 lost the top or the keyboard; %3")
-                    .arg(when, s->objectName(), desktop::describe())));
-        if (qEnvironmentVariableIsSet("OSKA_DEBUG_TIMES")) qDebug() << "working" << when << t.elapsed();
+                           .arg(when, s->objectName(), desktop::describe())));
+        // OSKA_DESKTOP_SHOTS=FOLDER keeps a picture of the whole desktop at each check, to look at.
+        if (const QString shots = qEnvironmentVariable("OSKA_DESKTOP_SHOTS"); !shots.isEmpty())
+            desktop::run(QStringLiteral("import"),
+                { QStringLiteral("-window"), QStringLiteral("root"),
+                    QStringLiteral("%1/%2-%3-%4.png")
+                        .arg(shots, QString::fromLatin1(QTest::currentTestFunction()),
+                            QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')),
+                            QString(when).replace(QLatin1Char(' '), QLatin1Char('_'))) });
         input->reset();
         desktop::key(QStringLiteral("F12"));
         desktop::clickAt(cornerOf(s));
         QVERIFY2(desktop::waitFor([&] { return input->keys(s) > 0 && input->presses(s) > 0; }, 3000),
-            qPrintable(QStringLiteral("%1: the key or the click did not reach %2 (reached: %3); %4")
+            qPrintable(
+                QStringLiteral("%1: the key or the click did not reach %2 (reached: %3); %4")
                     .arg(when, s->objectName(), input->receivers().join(QLatin1Char(',')), desktop::describe())));
         QCOMPARE(input->receivers(), QStringList { s->objectName() });
-        if (qEnvironmentVariableIsSet("OSKA_DEBUG_TIMES")) qDebug() << "checked" << when << t.elapsed();
     }
 
 private slots:
@@ -308,8 +314,7 @@ private slots:
         QTest::addColumn<QString>("after");
         const char* rows[][2] = {
             { "TForm1", "TForm1" }, // the close guard
-            { "TfrmMenu", "TfrmMenu" },
-            { "TForm4", "TForm4" },
+            { "TfrmMenu", "TfrmMenu" }, { "TForm4", "TForm4" },
             { "TForm5", "TForm5" }, // the leave question, answered no
             { "TForm8", "TForm4" }, // the leave question, answered yes
             { "TForm6", "TForm4" }, // "Regresar"
@@ -320,8 +325,7 @@ private slots:
             { "TfrmCreditos", "TForm4" }, // "Regresar"
             { "TfrmCalif", "TfrmMatCalif" }, // its menu button
             { "TfrmInstruc", "TfrmMenu" }, // the bottom of the session
-            { "TfrmCarreras", "TfrmMenu" },
-            { "TfrmMatCalif", "TfrmMenu" },
+            { "TfrmCarreras", "TfrmMenu" }, { "TfrmMatCalif", "TfrmMenu" },
             { "TfrmDetallesCarreras", "TfrmCarreras" }, // "Regresar"
         };
         for (const auto& row : rows)
@@ -405,13 +409,15 @@ private slots:
             QVERIFY(desktop::waitFor([&] { return QApplication::focusWidget() != nullptr; }));
             desktop::settle(60);
             QWidget* w = QApplication::focusWidget();
-            QVERIFY2(w->window() == target, qPrintable(QStringLiteral("Tab left %1 for %2").arg(screen, w->window()->objectName())));
+            QVERIFY2(w->window() == target,
+                qPrintable(QStringLiteral("Tab left %1 for %2").arg(screen, w->window()->objectName())));
             const QString name = w->objectName() + QLatin1Char(':') + QString::fromLatin1(w->metaObject()->className());
             if (stops.contains(name))
                 break;
             stops << name;
             const bool framed = qobject_cast<GraphicButton*>(w) || dynamic_cast<CareerRow*>(w)
-                || qobject_cast<QComboBox*>(w) || (qobject_cast<QLineEdit*>(w) && static_cast<QLineEdit*>(w)->hasFrame());
+                || qobject_cast<QComboBox*>(w)
+                || (qobject_cast<QLineEdit*>(w) && static_cast<QLineEdit*>(w)->hasFrame());
             const QRect inWindow(w->mapTo(target, QPoint(0, 0)), w->size());
             QVERIFY2(framed && w->isVisible() && target->rect().contains(inWindow),
                 qPrintable(QStringLiteral("%1: the stop %2 shows no frame").arg(screen, name)));
@@ -479,7 +485,8 @@ private slots:
             desktop::key(QString::fromLatin1(step.key));
             desktop::settle(80);
             QVERIFY2(step.moved(before, bar->value()),
-                qPrintable(QStringLiteral("%1: %2 → %3").arg(QString::fromLatin1(step.key)).arg(before).arg(bar->value())));
+                qPrintable(
+                    QStringLiteral("%1: %2 → %3").arg(QString::fromLatin1(step.key)).arg(before).arg(bar->value())));
             QCOMPARE(exam->loadedPosition, loaded);
             QVERIFY(passage->isVisible());
         }

@@ -60,8 +60,8 @@ void setOutOfTaskbar(QWindow* window, bool out)
         if (out)
             atoms.push_back(a);
     }
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(atoms.size()),
-        atoms.data());
+    xcb_change_property(
+        c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(atoms.size()), atoms.data());
     xcb_flush(c);
 }
 

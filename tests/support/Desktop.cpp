@@ -27,10 +27,7 @@ namespace {
         return x11 ? x11->connection() : nullptr;
     }
 
-    xcb_window_t root()
-    {
-        return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
-    }
+    xcb_window_t root() { return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root; }
 
     template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
     template <typename T> Reply<T> reply(T* r) { return Reply<T>(r, &std::free); }
@@ -80,8 +77,8 @@ namespace {
 
     bool viewable(xcb_window_t w)
     {
-        auto r = reply(xcb_get_window_attributes_reply(
-            connection(), xcb_get_window_attributes(connection(), w), nullptr));
+        auto r
+            = reply(xcb_get_window_attributes_reply(connection(), xcb_get_window_attributes(connection(), w), nullptr));
         return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
     }
 
@@ -93,8 +90,8 @@ namespace {
         return QStringLiteral("0x%1").arg(id, 0, 16);
     }
 
-    void sendClientMessage(WindowId target, WindowId about, xcb_atom_t type, const std::array<quint32, 5>& data,
-        bool toRoot)
+    void sendClientMessage(
+        WindowId target, WindowId about, xcb_atom_t type, const std::array<quint32, 5>& data, bool toRoot)
     {
         xcb_client_message_event_t event {};
         event.response_type = XCB_CLIENT_MESSAGE;
@@ -113,10 +110,7 @@ namespace {
 
 bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb") && connection(); }
 
-bool windowManagerRuns()
-{
-    return !property32(root(), atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).isEmpty();
-}
+bool windowManagerRuns() { return !property32(root(), atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).isEmpty(); }
 
 QString windowManagerName()
 {
@@ -200,11 +194,13 @@ QString describe()
         stack << nameOf(w);
     const QWidget* qtActive = QApplication::activeWindow();
     return QStringLiteral("[%1] stack (bottom to top): %2; active: %3; X focus: %4; Qt's active window: %5")
-        .arg(windowManagerName(), stack.join(QStringLiteral(", ")), nameOf(activeWindow()), nameOf(inputFocus()),
-            qtActive ? qtActive->objectName() : QStringLiteral("none"))
+               .arg(windowManagerName(), stack.join(QStringLiteral(", ")), nameOf(activeWindow()), nameOf(inputFocus()),
+                   qtActive ? qtActive->objectName() : QStringLiteral("none"))
         + QStringLiteral(" (focus window %1, modal %2)")
-              .arg(QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->objectName() : QStringLiteral("none"),
-                  QGuiApplication::modalWindow() ? QGuiApplication::modalWindow()->objectName() : QStringLiteral("none"));
+              .arg(QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->objectName()
+                                                  : QStringLiteral("none"),
+                  QGuiApplication::modalWindow() ? QGuiApplication::modalWindow()->objectName()
+                                                 : QStringLiteral("none"));
 }
 
 int run(const QString& program, const QStringList& arguments)
@@ -226,19 +222,17 @@ void key(const QString& keys) { run(QStringLiteral("xdotool"), { QStringLiteral(
 void clickAt(const QPoint& global)
 {
     run(QStringLiteral("xdotool"),
-        { QStringLiteral("mousemove"), QString::number(global.x()),
-            QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1") });
+        { QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+            QStringLiteral("click"), QStringLiteral("1") });
 }
 
-void click(const QWidget* control)
+QPoint onDesktop(const QWidget* widget, const QPoint& local)
 {
-    // Device pixels: the desktop's coordinates, whatever the program's scale.
-    const qreal ratio = control->devicePixelRatioF();
-    const QPoint logical = control->mapToGlobal(control->rect().center());
-    const QWindow* window = control->window()->windowHandle();
-    const QPoint origin = window ? window->geometry().topLeft() : QPoint();
-    clickAt(origin * ratio + (logical - origin) * ratio);
+    // Qt's coordinates are the desktop's divided by the scale, positions as well as sizes.
+    return widget->mapToGlobal(local) * widget->devicePixelRatioF();
 }
+
+void click(const QWidget* control) { clickAt(onDesktop(control, control->rect().center())); }
 
 void activate(WindowId window)
 {

@@ -50,6 +50,9 @@ void key(const QString& keys);
 void clickAt(const QPoint& global);
 // Clicks the middle of a control.
 void click(const QWidget* control);
+// Where a point of a widget lies on the desktop, in the desktop's own pixels (whatever the program's
+// scale): what clickAt takes.
+QPoint onDesktop(const QWidget* widget, const QPoint& local);
 // A taskbar's or switcher's request to activate `window` (_NET_ACTIVE_WINDOW from a pager); without a
 // window manager, the X input focus set on it, as a program without one would.
 void activate(WindowId window);
