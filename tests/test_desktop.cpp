@@ -26,8 +26,10 @@
 #include "guidance/NoticeBox.h"
 #include "history/GradeChartScreen.h"
 #include "history/GradeChooserScreen.h"
+#include "history/TopicStatsScreen.h"
 #include "shell/LoginScreen.h"
 #include "shell/MainMenuScreen.h"
+#include "shell/RegistrationScreen.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Notices.h"
 #include "widgets/SectionBar.h"
@@ -314,7 +316,7 @@ private slots:
         QTest::addColumn<QString>("after");
         const char* rows[][2] = {
             { "TForm1", "TForm1" }, // the close guard
-            { "TfrmMenu", "TfrmMenu" }, { "TForm4", "TForm4" },
+            { "TForm2", "TForm2" }, { "TfrmMenu", "TfrmMenu" }, { "TForm4", "TForm4" },
             { "TForm5", "TForm5" }, // the leave question, answered no
             { "TForm8", "TForm4" }, // the leave question, answered yes
             { "TForm6", "TForm4" }, // "Regresar"
@@ -324,6 +326,7 @@ private slots:
             { "TfrmAviso3", "TfrmMenu" }, // no
             { "TfrmCreditos", "TForm4" }, // "Regresar"
             { "TfrmCalif", "TfrmMatCalif" }, // its menu button
+            { "TfrmTemas", "TfrmMatCalif" }, // "Regresar"
             { "TfrmInstruc", "TfrmMenu" }, // the bottom of the session
             { "TfrmCarreras", "TfrmMenu" }, { "TfrmMatCalif", "TfrmMenu" },
             { "TfrmDetallesCarreras", "TfrmCarreras" }, // "Regresar"
@@ -504,8 +507,18 @@ private:
             s.mainMenu->hide();
             return s.login;
         }
+        if (name == QLatin1String("TForm2")) {
+            s.mainMenu->hide();
+            s.registration->showScreen();
+            return s.registration;
+        }
         if (name == QLatin1String("TfrmMenu"))
             return s.mainMenu;
+        if (name == QLatin1String("TfrmTemas")) {
+            s.gradeChooser->showScreen();
+            QTest::mouseClick(s.gradeChooser->topicsButton, Qt::LeftButton);
+            return s.topicStats;
+        }
         if (name == QLatin1String("TForm4")) {
             s.examChooser->showScreen();
             return s.examChooser;
