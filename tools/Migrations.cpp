@@ -4,6 +4,7 @@
 #include "Schema.h"
 #include "core/data/Connection.h"
 #include "core/history/TopicStatistics.h"
+#include "core/report/ExamAnswers.h"
 
 #include <QDateTime>
 
@@ -141,6 +142,22 @@ const QList<Step>& mainSteps()
                 // the statistics), and keeping the index cost a page per answer written.
                 if (catalog::hasIndex(db, QStringLiteral("IX_RESPUESTAS_REACTIVO"))) {
                     db.execute(QStringLiteral("DROP INDEX IX_RESPUESTAS_REACTIVO"));
+                    db.commit();
+                }
+            } },
+        { 8, QStringLiteral("informe del profesor: respuestas de cada examen en una fila, clave del profesor, vistas"),
+            [](Connection& db) {
+                // The answers of each exam graded so far in one row, from the history; the grading
+                // writes them from then on.
+                for (const schema::Table& t : { schema::examAnswersTable(), schema::teacherTable() })
+                    if (!catalog::hasRelation(db, t.name)) {
+                        db.execute(t.create);
+                        db.commit();
+                    }
+                report::refreshExamAnswers(db);
+                db.commit();
+                for (const schema::View& v : schema::reportViews()) {
+                    db.execute(v.create);
                     db.commit();
                 }
             } },

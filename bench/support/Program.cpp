@@ -8,6 +8,7 @@
 #include "core/data/Connection.h"
 #include "core/exam/ExamDraw.h"
 #include "core/history/TopicStatistics.h"
+#include "core/report/ExamAnswers.h"
 #include "core/settings/Settings.h"
 #include "support/Fixture.h"
 #include "tools/DatabaseBuilder.h"
@@ -62,6 +63,7 @@ void refreshQuestionRecords()
     Connection db(Connection::mainDatabase);
     db.connect();
     history::refreshQuestionRecords(db);
+    report::refreshExamAnswers(db);
     db.disconnect();
 }
 

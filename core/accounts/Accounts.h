@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class Connection;
@@ -15,6 +16,9 @@ struct Account {
     int id = 0; // USUA_ID
     QString areaCode; // USUA_AREA, "1" to "6"
 };
+
+// The areas a student chooses from at the registration; area code n ("1" to "6") is entry n - 1.
+const QStringList& areaNames();
 
 // The account stored under `key` as the student typed it; none when the key is unknown. Should two
 // accounts carry the same key, the older one (lower USUA_ID) is taken (connected).
