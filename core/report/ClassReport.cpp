@@ -3,6 +3,7 @@
 #include "core/accounts/Accounts.h"
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
+#include "core/data/RowReader.h"
 #include "core/exam/ExamDraw.h"
 #include "core/exam/GeneralDraw.h"
 #include "core/exam/Topics.h"
@@ -194,11 +195,22 @@ ClassReport compute(const Rows& rows, const Filter& filter, const QDateTime& mad
     out.made = made;
     const auto subjectKept = [&filter](int subject) { return filter.subject == 0 || subject == filter.subject; };
 
-    QHash<int, const QuestionRow*> bank;
-    QHash<int, int> placeOf;
+    // Every topic of the four subjects gets a slot; every question of the bank an index.
+    std::vector<int> topicPlaces;
+    for (int subject : history::topicSubjects)
+        for (const QString& topic : exam::subjectTopics(subject))
+            topicPlaces.push_back(topicPlace(subject, topic));
+    const auto slotOf = [&topicPlaces](int place) {
+        const auto at = std::find(topicPlaces.begin(), topicPlaces.end(), place);
+        return at == topicPlaces.end() ? -1 : static_cast<int>(at - topicPlaces.begin());
+    };
+    const std::size_t topicCount = topicPlaces.size();
+    QHash<int, int> indexOf;
+    indexOf.reserve(static_cast<qsizetype>(rows.questions.size()));
+    std::vector<int> slotOfQuestion;
     for (const QuestionRow& q : rows.questions) {
-        bank.insert(q.id, &q);
-        placeOf.insert(q.id, topicPlace(q.subject, q.topic));
+        indexOf.insert(q.id, static_cast<int>(slotOfQuestion.size()));
+        slotOfQuestion.push_back(slotOf(topicPlace(q.subject, q.topic)));
     }
     QHash<int, std::vector<const OptionRow*>> optionsOf;
     for (const OptionRow& o : rows.options)
@@ -207,7 +219,6 @@ ClassReport compute(const Rows& rows, const Filter& filter, const QDateTime& mad
         std::sort(list.begin(), list.end(), [](const OptionRow* a, const OptionRow* b) { return a->id < b->id; });
 
     QHash<int, std::size_t> lineOf;
-    std::vector<StudentWork> work;
     for (const StudentRow& s : rows.students) {
         if (!filter.area.isEmpty() && s.area != filter.area)
             continue;
@@ -218,25 +229,28 @@ ClassReport compute(const Rows& rows, const Filter& filter, const QDateTime& mad
         line.area = s.area;
         out.students.push_back(line);
     }
-    work.resize(out.students.size());
+    std::vector<StudentWork> work(out.students.size());
+    std::vector<Tally> studentTopics(out.students.size() * topicCount);
 
-    std::vector<const ExamRow*> kept;
+    std::vector<std::pair<qint64, const ExamRow*>> kept;
     for (const ExamRow& e : rows.exams) {
         // A general exam holds every subject; the others hold their own.
         if (lineOf.contains(e.student) && filter.includes(e.date)
             && (subjectKept(e.subject) || e.subject == exam::generalExamCode))
-            kept.push_back(&e);
+            kept.push_back({ e.date.toMSecsSinceEpoch(), &e });
     }
-    std::sort(kept.begin(), kept.end(),
-        [](const ExamRow* a, const ExamRow* b) { return a->date != b->date ? a->date < b->date : a->id < b->id; });
+    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second->id < b.second->id;
+    });
 
     std::array<std::vector<int>, gradeSubjects.size()> classGrades;
-    std::map<int, Tally> classTopics;
-    QHash<int, ItemWork> items;
-    for (const ExamRow* e : kept) {
+    std::vector<Tally> classTopics(topicCount);
+    std::vector<ItemWork> items(rows.questions.size());
+    for (const auto& [order, e] : kept) {
         const std::size_t at = lineOf.value(e->student);
         StudentLine& line = out.students[at];
         StudentWork& student = work[at];
+        Tally* ownTopics = studentTopics.data() + at * topicCount;
         const bool practice = e->type == exam::practiceExamType;
         ++(practice ? line.practices : line.exams);
         ++(practice ? out.practices : out.exams);
@@ -267,14 +281,16 @@ ClassReport compute(const Rows& rows, const Filter& filter, const QDateTime& mad
             blockRight[static_cast<std::size_t>(b)] += a.right ? 1 : 0;
         }
         for (const PackedAnswer& a : e->answers) {
-            const QuestionRow* q = bank.value(a.question);
+            const auto found = indexOf.constFind(a.question);
+            const int qi = found == indexOf.cend() ? -1 : *found;
+            const QuestionRow* q = qi >= 0 ? &rows.questions[static_cast<std::size_t>(qi)] : nullptr;
             if (q ? !subjectKept(q->subject) : filter.subject != 0)
                 continue;
             line.milliseconds += a.milliseconds;
             if (!q)
                 continue; // a question the bank no longer has: no topic, no statement
-            if (const int place = placeOf.value(q->id, -1); place >= 0) {
-                for (Tally* t : { &classTopics[place], &student.topics[place] }) {
+            if (const int slot = slotOfQuestion[static_cast<std::size_t>(qi)]; slot >= 0) {
+                for (Tally* t : { &classTopics[static_cast<std::size_t>(slot)], ownTopics + slot }) {
                     ++t->questions;
                     t->right += a.right ? 1 : 0;
                 }
@@ -282,14 +298,8 @@ ClassReport compute(const Rows& rows, const Filter& filter, const QDateTime& mad
             const int b = blockOf(a.position);
             if (practice || b < 0)
                 continue;
-            ItemWork& item = items[q->id];
+            ItemWork& item = items[static_cast<std::size_t>(qi)];
             QuestionFigure& f = item.figure;
-            if (f.cameUp == 0) {
-                f.id = q->id;
-                f.subject = q->subject;
-                f.topic = q->topic;
-                f.statement = q->statement;
-            }
             ++f.cameUp;
             f.right += a.right ? 1 : 0;
             if (a.option != 0) {
@@ -316,6 +326,10 @@ ClassReport compute(const Rows& rows, const Filter& filter, const QDateTime& mad
             }
         }
     }
+    for (std::size_t i = 0; i < work.size(); ++i)
+        for (std::size_t slot = 0; slot < topicCount; ++slot)
+            if (studentTopics[i * topicCount + slot].questions > 0)
+                work[i].topics[topicPlaces[slot]] = studentTopics[i * topicCount + slot];
 
     // The students.
     for (std::size_t i = 0; i < out.students.size(); ++i) {
@@ -366,15 +380,22 @@ ClassReport compute(const Rows& rows, const Filter& filter, const QDateTime& mad
         if (!subjectKept(subject))
             continue;
         for (const QString& topic : exam::subjectTopics(subject)) {
-            const Tally t = classTopics[topicPlace(subject, topic)];
+            const Tally t = classTopics[static_cast<std::size_t>(slotOf(topicPlace(subject, topic)))];
             out.topics.push_back({ subject, topic, t.questions, t.right });
         }
     }
 
     // The questions.
-    for (ItemWork& item : items) {
+    for (std::size_t qi = 0; qi < items.size(); ++qi) {
+        ItemWork& item = items[qi];
         QuestionFigure& f = item.figure;
-        const QuestionRow* q = bank.value(f.id);
+        if (f.cameUp == 0)
+            continue;
+        const QuestionRow* q = &rows.questions[qi];
+        f.id = q->id;
+        f.subject = q->subject;
+        f.topic = q->topic;
+        f.statement = q->statement;
         int keyChosen = 0;
         int listed = 0;
         const std::vector<const OptionRow*> options = optionsOf.value(f.id);
@@ -485,35 +506,30 @@ Rows read(Connection& db, const Filter& filter, const Settings& settings)
             cipher::decode_text(settings.keyPassphrase, cipher::Kind::Twofish, r.value(1).toString().toLatin1()),
             r.value(2).toString().trimmed() });
 
+    // Many thousands of rows: read from the client library's buffer, each unpacked as it comes. The
+    // days are integers made here: days since 17 November 1858, the engine's own day zero.
+    const auto engineDay = [](const QDate& d) { return d.toJulianDay() - 2400001; };
     QStringList examWhere;
-    Values examParams;
-    if (filter.from) {
-        examWhere << QStringLiteral("INE_FECHA >= :desde");
-        examParams << qMakePair(QStringLiteral("desde"), QVariant(QDateTime(*filter.from, QTime(0, 0))));
-    }
-    if (filter.to) {
-        examWhere << QStringLiteral("INE_FECHA < :hasta");
-        examParams << qMakePair(QStringLiteral("hasta"), QVariant(QDateTime(filter.to->addDays(1), QTime(0, 0))));
-    }
-    ResultSet exams = db.query(
-        QStringLiteral("SELECT INE_ID, INE_ALUMNO, INE_TIPO, INE_MATERIA, INE_FECHA, "
-                       "CAST(INE_CALIF * 100 AS INTEGER), INE_RESPUESTAS FROM V_INFORME_EXAMENES")
+    if (filter.from)
+        examWhere << QStringLiteral("INE_FECHA >= DATEADD(%1 DAY TO DATE '1858-11-17')").arg(engineDay(*filter.from));
+    if (filter.to)
+        examWhere << QStringLiteral("INE_FECHA < DATEADD(%1 DAY TO DATE '1858-11-17')").arg(engineDay(*filter.to) + 1);
+    RowReader::forEach(db,
+        QStringLiteral("SELECT INE_ID, INE_ALUMNO, INE_TIPO, INE_MATERIA, INE_FECHA, CAST(INE_CALIF * 100 AS INTEGER), "
+                       "INE_RESPUESTAS FROM V_INFORME_EXAMENES")
             + (examWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + examWhere.join(QStringLiteral(" AND "))),
-        examParams);
-    rows.exams.reserve(static_cast<std::size_t>(exams.count()));
-    for (QList<QVariant>& r : exams.rows) {
-        ExamRow e;
-        e.id = r.value(0).toInt();
-        e.student = r.value(1).toInt();
-        e.type = r.value(2).toInt();
-        e.subject = r.value(3).toInt();
-        e.date = r.value(4).toDateTime();
-        e.gradeHundredths = r.value(5).toInt();
-        if (!r.value(6).isNull())
-            e.answers = unpackExamAnswers(r.value(6).toByteArray());
-        r.clear(); // the packed text is not needed twice
-        rows.exams.push_back(std::move(e));
-    }
+        [&rows](const RowReader::Row& r) {
+            ExamRow e;
+            e.id = static_cast<int>(r.integer(0));
+            e.student = static_cast<int>(r.integer(1));
+            e.type = static_cast<int>(r.integer(2));
+            e.subject = static_cast<int>(r.integer(3));
+            e.date = r.timestamp(4);
+            e.gradeHundredths = static_cast<int>(r.integer(5));
+            if (!r.isNull(6))
+                e.answers = unpackExamAnswers(r.bytes(6));
+            rows.exams.push_back(std::move(e));
+        });
 
     const ResultSet questions = db.query(
         QStringLiteral("SELECT INR_ID, INR_MATERIA, INR_TEMA, INR_TEXTO, INR_CLAVE FROM V_INFORME_REACTIVOS"));

@@ -20,11 +20,11 @@ void refreshExamAnswers(Connection& db)
     db.execute(examAnswersInsert(QStringLiteral("RES_EXA_ID IS NOT NULL")));
 }
 
-std::vector<PackedAnswer> unpackExamAnswers(const QByteArray& packed)
+std::vector<PackedAnswer> unpackExamAnswers(QByteArrayView packed)
 {
     std::vector<PackedAnswer> out;
-    out.reserve(static_cast<std::size_t>(packed.count(';') + 1));
-    const char* p = packed.constData();
+    out.reserve(static_cast<std::size_t>(packed.size() / 20 + 1)); // about 25 characters an entry
+    const char* p = packed.data();
     const char* end = p + packed.size();
     while (p < end) {
         // Five fields of digits (the option may be empty), ':'-separated, up to ';' or the end.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <vector>
 
@@ -28,6 +28,6 @@ QString examAnswersInsert(const QString& condition);
 // ADM_RESPUESTAS_EXAMEN written anew from the whole answer history (connected; the caller commits).
 void refreshExamAnswers(Connection& db);
 // The entries of one row; malformed entries are skipped.
-std::vector<PackedAnswer> unpackExamAnswers(const QByteArray& packed);
+std::vector<PackedAnswer> unpackExamAnswers(QByteArrayView packed);
 
 }
