@@ -223,13 +223,15 @@ int createAccount(const QString& folder, const QString& adminUser, const QString
         db.connect();
         if (!currentVersion(db, err))
             return 1;
-        // The user is made (or its password changed) by the server itself; the password travels as a
-        // bound value and is quoted by the engine, never written into a statement by this program.
-        db.execute(QStringLiteral("EXECUTE BLOCK (P VARCHAR(200) CHARACTER SET UTF8 = :clave) AS BEGIN "
-                                  "EXECUTE STATEMENT 'CREATE OR ALTER USER %1 PASSWORD ''' || REPLACE(P, '''', "
-                                  "'''''') || ''' USING PLUGIN Srp'; END")
-                       .arg(teacher),
+        // The user is made (or its password changed) by the server itself: the password goes in as a
+        // bound value, kept for this transaction only, and the engine quotes it into the statement; it
+        // is never written into a statement by this program.
+        db.query(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'OSKA_CLAVE', :clave) AS C FROM RDB$DATABASE"),
             { { "clave", *teacherPassword } });
+        db.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT 'CREATE OR ALTER USER %1 PASSWORD ''' || "
+                                  "REPLACE(RDB$GET_CONTEXT('USER_TRANSACTION', 'OSKA_CLAVE'), '''', '''''') || ''' "
+                                  "USING PLUGIN Srp'; END")
+                       .arg(teacher));
         db.commit();
         for (const schema::View& v : schema::reportViews())
             db.execute(QStringLiteral("GRANT SELECT ON %1 TO USER %2").arg(v.name, teacher));
