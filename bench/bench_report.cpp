@@ -139,7 +139,11 @@ int main(int argc, char** argv)
     line("class report, oskadb report --html --csv (100,000 exams)", report, "< 2000");
     line("floor: the tool refusing a wrong password", refused, "");
     line("floor: the engine handing over the report's exam rows", bareRows, "");
+    std::fflush(stdout);
+    // The engine lets the copy go before its folder is removed.
+    bench::releaseFolder(ownCopy);
     const bool met = bench::median(report) < goalMs;
     std::printf("\ngoal: the report's median under %.0f ms: %s\n", goalMs, met ? "met" : "NOT MET");
+    std::fflush(stdout);
     return met ? 0 : 1;
 }

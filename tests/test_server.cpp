@@ -465,16 +465,16 @@ private slots:
         QVERIFY(!said.contains(teacherPassword) && !said.contains(server.password()));
 
         const QString html = QDir(pc.path()).filePath(QStringLiteral("informe.html"));
-        std::tie(code, said) = tool({ "report", "--folder", pc.path(), "--user", "PROFE", "--password-file", teacher,
-            "--html", html });
+        std::tie(code, said)
+            = tool({ "report", "--folder", pc.path(), "--user", "PROFE", "--password-file", teacher, "--html", html });
         QVERIFY2(code == 0, qPrintable(said));
         QVERIFY(QFile::exists(html));
         QFile::remove(html);
 
         // The lab computers' account (here the server's SYSDBA) is refused by the tool; a student's own
         // account on the server, which has no grant, by the server.
-        std::tie(code, said) = tool({ "report", "--folder", pc.path(), "--user", lab.user, "--password-file", admin,
-            "--html", html });
+        std::tie(code, said)
+            = tool({ "report", "--folder", pc.path(), "--user", lab.user, "--password-file", admin, "--html", html });
         QCOMPARE(code, 1);
         QVERIFY2(said.contains(QStringLiteral("cuenta del profesor")), qPrintable(said));
         QString error;
@@ -483,8 +483,8 @@ private slots:
                                     "commit;\n"),
                      &error),
             qPrintable(error));
-        std::tie(code, said) = tool({ "report", "--folder", pc.path(), "--user", "ALUMNO", "--password-file", student,
-            "--html", html });
+        std::tie(code, said)
+            = tool({ "report", "--folder", pc.path(), "--user", "ALUMNO", "--password-file", student, "--html", html });
         QCOMPARE(code, 1);
         QVERIFY2(said.contains(QStringLiteral("no permission")), qPrintable(said));
         QVERIFY(!QFile::exists(html));

@@ -226,7 +226,8 @@ int createAccount(const QString& folder, const QString& adminUser, const QString
         // The user is made (or its password changed) by the server itself: the password goes in as a
         // bound value, kept for this transaction only, and the engine quotes it into the statement; it
         // is never written into a statement by this program.
-        db.query(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'OSKA_CLAVE', :clave) AS C FROM RDB$DATABASE"),
+        db.query(
+            QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'OSKA_CLAVE', :clave) AS C FROM RDB$DATABASE"),
             { { "clave", *teacherPassword } });
         db.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT 'CREATE OR ALTER USER %1 PASSWORD ''' || "
                                   "REPLACE(RDB$GET_CONTEXT('USER_TRANSACTION', 'OSKA_CLAVE'), '''', '''''') || ''' "
