@@ -557,6 +557,41 @@ private slots:
             QVERIFY(!question(compute(handRows(), f), 102).flagged());
     }
 
+    // A flagged question comes before every other, even one that discriminates less: here question 1
+    // discriminates fully (1.00) but its B was chosen four times against its key's two, while question
+    // 2 discriminates 0.50 and is not flagged. Each exam holds one of them and question 9 (blank when
+    // not right), which sets the exam's share right.
+    void flaggedQuestionsComeFirst()
+    {
+        Rows rows;
+        rows.students.push_back({ 1, QStringLiteral("Eva"), QStringLiteral("1") });
+        for (int q : { 1, 2, 9 }) {
+            rows.questions.push_back({ q, 1251, QStringLiteral("Álgebra"), QString(), q * 10 + 1 });
+            for (int k = 1; k <= 3; ++k)
+                rows.options.push_back({ q * 10 + k, q, QString() });
+        }
+        // (question, its letter, question 9 right?) per exam.
+        const QList<std::tuple<int, char, bool>> exams { { 1, 'A', true }, { 1, 'A', true }, { 1, 'B', true },
+            { 1, 'B', true }, { 1, 'B', false }, { 1, 'B', false }, { 2, 'A', true }, { 2, 'A', false },
+            { 2, 'A', false }, { 2, 'A', false }, { 2, 'B', false }, { 2, 'A', false } };
+        int id = 0;
+        for (const auto& [q, letter, fillerRight] : exams) {
+            ExamRow e { ++id, 1, 1, 1251, dayOf(1 + id), 500, {} };
+            // Option A (q*10 + 1) is every question's key here.
+            e.answers.push_back({ 1, q, q * 10 + (letter - 'A' + 1), letter == 'A', 10000 });
+            e.answers.push_back({ 2, 9, fillerRight ? 91 : 0, fillerRight, 10000 });
+            rows.exams.push_back(e);
+        }
+        const ClassReport r = compute(rows, Filter());
+        QVERIFY(near(question(r, 1).discrimination, 1));
+        QVERIFY(near(question(r, 2).discrimination, 0.5));
+        QCOMPARE(question(r, 1).distractorsAboveKey, (std::vector<QChar> { 'B' }));
+        QVERIFY(!question(r, 1).negativeDiscrimination);
+        QVERIFY(!question(r, 2).flagged() && !question(r, 9).flagged());
+        QCOMPARE(questionOrder(r).first(), 1);
+        QVERIFY(questionOrder(r).indexOf(2) > 0);
+    }
+
     // The trend sets the mean of the last five exams against that of the exams before them.
     void trendComparesTheLastExamsWithTheOnesBefore_data()
     {
