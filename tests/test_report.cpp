@@ -9,6 +9,7 @@
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
 #include "core/data/ConnectionSettings.h"
+#include "core/data/FolderLock.h"
 #include "core/exam/Grading.h"
 #include "core/report/ClassReport.h"
 #include "core/report/ExamAnswers.h"
@@ -724,6 +725,17 @@ private slots:
         }
 
         writeFile(passwordFile, "cuaderno-rojo-2026\n");
+        {
+            // While a copy of the program holds the folder, the tool neither reads nor writes it.
+            folder_lock::Lock program(folder_lock::Holder::Program);
+            QString refusal;
+            QVERIFY2(folder_lock::holdDatabases(program, &refusal), qPrintable(refusal));
+            run = runTool(report);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY(!QFile::exists(html));
+            run = runTool({ "teacher-password", "--folder", dir, "--password-file", passwordFile });
+            QCOMPARE(run.exitCode, 1);
+        }
         run = runTool(report);
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         const QString page = QString::fromUtf8(readFile(html));

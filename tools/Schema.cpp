@@ -94,6 +94,16 @@ QList<View> reportViews()
 
 QString answersIndex() { return QStringLiteral("CREATE INDEX IX_RESPUESTAS_REACTIVO ON ADM_RESPUESTAS (RES_REA_ID)"); }
 
+Table checkValuesTable()
+{
+    // One row per passphrase of the settings: a fixed text enciphered with it (core/settings/
+    // PassphraseCheck).
+    return {
+        "ADM_COMPROBACION",
+        "CREATE TABLE ADM_COMPROBACION (COM_NOMBRE VARCHAR(40) NOT NULL PRIMARY KEY, COM_VALOR VARCHAR(400) NOT NULL)"
+    };
+}
+
 Table picturesTable()
 {
     return { "ADM_IMAGENES",
@@ -142,6 +152,7 @@ QList<Table> mainTables()
         answersTable(),
         picturesTable(),
         questionRecordsTable(),
+        checkValuesTable(),
         examAnswersTable(),
         teacherTable(),
     };
@@ -209,6 +220,12 @@ QString indexName(const QString& createIndex)
     const QStringList words = createIndex.split(' ', Qt::SkipEmptyParts);
     const qsizetype at = words.indexOf(QStringLiteral("INDEX"));
     return at >= 0 && at + 1 < words.size() ? words[at + 1] : QString();
+}
+
+QStringList workTables()
+{
+    return { QStringLiteral("ADM_EXAMENESDETALLE"), QStringLiteral("ADM_EXAMENESDETALLE2"),
+        QStringLiteral("ADM_CADENA"), QStringLiteral("ADM_CADENA2") };
 }
 
 QString uniqueLoginIndex()

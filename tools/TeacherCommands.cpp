@@ -3,6 +3,7 @@
 #include "core/data/Connection.h"
 #include "core/data/ConnectionSettings.h"
 #include "core/data/Engine.h"
+#include "core/data/FolderLock.h"
 #include "core/data/SchemaVersion.h"
 #include "core/report/ClassReport.h"
 #include "core/report/ReportWriter.h"
@@ -67,6 +68,17 @@ namespace {
             return false;
         }
         return true;
+    }
+
+    // On a folder without a server the databases are the tool's alone while it works: a copy of the
+    // program that is open, of any account, makes it refuse before it reads or writes anything.
+    bool holdFolder(folder_lock::Lock& lock, QTextStream& err)
+    {
+        QString refusal;
+        if (connectionSettings.shared() || folder_lock::holdDatabases(lock, &refusal))
+            return true;
+        err << "oskadb: " << refusal << '\n';
+        return false;
     }
 
     // The folder's main database holds the report's tables: not of an older version.
@@ -158,6 +170,9 @@ int setPassword(const QString& folder, const QString& passwordFile, QTextStream&
         err << "oskadb: la contraseña del profesor debe tener al menos " << teacher::minimumLength << " caracteres\n";
         return 1;
     }
+    folder_lock::Lock lock(folder_lock::Holder::Tool);
+    if (!holdFolder(lock, err))
+        return 1;
     if (passwordFile.isEmpty() && ::isatty(STDIN_FILENO)) {
         const std::optional<QString> again = readSecret({}, QStringLiteral("Otra vez: "), err);
         if (!again || *again != *password) {
@@ -274,6 +289,9 @@ int makeReport(const QString& folder, const ReportRequest& request, QTextStream&
                "profesor\n";
         return 2;
     }
+    folder_lock::Lock lock(folder_lock::Holder::Tool);
+    if (!holdFolder(lock, err))
+        return 1;
     const std::optional<QString> password = readSecret(request.passwordFile,
         server ? QStringLiteral("Contraseña de %1 en el servidor: ").arg(request.user)
                : QStringLiteral("Contraseña del profesor: "),
