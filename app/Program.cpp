@@ -6,11 +6,13 @@
 #include "ShutdownSignals.h"
 #include "SingleInstance.h"
 #include "StartupHost.h"
+#include "TextSize.h"
 #include "Variables.h"
 #include "core/data/Engine.h"
 #include "core/data/FolderLock.h"
 #include "core/data/KeptAttachments.h"
 #include "core/settings/Settings.h"
+#include "shell/LoginScreen.h"
 #include "widgets/Guard.h"
 #include "widgets/Look.h"
 
@@ -59,6 +61,9 @@ int run(OskaApplication& application, const QString& appFolder, const std::funct
     QTimer::singleShot(0, screens().startupHost, guard::slot(screens().startupHost, &StartupHost::start));
     if (started)
         QTimer::singleShot(0, screens().startupHost, guard::slot(started));
+    // Started again at another text size: the student is logged in again with the same key.
+    if (const QString key = text_size::takeHandedKey(); !key.isEmpty())
+        QTimer::singleShot(0, screens().login, guard::slot([key] { screens().login->loginWith(key); }));
     const int code = application.exec();
     destroyScreens();
     return code;

@@ -8,6 +8,7 @@
 #include "app/Screens.h"
 #include "app/StartupHost.h"
 #include "app/Variables.h"
+#include "core/accounts/Accounts.h"
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
 #include "core/data/Engine.h"
@@ -137,7 +138,9 @@ QStringList studentRows()
         for (int i = 0; i < r.count(); ++i) {
             QStringList cells;
             for (const QString& column : r.columns)
-                cells << column + "=" + r.value(i, column).toString();
+                // A column a later step adds is checked on its own: the rows compare as they were.
+                if (column.compare(QLatin1String("USUA_TAMANO_TEXTO"), Qt::CaseInsensitive) != 0)
+                    cells << column + "=" + r.value(i, column).toString();
             rows << cells.join(QLatin1Char('|'));
         }
     }
@@ -283,12 +286,27 @@ private slots:
             qPrintable(log.join('\n')));
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 9: valores de comprobación de las frases clave")),
             qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 10: tamaño del texto de cada estudiante")),
+            qPrintable(log.join('\n')));
         QVERIFY2(
-            log.join('\n').contains(QStringLiteral("versión 10: informe del profesor")), qPrintable(log.join('\n')));
+            log.join('\n').contains(QStringLiteral("versión 11: informe del profesor")), qPrintable(log.join('\n')));
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);
         QCOMPARE(accountWithKey("LUZ7"), 1);
+        {
+            // Every student reads at 100 % until choosing another "Tamaño del texto", which is kept.
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            QCOMPARE(
+                db.query("SELECT COUNT(*) AS N FROM ADM_USUARIOS WHERE USUA_TAMANO_TEXTO IS NOT NULL").integer(0, "N"),
+                0);
+            QCOMPARE(accounts::findAccount(db, QStringLiteral("LUZ7"))->textSize, 100);
+            accounts::storeTextSize(db, 1, 150);
+            QCOMPARE(accounts::findAccount(db, QStringLiteral("LUZ7"))->textSize, 150);
+            accounts::storeTextSize(db, 1, 100);
+            db.disconnect();
+        }
         QFile settings(folder + Settings::fileName);
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll(), settingsBefore);
@@ -307,7 +325,7 @@ private slots:
             // Step 3 made its index by question and step 7 took it away again.
             QVERIFY(db.query("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_RESPUESTAS_REACTIVO'")
                         .isEmpty());
-            // Step 10: the exams' answers in one row each (none yet), no teacher's password, the report's
+            // Step 11: the exams' answers in one row each (none yet), no teacher's password, the report's
             // views, which read the first release's graded exams.
             QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_RESPUESTAS_EXAMEN").integer(0, "N"), 0);
             QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_PROFESOR").integer(0, "N"), 0);
@@ -432,7 +450,7 @@ private slots:
         const QString second = QString::number(bank.questions.at(1).id);
         QCOMPARE(rows,
             (QStringList { "1 " + first + " 2 2 1 2 0", "1 " + second + " 1 0 0 1 0", "2 " + first + " 1 1 1 3 1" }));
-        // Step 10 again, on a database that already has its table: each exam's answers in one row, from
+        // Step 11 again, on a database that already has its table: each exam's answers in one row, from
         // the history.
         db.connect();
         const ResultSet packed

@@ -193,7 +193,12 @@ const QList<Step>& mainSteps()
                     db.commit();
                 }
             } },
-        { 10, QStringLiteral("informe del profesor: respuestas de cada examen en una fila, clave del profesor, vistas"),
+        { 10, QStringLiteral("tamaño del texto de cada estudiante"),
+            [](Connection& db, const Report&) {
+                // Empty for the students already there: they read at 100 % until they choose.
+                addColumn(db, "ADM_USUARIOS", "USUA_TAMANO_TEXTO", "SMALLINT");
+            } },
+        { 11, QStringLiteral("informe del profesor: respuestas de cada examen en una fila, clave del profesor, vistas"),
             [](Connection& db, const Report&) {
                 // The answers of each exam graded so far in one row, from the history; the grading
                 // writes them from then on.

@@ -3,6 +3,7 @@
 #include "Guard.h"
 #include "Look.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -92,7 +93,7 @@ Screen::Screen(const QString& className, const QSize& clientSize, const QString&
     , backgroundAsset(background)
 {
     setObjectName(className);
-    setWindowTitle(QStringLiteral("OSKA2016M"));
+    setWindowTitle(QStringLiteral("Oska07"));
     setFixedSize(clientSize);
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
@@ -140,6 +141,20 @@ Screen::~Screen()
     for (auto& loop : modalLoops)
         if (loop)
             loop->quit();
+}
+
+QString Screen::titleFor(const QString& name) { return QStringLiteral("Oska07 — ") + name; }
+
+void Screen::setScreenName(const QString& name)
+{
+    const QString title = titleFor(name);
+    if (title == windowTitle())
+        return;
+    setWindowTitle(title);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
 }
 
 void Screen::setBandTitle(const QString& title)
