@@ -236,6 +236,7 @@ GradeChartScreen::GradeChartScreen()
     chartView->setRenderHint(QPainter::Antialiasing);
     chartView->setRubberBand(QChartView::NoRubberBand);
     chartView->setFrameShape(QFrame::NoFrame);
+    chartView->setFocusPolicy(Qt::NoFocus); // a picture: nothing in it answers a key
     chartView->setStyleSheet(QStringLiteral("background: transparent;"));
     trendSentence = makeLabel(QStringLiteral("lblTendencia"), {}, QRect(580, 334, 204, 110), 13, false, look::body);
     trendSentence->setWordWrap(true);
