@@ -20,6 +20,7 @@
 #include "guidance/NoticeBox.h"
 #include "history/GradeChartScreen.h"
 #include "history/GradeChooserScreen.h"
+#include "history/StudyPlanScreen.h"
 #include "history/TopicStatsScreen.h"
 #include "shell/LoginScreen.h"
 #include "shell/MainMenuScreen.h"
@@ -65,6 +66,7 @@ void nameScreens()
         { "TfrmAviso3", "Pregunta" },
         { "TfrmTemas", "Mis temas" },
         { "TfrmResumen", "Antes de calificar" },
+        { "TfrmPlan", "Mi plan de estudio" },
     };
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* screen = qobject_cast<Screen*>(w))
@@ -101,12 +103,15 @@ void createScreens()
     // Screens added later come after the original ones.
     s.topicStats = new TopicStatsScreen;
     s.gradingSummary = new GradingSummaryBox;
+    s.studyPlan = new StudyPlanScreen;
     nameScreens();
 }
 
 Screen* examHome()
 {
     Screens& s = screens();
+    if (Variables::ExamType == exam::practiceExamType && Variables::PlanPractice && s.studyPlan)
+        return s.studyPlan;
     if (Variables::ExamType == exam::practiceExamType && s.topicStats)
         return s.topicStats;
     return s.examChooser;
@@ -117,6 +122,7 @@ void destroyScreens()
     Screens& s = screens();
     // Reverse order of creation.
     delete s.gradingSummary;
+    delete s.studyPlan;
     delete s.topicStats;
     delete s.confirmBox;
     delete s.instructions;

@@ -20,6 +20,7 @@ class InstructionsScreen;
 class ConfirmBox;
 class TopicStatsScreen;
 class GradingSummaryBox;
+class StudyPlanScreen;
 class Screen;
 
 // Every screen of the program, created once at start-up in this order (the start-up host first) and
@@ -48,6 +49,7 @@ class Screen;
 //   TfrmAviso3             ConfirmBox             guidance/ConfirmBox
 //   TfrmTemas              TopicStatsScreen       history/TopicStatsScreen
 //   TfrmResumen            GradingSummaryBox      exam/GradingSummaryBox
+//   TfrmPlan               StudyPlanScreen        history/StudyPlanScreen
 struct Screens {
     StartupHost* startupHost = nullptr;
     NoticeBox* noticeBox = nullptr;
@@ -69,12 +71,13 @@ struct Screens {
     ConfirmBox* confirmBox = nullptr;
     TopicStatsScreen* topicStats = nullptr;
     GradingSummaryBox* gradingSummary = nullptr;
+    StudyPlanScreen* studyPlan = nullptr;
 };
 
 Screens& screens();
 // Creates all screens in the fixed order; the names of their classes, in that order.
 void createScreens();
 void destroyScreens();
-// Where an exam, its result and its review go back to: the topic statistics after a practice on weak
-// topics, the exam chooser otherwise.
+// Where an exam, its result and its review go back to: the study plan after a practice it started,
+// the topic statistics after a practice on weak topics, the exam chooser otherwise.
 Screen* examHome();
