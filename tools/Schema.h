@@ -35,6 +35,8 @@ Table checkValuesTable();
 // ADM_REACTIVOS_ALUMNO: the answer history summed per student and question (how often it came up, was
 // answered and right, and the last time), kept with it by the grading; the topic statistics read it.
 Table questionRecordsTable();
+// ADM_CADENA2, the scratch of a question's shuffle, as a temporary table of the transaction.
+Table shuffleScratchTable();
 QList<Table> mainTables();
 QList<Table> careersTables();
 // Columns added to existing databases after their first release.
