@@ -7,30 +7,50 @@
 #include "SingleInstance.h"
 #include "StartupHost.h"
 #include "Variables.h"
+#include "core/data/DatabaseGroup.h"
 #include "core/data/Engine.h"
 #include "core/data/KeptAttachments.h"
+#include "core/settings/DataLocation.h"
 #include "core/settings/Settings.h"
 #include "widgets/Guard.h"
 #include "widgets/Look.h"
 
+#include <QIcon>
 #include <QTimer>
 
 namespace app {
 
-int run(OskaApplication& application, const QString& appFolder, const std::function<void()>& started)
+void nameTheProgram()
+{
+    // What the desktop shows for every window and the taskbar: the name, the menu entry the windows
+    // belong to (org.oska07.Oska07.desktop) and the logo as the windows' icon.
+    QApplication::setApplicationName(QStringLiteral("Oska07"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Oska07"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.oska07.Oska07"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/logo.svg")));
+}
+
+int run(OskaApplication& application, const QString& programFolder, const std::function<void()>& started,
+    const QString& chosenFolder)
 {
     if (single_instance::notifyRunningCopy())
         return 0;
     scale_fit::restartIfTooLarge();
-    QApplication::setApplicationName(QStringLiteral("OSKA2016M"));
-    QApplication::setApplicationDisplayName(QStringLiteral("OSKA2016M"));
+    nameTheProgram();
     QApplication::setQuitOnLastWindowClosed(false);
     look::applyToApplication(application);
     shutdown_signals::install(&application);
 
-    Variables::AppFolder = appFolder;
-    QString problem = Settings::loadForStartup(Variables::AppFolder, Settings::current());
-    if (problem.isEmpty() && !engine::prepare(Variables::AppFolder, &problem))
+    // The settings name the databases' folder; the engine's configuration is the program's own.
+    const QString settingsFolder = data_location::settingsFolder(
+        programFolder, QStringLiteral(OSKA_SYSTEM_SETTINGS_FOLDER), data_location::userDataFolder(), chosenFolder);
+    QString problem;
+    {
+        const database_group::Raised raised;
+        problem = Settings::loadForStartup(settingsFolder, Settings::current());
+    }
+    Variables::AppFolder = Settings::current().databaseFolderFrom(settingsFolder);
+    if (problem.isEmpty() && !engine::prepare(programFolder, &problem))
         problem += QStringLiteral(" Instala OSKA de nuevo.");
 
     createScreens();

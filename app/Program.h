@@ -7,10 +7,15 @@ class OskaApplication;
 
 namespace app {
 
-// The life of the program once its application object exists: the single running copy, settings and
-// engine from `appFolder`, every screen, the session (login first) and the clean end, also when the
-// desktop ends the program with a signal. `started` runs inside the session once the login is up.
-// Returns the exit code.
-int run(OskaApplication& application, const QString& appFolder, const std::function<void()>& started = {});
+// The program's name, display name, desktop entry and window icon, for every window it opens.
+void nameTheProgram();
+
+// The life of the program once its application object exists: the single running copy, the settings
+// (found from `programFolder`, or in `chosenFolder` when one was named: settings/DataLocation.h) and the
+// databases' folder they name, the engine from `programFolder`, every screen, the session (login first)
+// and the clean end, also when the desktop ends the program with a signal. `started` runs inside the
+// session once the login is up. Returns the exit code.
+int run(OskaApplication& application, const QString& programFolder, const std::function<void()>& started = {},
+    const QString& chosenFolder = {});
 
 }

@@ -398,8 +398,9 @@ template <typename Work, typename Undo> void undoingOnFailure(Work work, Undo un
 
 }
 
-DatabaseBuilder::DatabaseBuilder(QString programFolder, Log logger)
+DatabaseBuilder::DatabaseBuilder(QString programFolder, Log logger, const QString& settingsAt)
     : folder(QDir(programFolder).absolutePath())
+    , settingsFolder(settingsAt.isEmpty() ? folder : QDir(settingsAt).absolutePath())
     , log(std::move(logger))
 {
     Variables::AppFolder = folder + QLatin1Char('/');
@@ -477,11 +478,11 @@ void DatabaseBuilder::prepareSettings()
 {
     Settings s;
     QString error;
-    if (Settings::load(folder, s, &error)) {
+    if (Settings::load(settingsFolder, s, &error)) {
         Settings::current() = s;
         return;
     }
-    if (QFile::exists(QDir(folder).filePath(Settings::fileName)))
+    if (QFile::exists(QDir(settingsFolder).filePath(Settings::fileName)))
         throw BuildError(error);
     if (QFile::exists(QDir(folder).filePath(Connection::mainDatabase)) && accountCount(folder) > 0)
         throw BuildError(
@@ -489,11 +490,13 @@ void DatabaseBuilder::prepareSettings()
                            "antes de reconstruir, o las cuentas ya no podrán entrar.")
                 .arg(Connection::mainDatabase, Settings::fileName));
     s = Settings::generate();
-    if (!s.save(folder, &error))
+    if (settingsFolder != folder)
+        s.databaseFolder = folder;
+    if (!s.save(settingsFolder, &error))
         throw BuildError(QStringLiteral("No se pudo escribir %1: %2").arg(Settings::fileName, error));
     Settings::current() = s;
     madeSettings = true;
-    log(QStringLiteral("Configuración nueva: %1").arg(QDir(folder).filePath(Settings::fileName)));
+    log(QStringLiteral("Configuración nueva: %1").arg(QDir(settingsFolder).filePath(Settings::fileName)));
 }
 
 void DatabaseBuilder::build(const content::Content& content)
@@ -512,7 +515,7 @@ void DatabaseBuilder::build(const content::Content& content)
         }
         made.clear();
         if (madeSettings) {
-            QFile::remove(QDir(folder).filePath(Settings::fileName));
+            QFile::remove(QDir(settingsFolder).filePath(Settings::fileName));
             Settings::current() = Settings();
             madeSettings = false;
         }
@@ -680,7 +683,7 @@ void DatabaseBuilder::buildOnServer(const content::Content& content)
     // Settings this build made go again when it fails: they belong to no database.
     const auto undo = [this] {
         if (madeSettings) {
-            QFile::remove(QDir(folder).filePath(Settings::fileName));
+            QFile::remove(QDir(settingsFolder).filePath(Settings::fileName));
             madeSettings = false;
         }
     };

@@ -30,7 +30,9 @@ class DatabaseBuilder {
 public:
     using Log = std::function<void(const QString&)>;
 
-    DatabaseBuilder(QString programFolder, Log log);
+    // The settings are read from (or made in) `settingsFolder`, by default the program folder itself;
+    // settings made elsewhere name the program folder as the databases' folder.
+    DatabaseBuilder(QString programFolder, Log log, const QString& settingsFolder = {});
 
     // Loads the settings of the folder, or makes new passphrases when there are none (refused when a
     // main database with accounts already exists, since its keys could no longer be matched).
@@ -64,6 +66,7 @@ private:
     void serverCareers(const content::Content& content);
 
     QString folder;
+    QString settingsFolder;
     Log log;
     bool madeSettings = false; // this builder wrote a new oska07.ini
     QStringList made; // files this build put in the folder; removed if it fails

@@ -6,6 +6,10 @@
 //                                                 folder name that server for every computer
 //   oskadb upgrade [--content DIR] [--out DIR]    back up the folder's databases and settings, then
 //                                                 bring them forward and refresh them as build does
+//   build and upgrade --settings DIR              oska07.ini in DIR, naming --out as the databases'
+//                                                 folder (the installed program's /etc/oska07 and
+//                                                 /var/lib/oska07); the engine runs from the tool's
+//                                                 own folder and neither folder gets a copy of it
 //   oskadb check  [--content DIR] [--verbose] [--markdown]
 //                                                 check the sources and print the bank's counts (as the
 //                                                 Markdown tables of content/README.md with --markdown;
@@ -46,10 +50,10 @@ QTextStream& err()
 
 int usage()
 {
-    err() << "uso: oskadb build [--content DIR] [--out DIR]\n"
+    err() << "uso: oskadb build [--content DIR] [--out DIR] [--settings DIR]\n"
              "     oskadb build --server HOST[/PUERTO] [--user USUARIO] [--password-file ARCHIVO]\n"
              "                  [--main-database NOMBRE] [--careers-database NOMBRE] [--content DIR] [--out DIR]\n"
-             "     oskadb upgrade [--content DIR] [--out DIR]\n"
+             "     oskadb upgrade [--content DIR] [--out DIR] [--settings DIR]\n"
              "     oskadb check [--content DIR] [--verbose] [--markdown]\n"
              "     oskadb encode|decode --cipher des|twofish --passphrase-file ARCHIVO\n"
              "     oskadb random N\n";
@@ -118,11 +122,11 @@ int runRandom(const QString& programFolder, int count)
 // Copies FBEMB.DLL, SYSCA.DLL and oska07.ini of `folder` into a new folder "respaldo-AAAAMMDD-HHMMSS"
 // beside them. The main database must be closed: a copy of a file that another process writes would
 // not be whole.
-bool backUpFolder(const QString& folder, QString* backup, QString* error)
+bool backUpFolder(const QString& folder, const QString& settingsFolder, QString* backup, QString* error)
 {
     const QDir dir(folder);
-    if (!QFileInfo::exists(dir.filePath(Connection::mainDatabase))
-        || !QFileInfo::exists(dir.filePath(Settings::fileName))) {
+    const QString settingsFile = QDir(settingsFolder).filePath(QLatin1String(Settings::fileName));
+    if (!QFileInfo::exists(dir.filePath(Connection::mainDatabase)) || !QFileInfo::exists(settingsFile)) {
         *error = QStringLiteral("%1 no tiene %2 y %3 que actualizar")
                      .arg(folder, QLatin1String(Connection::mainDatabase), QLatin1String(Settings::fileName));
         return false;
@@ -142,7 +146,7 @@ bool backUpFolder(const QString& folder, QString* backup, QString* error)
         return false;
     }
     for (const char* name : { Connection::mainDatabase, Connection::careersDatabase, Settings::fileName }) {
-        const QString from = dir.filePath(QLatin1String(name));
+        const QString from = name == Settings::fileName ? settingsFile : dir.filePath(QLatin1String(name));
         if (!QFileInfo::exists(from))
             continue;
         if (!QFile::copy(from, QDir(*backup).filePath(QLatin1String(name)))) {
@@ -195,8 +199,10 @@ int main(int argc, char** argv)
         QStringLiteral("alias o ruta de la base principal en el servidor"), QStringLiteral("NOMBRE"));
     const QCommandLineOption careersDbOpt(QStringLiteral("careers-database"),
         QStringLiteral("alias o ruta de la base de carreras en el servidor"), QStringLiteral("NOMBRE"));
-    parser.addOptions({ contentOpt, outOpt, cipherOpt, passOpt, verboseOpt, markdownOpt, serverOpt, userOpt,
-        serverPassOpt, mainDbOpt, careersDbOpt });
+    const QCommandLineOption settingsOpt(QStringLiteral("settings"),
+        QStringLiteral("carpeta de oska07.ini, si no es la de las bases de datos"), QStringLiteral("DIR"));
+    parser.addOptions({ settingsOpt, contentOpt, outOpt, cipherOpt, passOpt, verboseOpt, markdownOpt, serverOpt,
+        userOpt, serverPassOpt, mainDbOpt, careersDbOpt });
     if (!parser.parse(app.arguments()) || parser.positionalArguments().isEmpty()
         || parser.positionalArguments().size() > 2) {
         if (!parser.errorText().isEmpty())
@@ -251,6 +257,9 @@ int main(int argc, char** argv)
         return usage();
 
     const QString target = QDir(parser.isSet(outOpt) ? parser.value(outOpt) : programFolder).absolutePath();
+    // A folder of databases only, with settings that name it (or lie beside them).
+    const bool dataFolder = parser.isSet(settingsOpt);
+    const QString settingsFolder = dataFolder ? QDir(parser.value(settingsOpt)).absolutePath() : target;
     // A build that fails leaves no trace of itself: a folder it made, or the engine configuration it
     // copied, go again (the builder takes back its own files).
     const bool targetExisted = QFileInfo::exists(target);
@@ -266,30 +275,42 @@ int main(int argc, char** argv)
         return 1;
     };
     QString error;
-    if (!QDir().mkpath(target))
-        return fail(QStringLiteral("no se pudo crear %1").arg(target));
-    if (!QFileInfo::exists(QDir(engineFolder).filePath(QStringLiteral("firebird.conf")))
-        && !engine::copyConfig(programFolder, target, &error))
-        return fail(error);
-    if (!engine::prepare(target + QLatin1Char('/'), &error))
-        return fail(error);
+    if (!QDir().mkpath(target) || !QDir().mkpath(settingsFolder))
+        return fail(QStringLiteral("no se pudo crear %1").arg(QFileInfo::exists(target) ? settingsFolder : target));
+    if (dataFolder) {
+        if (!engine::prepare(programFolder + QLatin1Char('/'), &error))
+            return fail(error);
+    } else {
+        if (!QFileInfo::exists(QDir(engineFolder).filePath(QStringLiteral("firebird.conf")))
+            && !engine::copyConfig(programFolder, target, &error))
+            return fail(error);
+        if (!engine::prepare(target + QLatin1Char('/'), &error))
+            return fail(error);
+    }
     if (upgrade) {
         // The folder's own files, exactly as they were, before anything is changed.
         QString backup;
-        if (!backUpFolder(target, &backup, &error)) {
+        if (!backUpFolder(target, settingsFolder, &backup, &error)) {
             err() << "oskadb: " << error << '\n';
             return 1;
         }
         out << "Copia de respaldo en " << backup << '\n';
-        out << "Para volver atrás: cierra OSKA y copia FBEMB.DLL, SYSCA.DLL y oska07.ini de esa carpeta a " << target
-            << " (con el programa anterior).\n";
+        if (dataFolder && settingsFolder != target)
+            out << "Para volver atrás: cierra OSKA, copia FBEMB.DLL y SYSCA.DLL de esa carpeta a " << target
+                << " y oska07.ini a " << settingsFolder << " (con el programa anterior).\n";
+        else
+            out << "Para volver atrás: cierra OSKA y copia FBEMB.DLL, SYSCA.DLL y oska07.ini de esa carpeta a "
+                << target << " (con el programa anterior).\n";
         out.flush();
     }
     try {
-        DatabaseBuilder builder(target, [&out](const QString& line) {
-            out << line << '\n';
-            out.flush();
-        });
+        DatabaseBuilder builder(
+            target,
+            [&out](const QString& line) {
+                out << line << '\n';
+                out.flush();
+            },
+            settingsFolder);
         builder.prepareSettings();
         if (parser.isSet(serverOpt) || Settings::current().databaseServer.configured()) {
             // The settings of the lab: the same oska07.ini goes to every computer.
@@ -309,10 +330,10 @@ int main(int argc, char** argv)
                     return fail(QStringLiteral("no se pudo leer %1").arg(file.fileName()));
                 settings.databasePassword = QString::fromUtf8(file.readAll()).trimmed();
             }
-            if (!settings.save(target, &error))
+            if (!settings.save(settingsFolder, &error))
                 return fail(QStringLiteral("no se pudo escribir %1: %2").arg(Settings::fileName, error));
             out << "Servidor " << server.server << ", usuario " << server.user << "; configuración en "
-                << QDir(target).filePath(Settings::fileName) << " (cópiala igual a cada computadora)\n";
+                << QDir(settingsFolder).filePath(Settings::fileName) << " (cópiala igual a cada computadora)\n";
             out.flush();
             builder.buildOnServer(c);
         } else {

@@ -92,7 +92,7 @@ Screen::Screen(const QString& className, const QSize& clientSize, const QString&
     , backgroundAsset(background)
 {
     setObjectName(className);
-    setWindowTitle(QStringLiteral("OSKA2016M"));
+    setWindowTitle(QStringLiteral("Oska07"));
     setFixedSize(clientSize);
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::StrongFocus);

@@ -84,6 +84,7 @@ bool Settings::load(const QString& folder, Settings& out, QString* error, Failur
     Settings s;
     s.databasePassword = pairs.value(QStringLiteral("database_password"), QString::fromLatin1(defaultDatabasePassword));
     s.databaseServer.server = pairs.value(QStringLiteral("server")).trimmed();
+    s.databaseFolder = pairs.value(QStringLiteral("database_folder")).trimmed();
     const auto text = [&pairs](const char* key, const QString& fallback) {
         const QString v = pairs.value(QLatin1String(key)).trimmed();
         return v.isEmpty() ? fallback : v;
@@ -127,6 +128,8 @@ bool Settings::save(const QString& folder, QString* error) const
     out << "# Oska07 settings. The passphrases belong to the databases FBEMB.DLL and SYSCA.DLL of this\n"
            "# folder: the stored keys and the question bank were enciphered with them. Do not edit them.\n"
         << "database_password=" << databasePassword << '\n';
+    if (!databaseFolder.isEmpty())
+        out << "database_folder=" << databaseFolder << '\n';
     if (databaseServer.configured())
         out << "server=" << databaseServer.server << '\n'
             << "database_user=" << databaseServer.user << '\n'
@@ -143,6 +146,12 @@ bool Settings::save(const QString& folder, QString* error) const
         return false;
     }
     return true;
+}
+
+QString Settings::databaseFolderFrom(const QString& settingsFolder) const
+{
+    const QString folder = QDir::cleanPath(QDir(settingsFolder).absoluteFilePath(databaseFolder));
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 Settings Settings::generate()
