@@ -69,15 +69,33 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("expected");
         // A self-contained folder keeps working wherever it is copied, also beside an installed copy.
-        QTest::newRow("own folder with settings") << "own-with" << "" << "" << "own-with";
-        QTest::newRow("own folder with settings, installed system") << "own-with" << "system" << "" << "own-with";
+        QTest::newRow("own folder with settings") << "own-with"
+                                                  << ""
+                                                  << ""
+                                                  << "own-with";
+        QTest::newRow("own folder with settings, installed system") << "own-with"
+                                                                    << "system"
+                                                                    << ""
+                                                                    << "own-with";
         // The installed program reads /etc/oska07 whatever the user's folders hold.
-        QTest::newRow("installed program") << "own-without" << "system" << "" << "system";
+        QTest::newRow("installed program") << "own-without"
+                                           << "system"
+                                           << ""
+                                           << "system";
         // A build from source without databases of its own: the user's data folder.
-        QTest::newRow("build from source") << "own-without" << "" << "" << "user";
+        QTest::newRow("build from source") << "own-without"
+                                           << ""
+                                           << ""
+                                           << "user";
         // Named on the command line (./oska run): before anything else.
-        QTest::newRow("chosen over own folder") << "own-with" << "" << "chosen" << "chosen";
-        QTest::newRow("chosen over system") << "own-without" << "system" << "chosen" << "chosen";
+        QTest::newRow("chosen over own folder") << "own-with"
+                                                << ""
+                                                << "chosen"
+                                                << "chosen";
+        QTest::newRow("chosen over system") << "own-without"
+                                            << "system"
+                                            << "chosen"
+                                            << "chosen";
     }
 
     void settingsFolder()
@@ -86,8 +104,7 @@ private slots:
         QFETCH(QString, system);
         QFETCH(QString, chosen);
         QFETCH(QString, expected);
-        QCOMPARE(data_location::settingsFolder(
-                     path(program), system.isEmpty() ? QString() : path(system), path("user"),
+        QCOMPARE(data_location::settingsFolder(path(program), system.isEmpty() ? QString() : path(system), path("user"),
                      chosen.isEmpty() ? QString() : path(chosen)),
             path(expected));
     }
