@@ -3,17 +3,26 @@
 //
 //   lifecycle_driver FOLDER register KEY   registers KEY on the login and registration screens
 //   lifecycle_driver FOLDER login KEY      logs in with KEY
+//   … KEY exam                             then takes a mathematics exam, every answer right, and
+//                                          grades it
 //
 // Prints "menu <student id>" once the main menu is up, or "registration" when a login key was not
-// found, then waits like the real program until it is ended.
+// found, and "graded <grade>" once an exam's result is up, then waits like the real program until it
+// is ended. Like the program, it first sets the database group aside.
 
 #include "app/ErrorReport.h"
 #include "app/Program.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
+#include "core/data/DatabaseGroup.h"
+#include "exam/SubjectExamScreen.h"
+#include "exam/SubjectResultScreen.h"
+#include "support/ExamDriver.h"
+#include "widgets/GraphicButton.h"
 #include "widgets/Screen.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -64,21 +73,43 @@ void press(QWidget* screen, const char* button)
     QTest::mouseClick(screen->findChild<QWidget*>(QLatin1String(button)), Qt::LeftButton);
 }
 
+void takeExam()
+{
+    exam_driver::start(1251);
+    for (int p = 1; p <= 25; ++p) {
+        exam_driver::show(p);
+        exam_driver::answer(p, exam_driver::correctLetter(p));
+    }
+    QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+    if (screens().subjectResult->isVisible())
+        say("graded " + screens().subjectResult->gradeValue->text().toUtf8());
+    else
+        say("not graded");
+}
+
 }
 
 int main(int argc, char** argv)
 {
+    QString groupProblem;
+    if (!database_group::setAside(&groupProblem))
+        return 3;
     OskaApplication application(argc, argv);
-    if (argc != 4)
+    if (argc != 4 && argc != 5)
         return 2;
+    const bool exam = argc == 5 && QByteArray(argv[4]) == "exam";
     QString folder = QString::fromLocal8Bit(argv[1]);
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     const QByteArray mode = argv[2];
     const QString key = QString::fromLocal8Bit(argv[3]);
 
-    return app::run(application, folder, [mode, key] {
-        whenVisible("TfrmMenu", [](QWidget*) { say("menu " + QByteArray::number(Variables::UserId)); });
+    return app::run(application, folder, [mode, key, exam] {
+        whenVisible("TfrmMenu", [exam](QWidget*) {
+            say("menu " + QByteArray::number(Variables::UserId));
+            if (exam)
+                QTimer::singleShot(0, [] { takeExam(); });
+        });
         whenVisible("TForm2", [mode, key](QWidget* registration) {
             if (mode != "register") {
                 say("registration");
