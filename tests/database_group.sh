@@ -22,7 +22,7 @@ install -o root -g root -m 0755 "$probe" "$work/plain"
 as_student() {
     env -i PATH=/usr/bin:/bin HOME=/nonexistent LANG=C.UTF-8 DISPLAY=:0 QT_PLUGIN_PATH=/home/student/plugins \
         QT_QPA_PLATFORM_PLUGIN_PATH=/home/student/p FIREBIRD=/home/student/fb ISC_USER=SYSDBA QT_QPA_PLATFORM=offscreen \
-        setpriv --reuid=$student --regid=$student --clear-groups "$@"
+        OSKA07_SCALE_FITTED=1 setpriv --reuid=$student --regid=$student --clear-groups "$@"
 }
 expect() { # OUTPUT LINE…
     local output="$1"
@@ -40,7 +40,7 @@ fi
 out="$(as_student "$work/probe" "$work/data/FBEMB.DLL")"
 expect "$out" privileged=1 effective-is-real=1 open-without=0 open-raised=1 open-after=0 \
     QT_PLUGIN_PATH="(none)" QT_QPA_PLATFORM_PLUGIN_PATH="(none)" FIREBIRD="(none)" ISC_USER="(none)" \
-    DISPLAY=:0 HOME=/nonexistent LANG=C.UTF-8 qt=started
+    DISPLAY=:0 HOME=/nonexistent LANG=C.UTF-8 OSKA07_SCALE_FITTED=1 qt=started
 # The same program without the bit: no group to raise, the environment as it was.
 out="$(as_student "$work/plain" "$work/data/FBEMB.DLL")"
 expect "$out" privileged=0 open-without=0 open-raised=0 open-after=0 QT_PLUGIN_PATH=/home/student/plugins qt=started

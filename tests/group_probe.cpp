@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     }
     std::printf("open-after=%d\n", canOpen(argv[1]) ? 1 : 0);
     for (const char* name : { "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH", "FIREBIRD", "ISC_USER", "DISPLAY",
-             "HOME", "LANG", "LC_ALL", "XDG_RUNTIME_DIR" })
+             "HOME", "LANG", "LC_ALL", "XDG_RUNTIME_DIR", "OSKA07_SCALE_FITTED" })
         std::printf("%s=%s\n", name, env(name));
     std::fflush(stdout);
     QCoreApplication application(argc, argv);
