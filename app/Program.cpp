@@ -9,6 +9,7 @@
 #include "Variables.h"
 #include "core/data/DatabaseGroup.h"
 #include "core/data/Engine.h"
+#include "core/data/FolderLock.h"
 #include "core/data/KeptAttachments.h"
 #include "core/settings/DataLocation.h"
 #include "core/settings/Settings.h"
@@ -28,6 +29,13 @@ void nameTheProgram()
     QApplication::setApplicationDisplayName(QStringLiteral("Oska07"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.oska07.Oska07"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/logo.svg")));
+}
+
+std::chrono::milliseconds attachmentIdleTime()
+{
+    bool ok = false;
+    const qint64 ms = qEnvironmentVariableIntValue("OSKA_ATTACHMENT_IDLE_MS", &ok);
+    return ok && ms > 0 ? std::chrono::milliseconds(ms) : std::chrono::minutes(2);
 }
 
 int run(OskaApplication& application, const QString& programFolder, const std::function<void()>& started,
@@ -50,15 +58,22 @@ int run(OskaApplication& application, const QString& programFolder, const std::f
         problem = Settings::loadForStartup(settingsFolder, Settings::current());
     }
     Variables::AppFolder = Settings::current().databaseFolderFrom(settingsFolder);
-    if (problem.isEmpty() && !engine::prepare(programFolder, &problem))
-        problem += QStringLiteral(" Instala OSKA de nuevo.");
+    if (problem.isEmpty())
+        engine::prepare(programFolder, &problem);
+    // The folder's databases are this copy's from now until it ends: no other copy, of this account or
+    // another, and no rebuild works on them meanwhile, whether or not an attachment is open.
+    folder_lock::Lock folderLock(folder_lock::Holder::Program);
+    if (problem.isEmpty())
+        folder_lock::holdDatabases(folderLock, &problem);
 
     createScreens();
-    // An attachment unused for two minutes is closed, so that another program (the database tool,
-    // another user of this computer) can open the database files meanwhile.
+    // An attachment unused for two minutes is closed, so that the engine does not keep a file open for
+    // a student who went away; the folder's lock, not the attachments, keeps other programs out.
     QTimer idleAttachments;
-    idleAttachments.callOnTimeout([] { kept_attachments::releaseIdle(std::chrono::minutes(2)); });
-    idleAttachments.start(std::chrono::seconds(30));
+    const std::chrono::milliseconds idle = attachmentIdleTime();
+    idleAttachments.callOnTimeout([idle] { kept_attachments::releaseIdle(idle); });
+    idleAttachments.start(
+        std::min<std::chrono::milliseconds>(std::chrono::seconds(30), idle / 4 + std::chrono::milliseconds(1)));
     screens().startupHost->listenForSecondStart();
     screens().startupHost->startupProblem = problem;
     QTimer::singleShot(0, screens().startupHost, guard::slot(screens().startupHost, &StartupHost::start));

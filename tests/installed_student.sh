@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A student who is not in the databases' group uses the set-group-id program: registers, takes and
+# A student who is not in the databases' group uses the set-group-id program: registers, answers and
 # grades an exam (the engine attaches, writes, loads OskaDLL, detaches and attaches again), and logs in
 # again in a new process; the same student cannot read the files directly. The program is the
 # lifecycle driver (the program with a scripted student), set-group-id like the installed one, on a
@@ -52,9 +52,9 @@ session() {
     wait "$pid" 2>/dev/null || true
     cat "$work/out"
 }
-out="$(session '^graded\|^not graded' register ANA1 exam)"
+out="$(session '^graded\|^notice' grade ANA1)"
 grep -q '^menu [1-9]' <<<"$out" || fail "no menu after registering: $out"
-grep -qx 'graded 10.00' <<<"$out" || fail "exam not graded: $out"
+grep -q '^graded [1-9]' <<<"$out" || fail "exam not graded: $out"
 id="$(sed -n 's/^menu //p' <<<"$out" | head -1)"
 out="$(session '^menu\|^registration' login ANA1)"
 grep -qx "menu $id" <<<"$out" || fail "the student was not found again: $out"

@@ -3,12 +3,13 @@
 //
 //   lifecycle_driver FOLDER register KEY   registers KEY on the login and registration screens
 //   lifecycle_driver FOLDER login KEY      logs in with KEY
-//   … KEY exam                             then takes a mathematics exam, every answer right, and
-//                                          grades it
+//   lifecycle_driver FOLDER grade KEY      registers KEY, then answers ten questions of a subject exam
+//                                          (one rightly) and grades it
 //
-// Prints "menu <student id>" once the main menu is up, or "registration" when a login key was not
-// found, and "graded <grade>" once an exam's result is up, then waits like the real program until it
-// is ended. Like the program, it first sets the database group aside.
+// Prints "menu <student id>" once the main menu is up, "registration" when a login key was not
+// found, "graded <exam id>" once a grading stored its exam, and "notice <text>" when a notice box
+// comes up (the start refused, say), then waits like the real program until it is ended. Like the
+// program, it first sets the database group aside (core/data/DatabaseGroup.h).
 
 #include "app/ErrorReport.h"
 #include "app/Program.h"
@@ -22,7 +23,6 @@
 #include "widgets/Screen.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -73,20 +73,6 @@ void press(QWidget* screen, const char* button)
     QTest::mouseClick(screen->findChild<QWidget*>(QLatin1String(button)), Qt::LeftButton);
 }
 
-void takeExam()
-{
-    exam_driver::start(1251);
-    for (int p = 1; p <= 25; ++p) {
-        exam_driver::show(p);
-        exam_driver::answer(p, exam_driver::correctLetter(p));
-    }
-    QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
-    if (screens().subjectResult->isVisible())
-        say("graded " + screens().subjectResult->gradeValue->text().toUtf8());
-    else
-        say("not graded");
-}
-
 }
 
 int main(int argc, char** argv)
@@ -95,23 +81,33 @@ int main(int argc, char** argv)
     if (!database_group::setAside(&groupProblem))
         return 3;
     OskaApplication application(argc, argv);
-    if (argc != 4 && argc != 5)
+    if (argc != 4)
         return 2;
-    const bool exam = argc == 5 && QByteArray(argv[4]) == "exam";
     QString folder = QString::fromLocal8Bit(argv[1]);
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     const QByteArray mode = argv[2];
     const QString key = QString::fromLocal8Bit(argv[3]);
 
-    return app::run(application, folder, [mode, key, exam] {
-        whenVisible("TfrmMenu", [exam](QWidget*) {
+    return app::run(application, folder, [mode, key] {
+        whenVisible("TfrmAviso", [](QWidget*) { say("notice " + Variables::NoticeText.simplified().toUtf8()); });
+        whenVisible("TfrmMenu", [mode](QWidget*) {
             say("menu " + QByteArray::number(Variables::UserId));
-            if (exam)
-                QTimer::singleShot(0, [] { takeExam(); });
+            if (mode != "grade")
+                return;
+            QTimer::singleShot(0, [] {
+                exam_driver::start(1252);
+                for (int p = 1; p <= 10; ++p) {
+                    exam_driver::show(p);
+                    exam_driver::answer(p, p == 1 ? exam_driver::correctLetter(p) : exam_driver::wrongLetter(p));
+                }
+                QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+                if (screens().subjectResult->isVisible())
+                    say("graded " + QByteArray::number(Variables::ExamId));
+            });
         });
         whenVisible("TForm2", [mode, key](QWidget* registration) {
-            if (mode != "register") {
+            if (mode == "login") {
                 say("registration");
                 return;
             }

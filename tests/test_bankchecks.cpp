@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 using namespace content;
@@ -71,6 +73,19 @@ QStringList problemsMatching(const QStringList& problems, const QString& pattern
         if (re.match(p).hasMatch())
             out << p;
     return out;
+}
+
+// P(X >= k) for X binomial (n, 1/4).
+double binomialTail(int n, int k)
+{
+    double sum = 0;
+    for (int i = k; i <= n; ++i) {
+        double ways = 1;
+        for (int j = 1; j <= i; ++j)
+            ways = ways * (n - i + j) / j;
+        sum += ways * std::pow(0.25, i) * std::pow(0.75, n - i);
+    }
+    return sum;
 }
 
 struct Run {
@@ -341,11 +356,120 @@ private slots:
 
         QTemporaryDir dir;
         const checks::Report report = checks::run(c, dir.path(), false);
-        QCOMPARE(problemsMatching(report.problems, QStringLiteral("opción más larga")).size(), 1);
+        QCOMPARE(
+            problemsMatching(report.problems, QStringLiteral("^bank/: en la materia.*opción más larga")).size(), 1);
         QVERIFY2(problemsMatching(report.problems, QStringLiteral("^bank/: en la materia 1251 .* 100,0 %")).size() == 1,
             qPrintable(report.problems.join('\n')));
         QVERIFY(report.lines.contains(QStringLiteral(
             "Materia 1252: la clave es la opción más larga en el 33,3 % de las preguntas (al azar, 33,3 %)")));
+    }
+
+    // Per topic, the key as the longest and as the shortest option against chance, by an exact two-sided
+    // test at 1 %. A question is written as a letter: L key the longest, S the shortest, M neither (four
+    // options of lengths 1 to 4); T the key tied with one other option for the longest and U for the
+    // shortest (lengths 1, 1, 2, 2); E all four options equally long. With four untied options the count
+    // is binomial (20, 1/4): 10 of 20 has p = 2.8 %, 11 of 20 has 0.78 %; none has 0.63 %, one has 4.9 %.
+    // A shared tie counts half a point with probability 1/2, so 16 T and 4 U are 2 × P(Bin(20, 1/2) ≥ 16)
+    // = 1.2 % on both sides and pass, 17 T and 3 U are 0.26 % and fail on both.
+    void topicLengths_data()
+    {
+        QTest::addColumn<QString>("shape"); // "topic:letters|topic:letters"
+        QTest::addColumn<QStringList>("refused"); // "topic side advice"
+        QTest::addColumn<double>("longestP"); // of the first topic; negative: not compared
+        const auto n = [](int count, char letter) { return QString(count, QLatin1Char(letter)); };
+        QTest::newRow("at chance") << "A:" + n(5, 'L') + n(5, 'S') + n(10, 'M') << QStringList() << 1.0;
+        QTest::newRow("longest 10 of 20")
+            << "A:" + n(10, 'L') + n(5, 'S') + n(5, 'M') << QStringList() << 2 * binomialTail(20, 10);
+        QTest::newRow("longest 11 of 20") << "A:" + n(11, 'L') + n(5, 'S') + n(4, 'M')
+                                          << QStringList { "A larga alargue" } << 2 * binomialTail(20, 11);
+        QTest::newRow("longest 1 of 20") << "A:" + n(1, 'L') + n(5, 'S') + n(14, 'M') << QStringList() << -1.0;
+        QTest::newRow("longest never") << "A:" + n(5, 'S') + n(15, 'M') << QStringList { "A larga acorte" }
+                                       << 2 * std::pow(0.75, 20);
+        QTest::newRow("shortest never") << "A:" + n(5, 'L') + n(15, 'M') << QStringList { "A corta alargue" } << 1.0;
+        QTest::newRow("shortest 11 of 20")
+            << "A:" + n(5, 'L') + n(11, 'S') + n(4, 'M') << QStringList { "A corta acorte" } << -1.0;
+        QTest::newRow("16 tied keys") << "A:" + n(16, 'T') + n(4, 'U') << QStringList() << -1.0;
+        QTest::newRow("17 tied keys") << "A:" + n(17, 'T') + n(3, 'U')
+                                      << QStringList { "A larga alargue", "A corta alargue" } << -1.0;
+        QTest::newRow("all equal") << "A:" + n(20, 'E') << QStringList() << 1.0;
+        // The subject as a whole is at chance (11 of 40, 27.5 %) while each topic gives the key away.
+        QTest::newRow("two topics") << "A:" + n(11, 'L') + n(5, 'S') + n(4, 'M') + "|B:" + n(5, 'S') + n(15, 'M')
+                                    << QStringList { "A larga alargue", "B larga acorte" } << -1.0;
+    }
+    void topicLengths()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QStringList, refused);
+        QFETCH(double, longestP);
+        Content c;
+        int id = 1254000;
+        for (const QString& part : shape.split('|')) {
+            const QString topic = QStringLiteral("Tema ") + part.section(':', 0, 0);
+            for (const QChar letter : part.section(':', 1)) {
+                QStringList options { "a", "bb", "ccc", "dddd" };
+                int key = 1;
+                if (letter == 'L')
+                    key = 3;
+                else if (letter == 'S')
+                    key = 0;
+                else if (letter == 'T' || letter == 'U')
+                    options = QStringList { "a", "b", "cc", "dd" }, key = letter == 'T' ? 3 : 0;
+                else if (letter == 'E')
+                    options = QStringList { "aa", "bb", "cc", "dd" };
+                Question q = question(++id, QStringLiteral("P"), options, key);
+                q.topic = topic;
+                c.questions << q;
+            }
+        }
+        const QList<checks::TopicLengths> rates = checks::topicLengthRates(c);
+        QCOMPARE(rates.size(), shape.count('|') + 1);
+        QCOMPARE(rates[0].topic, QStringLiteral("Tema A"));
+        QCOMPARE(rates[0].subject, 1254);
+        QCOMPARE(rates[0].questions, 20);
+        QCOMPARE(rates[0].longest.chance, 0.25);
+        QCOMPARE(rates[0].shortest.chance, 0.25);
+        if (longestP >= 0)
+            QVERIFY2(std::abs(rates[0].longest.p - longestP) < 1e-12,
+                qPrintable(QStringLiteral("%1 / %2").arg(rates[0].longest.p).arg(longestP)));
+        const QString first = shape.section('|', 0, 0);
+        QCOMPARE(rates[0].longest.rate, (first.count('L') + first.count('T') / 2.0 + first.count('E') / 4.0) / 20);
+        QCOMPARE(rates[0].shortest.rate, (first.count('S') + first.count('U') / 2.0 + first.count('E') / 4.0) / 20);
+
+        QTemporaryDir dir;
+        const checks::Report report = checks::run(c, dir.path(), true);
+        const QStringList problems = problemsMatching(report.problems, QStringLiteral("^bank/: en el tema"));
+        QStringList found;
+        static const QRegularExpression said(
+            QStringLiteral("^bank/: en el tema «Tema (.)» de la materia 1254 la clave es la opción más (larga|corta) "
+                           "en el [0-9,]+ % de las 20 preguntas \\(al azar, 25,0 %\\): el azar se aleja tanto con una "
+                           "probabilidad de [<0-9, ]+ %, menos de 1 %; (alargue|acorte) distractores$"));
+        for (const QString& p : problems) {
+            const auto m = said.match(p);
+            QVERIFY2(m.hasMatch(), qPrintable(p));
+            found << m.captured(1) + ' ' + m.captured(2) + ' ' + m.captured(3);
+        }
+        QCOMPARE(found, refused);
+        if (QTest::currentDataTag() == QByteArray("two topics"))
+            QVERIFY(problemsMatching(report.problems, QStringLiteral("^bank/: en la materia")).isEmpty());
+        QCOMPARE(problemsMatching(report.lines, QStringLiteral("^  1254 Tema [AB] \\(20\\): más larga")).size(),
+            rates.size());
+    }
+
+    // The bank as shipped passes every check (the build refuses it otherwise), and each reading topic has
+    // questions of every level, so that practising one topic at one level always finds some.
+    void shippedBankPasses()
+    {
+        const Content c = load(fixture::sourceContent());
+        const checks::Report report = checks::run(c, fixture::sourceContent(), false);
+        QVERIFY2(report.problems.isEmpty(), qPrintable(report.problems.join('\n')));
+        QVERIFY2(report.warnings.isEmpty(), qPrintable(report.warnings.join('\n')));
+        QHash<QString, QSet<int>> levels;
+        for (const Question& q : c.questions)
+            if (q.subject == 1254)
+                levels[q.topic].insert(q.level);
+        QCOMPARE(levels.size(), 8);
+        for (auto it = levels.begin(); it != levels.end(); ++it)
+            QVERIFY2(it.value() == (QSet<int> { 1, 2, 3 }), qPrintable(it.key()));
     }
 
     void countsPerTopicAndLevel()
@@ -372,6 +496,13 @@ private slots:
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY(r.out.contains(QStringLiteral("Materia 1254: la clave es la opción más larga en el")));
         QVERIFY(r.out.contains(QStringLiteral("1251 Pensamiento matemático: preguntas por tema y nivel")));
+
+        // Every option of the fixture is as long as the others: each topic is at chance.
+        r = oskadb({ QStringLiteral("check"), QStringLiteral("--content"), dir.path(), QStringLiteral("--verbose") });
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("\n  1253 Ortografía (10): más larga 25,3 % (25,3 %; 100 %), más corta "
+                                               "25,3 % (25,3 %; 100 %)\n")),
+            qPrintable(r.out));
 
         r = oskadb({ QStringLiteral("check"), QStringLiteral("--content"), dir.path(), QStringLiteral("--markdown") });
         QCOMPARE(r.exitCode, 0);

@@ -26,6 +26,7 @@
 #include <netinet/in.h>
 #include <optional>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -205,6 +206,60 @@ private slots:
         QCOMPARE(written.databaseServer.careersDatabase, lab.careersDatabase);
         QCOMPARE(written.databasePassword, labPassword);
         QCOMPARE(written.keyPassphrase, Settings::current().keyPassphrase);
+    }
+
+    // The settings are rewritten only when the server build worked, in one rename, and keep the owner,
+    // group and mode the school gave them (root:oska 0640): a server that cannot be reached leaves
+    // them byte for byte.
+    void settingsAreRewrittenOnlyAfterTheBuildWorked_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("server reached: rewritten, owner, group and mode kept") << true;
+        QTest::newRow("server not reached: left as they were") << false;
+    }
+    void settingsAreRewrittenOnlyAfterTheBuildWorked()
+    {
+        QFETCH(bool, reachable);
+        QTemporaryDir out;
+        const QString ini = QDir(out.path()).filePath(QLatin1String(Settings::fileName));
+        QVERIFY(QFile::copy(folder->path() + QLatin1String(Settings::fileName), ini));
+        // A group this account is not the owner's (users, as root's tests can give; the account's own
+        // otherwise) and the mode the README sets.
+        const gid_t group = ::getuid() == 0 ? 100 : ::getgid();
+        QVERIFY(::chown(QFile::encodeName(ini).constData(), ::getuid(), group) == 0);
+        QVERIFY(::chmod(QFile::encodeName(ini).constData(), 0640) == 0);
+        const auto bytes = [&ini] {
+            QFile f(ini);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        const QString passwordFile = QDir(out.path()).filePath(QStringLiteral("clave.txt"));
+        {
+            QFile f(passwordFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(labPassword.toUtf8() + "\n");
+        }
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(fixture::builtProgramFolder() + QStringLiteral("/oskadb"),
+            { "build", "--content", folder->contentPath(), "--out", out.path(), "--server",
+                reachable ? lab.server : QStringLiteral("127.0.0.1/1"), "--user", lab.user, "--password-file",
+                passwordFile, "--main-database", lab.mainDatabase, "--careers-database", lab.careersDatabase });
+        QVERIFY(tool.waitForFinished(120000));
+        const QString printed = QString::fromUtf8(tool.readAll());
+        QCOMPARE(tool.exitCode() == 0, reachable);
+        if (reachable) {
+            QVERIFY(bytes() != before);
+        } else {
+            QVERIFY2(printed.contains(QStringLiteral("No se pudo conectar")), qPrintable(printed));
+            QCOMPARE(bytes(), before);
+        }
+        struct stat st { };
+        QVERIFY(::stat(QFile::encodeName(ini).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        QCOMPARE(st.st_gid, group);
+        QCOMPARE(st.st_uid, ::getuid());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".oska07")).size(), 0);
     }
 
     // A folder without the settings the server's accounts were enciphered with is refused: the new

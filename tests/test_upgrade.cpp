@@ -14,6 +14,8 @@
 #include "core/data/SchemaVersion.h"
 #include "core/settings/Settings.h"
 #include "shell/LoginScreen.h"
+#include "shell/RegistrationScreen.h"
+#include "tools/Backup.h"
 #include "tools/Catalog.h"
 #include "tools/Content.h"
 #include "tools/DatabaseBuilder.h"
@@ -23,9 +25,15 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSet>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -201,7 +209,11 @@ class TestUpgrade : public QObject {
         bank = content::load(folder + "content");
         QCOMPARE(bank.pictures.size(), 1);
         Settings::current() = Settings();
-        DatabaseBuilder(folder, [](const QString&) {}).prepareSettings();
+        {
+            DatabaseBuilder settingsOnly(folder, [](const QString&) {});
+            settingsOnly.prepareSettings();
+            settingsOnly.saveSettings();
+        }
         Variables::AppFolder = folder;
         DatabaseBuilder::createDatabase(folder + Connection::mainDatabase, Settings::current().databasePassword);
         Connection db(Connection::mainDatabase);
@@ -265,6 +277,10 @@ private slots:
             log.join('\n').contains(QStringLiteral("versión 6: historial de respuestas por estudiante y pregunta")),
             qPrintable(log.join('\n')));
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 7: sin el índice por pregunta del historial")),
+            qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 8: clave única de cada cuenta")),
+            qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 9: valores de comprobación de las frases clave")),
             qPrintable(log.join('\n')));
 
         // The students are as they were, and the key still opens the account.
@@ -404,6 +420,182 @@ private slots:
             (QStringList { "1 " + first + " 2 2 1 2 0", "1 " + second + " 1 0 0 1 0", "2 " + first + " 1 1 1 3 1" }));
         DatabaseBuilder::release(folder + Connection::mainDatabase);
         DatabaseBuilder::release(folder + Connection::careersDatabase);
+    }
+
+    // A folder where two copies once registered one key (and a third copy another key twice) comes
+    // forward with every account, exam and grade: the oldest of each key keeps it, the later ones are
+    // named with their id and name in the output and the log, and the login is unique from then on.
+    void duplicateLoginsAreBroughtForwardKeepingEveryAccount()
+    {
+        makeFirstReleaseFolder();
+        Variables::AppFolder = folder;
+        const QByteArray& passphrase = Settings::current().keyPassphrase;
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            const auto add = [&](int id, const char* key, const char* name) {
+                db.append("ADM_USUARIOS",
+                    { { "USUA_ID", id }, { "USUA_LOGIN", cipher::encipherKey(passphrase, key) },
+                        { "USUA_NOMBRE", cipher::encipherKey(passphrase, name) }, { "USUA_AREA", "2" } });
+            };
+            add(2, "LUZ7", "LUZ GEMELA");
+            add(3, "SOL", "SOL PRIMERA");
+            add(4, "LUZ7", "LUZ TERCERA");
+            add(5, "SOL", "SOL SEGUNDA");
+            db.disconnect();
+        }
+        fixture::addExamRecords(3, 4);
+        const QStringList before = studentRows();
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+
+        QProcess tool;
+        tool.start(
+            fixture::builtProgramFolder() + "/oskadb", { "build", "--content", folder + "content", "--out", folder });
+        QVERIFY(tool.waitForFinished(120000));
+        const QString output = QString::fromUtf8(tool.readAllStandardOutput());
+        QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+        QVERIFY2(output.contains(QStringLiteral("versión 8: clave única de cada cuenta")), qPrintable(output));
+        QFile logFile(folder + "oska07.log");
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(logFile.readAll());
+        for (const auto& [later, name, keeper] : { std::tuple { 4, "LUZ TERCERA", 1 },
+                 std::tuple { 2, "LUZ GEMELA", 1 }, std::tuple { 5, "SOL SEGUNDA", 3 } }) {
+            const QString line = QStringLiteral("la cuenta %1 («%2») tenía la misma clave que la cuenta %3")
+                                     .arg(later)
+                                     .arg(QLatin1String(name))
+                                     .arg(keeper);
+            QVERIFY2(output.contains(line), qPrintable(output));
+            QVERIFY2(log.contains(line), qPrintable(log));
+        }
+        QVERIFY2(
+            !output.contains(QStringLiteral("(«LUZ MARINA»)")) && !output.contains(QStringLiteral("(«SOL PRIMERA»)")),
+            qPrintable(output));
+
+        // Every row is there; only the later accounts' logins changed, and each key opens its oldest.
+        const QStringList after = studentRows();
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < before.size(); ++i)
+            if (!before[i].startsWith("USUA_ID=2|") && !before[i].startsWith("USUA_ID=4|")
+                && !before[i].startsWith("USUA_ID=5|"))
+                QCOMPARE(after[i], before[i]);
+        QCOMPARE(accountWithKey("LUZ7"), 1);
+        QCOMPARE(accountWithKey("SOL"), 3);
+        QCOMPARE(versionOf(Connection::mainDatabase), schema_version::main);
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        QVERIFY(catalog::hasIndex(db, QStringLiteral("UQ_USUARIOS_LOGIN")));
+        QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_EXAMENES WHERE EXA_USUA_ID = 4").integer(0, "N"), 3);
+        QVERIFY_THROWS_EXCEPTION(DbError,
+            db.append("ADM_USUARIOS",
+                { { "USUA_ID", 9 }, { "USUA_LOGIN", cipher::encipherKey(passphrase, "SOL") }, { "USUA_AREA", "1" } }));
+        db.disconnect();
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        DatabaseBuilder::release(folder + Connection::careersDatabase);
+    }
+
+    // Settings whose passphrase is not the one the database was built with (another folder's file, an
+    // edit) are told before the login: no student is sent to register again, no exam runs on texts
+    // deciphered wrongly, and the tool refuses to encipher the bank anew with them.
+    void wrongPassphraseIsANoticeBeforeTheLogin_data()
+    {
+        QTest::addColumn<QString>("passphrase");
+        QTest::newRow("key") << "key_passphrase";
+        QTest::newRow("question") << "question_passphrase";
+        QTest::newRow("case") << "case_passphrase";
+    }
+    void wrongPassphraseIsANoticeBeforeTheLogin()
+    {
+        QFETCH(QString, passphrase);
+        makeFirstReleaseFolder();
+        DatabaseBuilder(folder, [](const QString&) {}).build(bank);
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        fixture::replaceInFile(folder + Settings::fileName, passphrase + "=", passphrase + "=x");
+        QVERIFY(Settings::load(folder, Settings::current()));
+        Variables::AppFolder = folder;
+
+        QString shown;
+        gui::acceptNextNotice(&shown);
+        screens().startupHost->startupProblem.clear();
+        QTimer::singleShot(0, screens().startupHost, [] { screens().startupHost->start(); });
+        QCOMPARE(QCoreApplication::exec(), 1);
+        QVERIFY2(shown.contains(QStringLiteral("oska07.ini no es el de la base de datos de esta carpeta"))
+                && shown.contains(passphrase),
+            qPrintable(shown));
+        QVERIFY(!screens().login->isVisible());
+        QVERIFY(!screens().registration->isVisible());
+
+        const QStringList before = studentRows();
+        try {
+            DatabaseBuilder(folder, [](const QString&) {}).build(bank);
+            QFAIL("the bank was enciphered anew with settings that are not the database's");
+        } catch (const BuildError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(passphrase), e.what());
+        }
+        QCOMPARE(studentRows(), before);
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        DatabaseBuilder::release(folder + Connection::careersDatabase);
+    }
+
+    // Upgrades in the same second each get a backup folder of their own, whole and checked.
+    void backupsInOneSecondHaveTheirOwnFolders()
+    {
+        makeFirstReleaseFolder();
+        const QStringList before = studentRows();
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        QStringList made;
+        for (int i = 0; i < 3; ++i) {
+            QString path, error;
+            QVERIFY2(backup::backUpFolder(folder, &path, &error), qPrintable(error));
+            made << path;
+        }
+        QCOMPARE(QSet<QString>(made.begin(), made.end()).size(), 3);
+        for (const QString& path : made) {
+            Variables::AppFolder = path + QLatin1Char('/');
+            QCOMPARE(studentRows(), before);
+            DatabaseBuilder::release(path + QLatin1Char('/') + Connection::mainDatabase);
+            QFile saved(path + QLatin1Char('/') + Settings::fileName), settings(folder + Settings::fileName);
+            QVERIFY(saved.open(QIODevice::ReadOnly) && settings.open(QIODevice::ReadOnly));
+            QCOMPARE(saved.readAll(), settings.readAll());
+        }
+        Variables::AppFolder = folder;
+    }
+
+    // A backup that runs out of disk (a small memory file system holding the folder) stops the
+    // upgrade with its reason; no half backup stays and the databases are as they were.
+    void backupThatRunsOutOfDiskStopsTheUpgrade()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        makeFirstReleaseFolder();
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        const qint64 databaseSize = QFileInfo(folder + Connection::mainDatabase).size();
+        QTemporaryDir mountPoint;
+        QCOMPARE(QProcess::execute("mount", { "-t", "tmpfs", "-o", "size=64m", "tmpfs", mountPoint.path() }), 0);
+        auto unmount = qScopeGuard([&] { QProcess::execute("umount", { "-l", mountPoint.path() }); });
+        const QString small = mountPoint.path() + QStringLiteral("/Oska07/");
+        QCOMPARE(QProcess::execute("cp", { "-a", QDir(folder).absolutePath(), small }), 0);
+        {
+            // Room for half of the database's copy.
+            QFile filler(mountPoint.path() + "/relleno");
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(64 * 1024, 'x');
+            while (QStorageInfo(mountPoint.path()).bytesAvailable() > databaseSize / 2 + block.size())
+                QVERIFY(filler.write(block) == block.size() && filler.flush());
+        }
+        QProcess tool;
+        tool.start(
+            fixture::builtProgramFolder() + "/oskadb", { "upgrade", "--content", small + "content", "--out", small });
+        QVERIFY(tool.waitForFinished(120000));
+        const QString said = QString::fromUtf8(tool.readAllStandardError());
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY2(said.contains(QStringLiteral("no queda espacio en el disco para la copia de respaldo"))
+                && said.contains(QStringLiteral("No se modificó nada")),
+            qPrintable(said));
+        QCOMPARE(QDir(small).entryList({ "respaldo-*" }, QDir::Dirs).size(), 0);
+        Variables::AppFolder = small;
+        QCOMPARE(versionOf(Connection::mainDatabase), 0);
+        DatabaseBuilder::release(small + Connection::mainDatabase);
+        Variables::AppFolder = folder;
     }
 
     // The school's one command: a backup of the three files first, then the databases brought forward.

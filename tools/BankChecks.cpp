@@ -790,6 +790,98 @@ QList<LongestKey> longestKeyRates(const Content& c)
     return out;
 }
 
+// ---- Longest and shortest option per topic ------------------------------------------------------------
+
+namespace {
+
+    // A question's share at one extreme counted in sixtieths: 3 to 5 options, so a tie of k ≤ 5 options
+    // shares 60 / k, a whole number.
+    constexpr int shareUnits = 60;
+
+    // One side of a topic: for each question the number of options tied at the extreme, the number of
+    // options, and the share its key took.
+    struct Tally {
+        std::vector<std::pair<int, int>> tied; // (k, n)
+        int observed = 0; // in share units
+    };
+
+    ExtremeKey judged(const Tally& t)
+    {
+        ExtremeKey r;
+        const qsizetype count = qsizetype(t.tied.size());
+        if (!count)
+            return r;
+        // The exact distribution of the tie-shared count under chance, by convolution.
+        std::vector<double> dist(size_t(count) * shareUnits + 1, 0.0);
+        dist[0] = 1;
+        size_t top = 0;
+        double mean = 0;
+        for (const auto& [k, n] : t.tied) {
+            const size_t step = size_t(shareUnits / k);
+            const double hit = double(k) / n;
+            for (size_t v = top + 1; v-- > 0;) {
+                dist[v + step] += dist[v] * hit;
+                dist[v] *= 1 - hit;
+            }
+            top += step;
+            mean += 1.0 / n;
+        }
+        double below = 0, above = 0;
+        for (size_t v = 0; v <= top; ++v) {
+            if (v <= size_t(t.observed))
+                below += dist[v];
+            if (v >= size_t(t.observed))
+                above += dist[v];
+        }
+        r.rate = double(t.observed) / shareUnits / count;
+        r.chance = mean / count;
+        r.p = std::min(1.0, 2 * std::min(below, above));
+        return r;
+    }
+
+}
+
+QList<TopicLengths> topicLengthRates(const Content& c)
+{
+    QList<TopicLengths> out;
+    for (int code : subjectCodes) {
+        QMap<QString, std::pair<Tally, Tally>> byTopic; // folded topic -> (longest, shortest)
+        QMap<QString, TopicLengths> shown;
+        for (const Question& q : c.questions) {
+            const int key = q.correctIndex();
+            if (q.subject != code || q.options.isEmpty() || key < 0)
+                continue;
+            QList<qsizetype> lengths;
+            for (const Option& o : q.options)
+                lengths << visibleText(o.text).toUcs4().size();
+            const int n = int(lengths.size());
+            const QString topic = folded(q.topic);
+            auto& [longest, shortest] = byTopic[topic];
+            TopicLengths& row = shown[topic];
+            if (!row.questions) {
+                row.subject = code;
+                row.topic = q.topic;
+            }
+            ++row.questions;
+            const auto tally = [&](Tally& t, qsizetype extreme) {
+                const int k = int(std::count(lengths.begin(), lengths.end(), extreme));
+                t.tied.emplace_back(k, n);
+                if (lengths[key] == extreme)
+                    t.observed += shareUnits / k;
+            };
+            tally(longest, *std::max_element(lengths.begin(), lengths.end()));
+            tally(shortest, *std::min_element(lengths.begin(), lengths.end()));
+        }
+        for (auto it = shown.begin(); it != shown.end(); ++it) {
+            TopicLengths row = it.value();
+            row.longest = judged(byTopic[it.key()].first);
+            row.shortest = judged(byTopic[it.key()].second);
+            out << row;
+        }
+    }
+    return out;
+}
+
 // ---- Counts ---------------------------------------------------------------------------------------------
 
 QString countTable(const Content& c, bool markdown)
@@ -951,6 +1043,53 @@ namespace {
         }
     }
 
+    QString probability(double p)
+    {
+        if (p < 0.001)
+            return QStringLiteral("< 0,1 %");
+        return (p < 0.1 ? QString::number(p * 100, 'f', 1) : QString::number(qRound(p * 100))).replace('.', ',')
+            + QStringLiteral(" %");
+    }
+
+    void checkTopicLengths(const Content& c, bool verbose, Report& report)
+    {
+        const QString level = QString::number(topicLengthLevel * 100).replace('.', ',') + QStringLiteral(" %");
+        if (verbose)
+            report.lines << QStringLiteral("Por tema, la clave como opción más larga y como la más corta (al azar; "
+                                           "probabilidad de alejarse tanto del azar, el límite es %1):")
+                                .arg(level);
+        for (const TopicLengths& t : topicLengthRates(c)) {
+            if (verbose)
+                report.lines << QStringLiteral("  %1 %2 (%3): más larga %4 % (%5 %; %6), más corta %7 % (%8 %; %9)")
+                                    .arg(t.subject)
+                                    .arg(t.topic)
+                                    .arg(t.questions)
+                                    .arg(percent(t.longest.rate), percent(t.longest.chance), probability(t.longest.p),
+                                        percent(t.shortest.rate), percent(t.shortest.chance),
+                                        probability(t.shortest.p));
+            const auto refuse = [&](const ExtremeKey& side, bool longest) {
+                if (side.p >= topicLengthLevel)
+                    return;
+                const bool often = side.rate > side.chance;
+                // Lengthening distractors makes the key the longest less often and the shortest more often.
+                const bool lengthen = often == longest;
+                report.problems << QStringLiteral("bank/: en el tema «%1» de la materia %2 la clave es la opción "
+                                                  "más %3 en el %4 % de las %5 preguntas (al azar, %6 %): el azar "
+                                                  "se aleja tanto con una probabilidad de %7, menos de %8; %9 "
+                                                  "distractores")
+                                       .arg(t.topic)
+                                       .arg(t.subject)
+                                       .arg(longest ? QStringLiteral("larga") : QStringLiteral("corta"))
+                                       .arg(percent(side.rate))
+                                       .arg(t.questions)
+                                       .arg(percent(side.chance), probability(side.p), level,
+                                           lengthen ? QStringLiteral("alargue") : QStringLiteral("acorte"));
+            };
+            refuse(t.longest, true);
+            refuse(t.shortest, false);
+        }
+    }
+
     void checkCounts(const Content& c, const QString& contentFolder, Report& report)
     {
         report.lines << countTable(c, false).trimmed();
@@ -1031,6 +1170,7 @@ Report run(const Content& c, const QString& contentFolder, bool verbose)
     checkGlyphs(c, report.problems);
     checkPictures(c, report.problems);
     checkLongestKeys(c, report);
+    checkTopicLengths(c, verbose, report);
     checkCounts(c, contentFolder, report);
     return report;
 }

@@ -9,7 +9,8 @@
 
 // Editorial checks of a loaded question bank, beyond what the source reader checks: explanations that
 // point at an option by its place, questions that repeat another, characters the program's font cannot
-// draw, keys that give themselves away by their length, and the counts per subject, topic and level.
+// draw, keys that give themselves away by their length (per subject and per topic), and the counts per
+// subject, topic and level.
 namespace content::checks {
 
 // The text a student sees of a stored text: tags dropped (a line break or a table cell becomes a space),
@@ -72,6 +73,26 @@ struct LongestKey {
 };
 inline constexpr double longestKeyMargin = 0.05;
 QList<LongestKey> longestKeyRates(const Content& c);
+
+// Per topic (a student practises one topic at a time), how often the key is the longest option and how
+// often the shortest, ties shared as above. If the key stood at a random place among each question's
+// options, question q would add 1/k with probability k/n (k options tied at the extreme, n options) and
+// 0 otherwise: `chance` is the mean rate, and `p` the exact two-sided probability of a count at least as
+// far from it (twice the smaller tail, at most 1). A topic whose p is under `topicLengthLevel` is refused.
+struct ExtremeKey {
+    double rate = 0;
+    double chance = 0;
+    double p = 1;
+};
+struct TopicLengths {
+    int subject = 0;
+    QString topic;
+    int questions = 0;
+    ExtremeKey longest;
+    ExtremeKey shortest;
+};
+inline constexpr double topicLengthLevel = 0.01;
+QList<TopicLengths> topicLengthRates(const Content& c);
 
 // Questions per subject, topic and level, as aligned text or as Markdown tables.
 QString countTable(const Content& c, bool markdown);

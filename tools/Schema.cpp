@@ -53,6 +53,16 @@ Table questionRecordsTable()
 
 QString answersIndex() { return QStringLiteral("CREATE INDEX IX_RESPUESTAS_REACTIVO ON ADM_RESPUESTAS (RES_REA_ID)"); }
 
+Table checkValuesTable()
+{
+    // One row per passphrase of the settings: a fixed text enciphered with it (core/settings/
+    // PassphraseCheck).
+    return {
+        "ADM_COMPROBACION",
+        "CREATE TABLE ADM_COMPROBACION (COM_NOMBRE VARCHAR(40) NOT NULL PRIMARY KEY, COM_VALOR VARCHAR(400) NOT NULL)"
+    };
+}
+
 Table picturesTable()
 {
     return { "ADM_IMAGENES",
@@ -101,6 +111,7 @@ QList<Table> mainTables()
         answersTable(),
         picturesTable(),
         questionRecordsTable(),
+        checkValuesTable(),
     };
 }
 
@@ -166,6 +177,12 @@ QString indexName(const QString& createIndex)
     const QStringList words = createIndex.split(' ', Qt::SkipEmptyParts);
     const qsizetype at = words.indexOf(QStringLiteral("INDEX"));
     return at >= 0 && at + 1 < words.size() ? words[at + 1] : QString();
+}
+
+QStringList workTables()
+{
+    return { QStringLiteral("ADM_EXAMENESDETALLE"), QStringLiteral("ADM_EXAMENESDETALLE2"),
+        QStringLiteral("ADM_CADENA"), QStringLiteral("ADM_CADENA2") };
 }
 
 QString uniqueLoginIndex()

@@ -6,6 +6,8 @@
 //                                                 folder name that server for every computer
 //   oskadb upgrade [--content DIR] [--out DIR]    back up the folder's databases and settings, then
 //                                                 bring them forward and refresh them as build does
+//                  [--program-files DIR]          first copy the program files of DIR (a new version's
+//                                                 program folder) into the folder
 //   build and upgrade --settings DIR              oska07.ini in DIR, naming --out as the databases'
 //                                                 folder (the installed program's /etc/oska07 and
 //                                                 /var/lib/oska07); the engine runs from the tool's
@@ -19,6 +21,7 @@
 //   oskadb random N                               N values of NALEAT2(1000) through the engine, as the
 //                                                 program folder's configuration loads it
 
+#include "Backup.h"
 #include "BankChecks.h"
 #include "Content.h"
 #include "DatabaseBuilder.h"
@@ -27,18 +30,21 @@
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
 #include "core/data/Engine.h"
+#include "core/data/FolderLock.h"
 #include "core/settings/Settings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -53,7 +59,7 @@ int usage()
     err() << "uso: oskadb build [--content DIR] [--out DIR] [--settings DIR]\n"
              "     oskadb build --server HOST[/PUERTO] [--user USUARIO] [--password-file ARCHIVO]\n"
              "                  [--main-database NOMBRE] [--careers-database NOMBRE] [--content DIR] [--out DIR]\n"
-             "     oskadb upgrade [--content DIR] [--out DIR] [--settings DIR]\n"
+             "     oskadb upgrade [--content DIR] [--out DIR] [--settings DIR] [--program-files DIR]\n"
              "     oskadb check [--content DIR] [--verbose] [--markdown]\n"
              "     oskadb encode|decode --cipher des|twofish --passphrase-file ARCHIVO\n"
              "     oskadb random N\n";
@@ -119,38 +125,35 @@ int runRandom(const QString& programFolder, int count)
     return 0;
 }
 
-// Copies FBEMB.DLL, SYSCA.DLL and oska07.ini of `folder` into a new folder "respaldo-AAAAMMDD-HHMMSS"
-// beside them. The main database must be closed: a copy of a file that another process writes would
-// not be whole.
-bool backUpFolder(const QString& folder, const QString& settingsFolder, QString* backup, QString* error)
+// Copies every program file of the program folder `from` into `to`, each through a temporary file and
+// a rename (a file of the folder is never seen half-written); the databases, settings, log, backups
+// and a build's leftovers stay as they are.
+bool copyProgramFiles(const QString& from, const QString& to, QString* error)
 {
-    const QDir dir(folder);
-    const QString settingsFile = QDir(settingsFolder).filePath(QLatin1String(Settings::fileName));
-    if (!QFileInfo::exists(dir.filePath(Connection::mainDatabase)) || !QFileInfo::exists(settingsFile)) {
-        *error = QStringLiteral("%1 no tiene %2 y %3 que actualizar")
-                     .arg(folder, QLatin1String(Connection::mainDatabase), QLatin1String(Settings::fileName));
+    const QDir source(from);
+    if (!QFileInfo::exists(source.filePath(QStringLiteral("oskadb")))) {
+        *error = QStringLiteral("%1 no es una carpeta del programa").arg(from);
         return false;
     }
-    try {
-        for (const char* name : { Connection::mainDatabase, Connection::careersDatabase })
-            if (QFileInfo::exists(dir.filePath(name)))
-                DatabaseBuilder::release(dir.filePath(name));
-    } catch (const std::exception& e) {
-        *error = QString::fromUtf8(e.what());
-        return false;
-    }
-    *backup = dir.filePath(
-        QStringLiteral("respaldo-%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
-    if (!QDir().mkpath(*backup)) {
-        *error = QStringLiteral("no se pudo crear %1").arg(*backup);
-        return false;
-    }
-    for (const char* name : { Connection::mainDatabase, Connection::careersDatabase, Settings::fileName }) {
-        const QString from = name == Settings::fileName ? settingsFile : dir.filePath(QLatin1String(name));
-        if (!QFileInfo::exists(from))
+    if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath())
+        return true;
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString relative = source.relativeFilePath(file);
+        const QString name = QFileInfo(file).fileName();
+        if (name == QLatin1String(Connection::mainDatabase) || name == QLatin1String(Connection::careersDatabase)
+            || name == QLatin1String(Settings::fileName) || name.startsWith(QLatin1String("oska07.log"))
+            || name.endsWith(QLatin1String(".new")) || relative.startsWith(QLatin1String("respaldo-")))
             continue;
-        if (!QFile::copy(from, QDir(*backup).filePath(QLatin1String(name)))) {
-            *error = QStringLiteral("no se pudo copiar %1 a %2").arg(from, *backup);
+        const QString target = QDir(to).filePath(relative);
+        const QString temporary = target + QStringLiteral(".copia");
+        QFile::remove(temporary);
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, temporary)
+            || !QFile::setPermissions(temporary, QFileInfo(file).permissions())
+            || ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+            QFile::remove(temporary);
+            *error = QStringLiteral("no se pudo copiar %1 a %2").arg(file, target);
             return false;
         }
     }
@@ -201,8 +204,11 @@ int main(int argc, char** argv)
         QStringLiteral("alias o ruta de la base de carreras en el servidor"), QStringLiteral("NOMBRE"));
     const QCommandLineOption settingsOpt(QStringLiteral("settings"),
         QStringLiteral("carpeta de oska07.ini, si no es la de las bases de datos"), QStringLiteral("DIR"));
-    parser.addOptions({ settingsOpt, contentOpt, outOpt, cipherOpt, passOpt, verboseOpt, markdownOpt, serverOpt,
-        userOpt, serverPassOpt, mainDbOpt, careersDbOpt });
+    const QCommandLineOption programFilesOpt(QStringLiteral("program-files"),
+        QStringLiteral("carpeta del programa nuevo cuyos archivos se copian antes de actualizar"),
+        QStringLiteral("DIR"));
+    parser.addOptions({ settingsOpt, programFilesOpt, contentOpt, outOpt, cipherOpt, passOpt, verboseOpt, markdownOpt,
+        serverOpt, userOpt, serverPassOpt, mainDbOpt, careersDbOpt });
     if (!parser.parse(app.arguments()) || parser.positionalArguments().isEmpty()
         || parser.positionalArguments().size() > 2) {
         if (!parser.errorText().isEmpty())
@@ -277,20 +283,36 @@ int main(int argc, char** argv)
     QString error;
     if (!QDir().mkpath(target) || !QDir().mkpath(settingsFolder))
         return fail(QStringLiteral("no se pudo crear %1").arg(QFileInfo::exists(target) ? settingsFolder : target));
-    if (dataFolder) {
-        if (!engine::prepare(programFolder + QLatin1Char('/'), &error))
-            return fail(error);
-    } else {
-        if (!QFileInfo::exists(QDir(engineFolder).filePath(QStringLiteral("firebird.conf")))
-            && !engine::copyConfig(programFolder, target, &error))
-            return fail(error);
-        if (!engine::prepare(target + QLatin1Char('/'), &error))
-            return fail(error);
+    // A folder of databases only runs the engine from the tool's own folder and gets no copy of it.
+    if (!dataFolder && !QFileInfo::exists(QDir(engineFolder).filePath(QStringLiteral("firebird.conf")))
+        && !engine::copyConfig(programFolder, target, &error))
+        return fail(error);
+    // The folder's databases are the tool's alone from here to the last rename: a copy of the program
+    // that is open, of any account, makes it refuse before it changes anything.
+    folder_lock::Lock folderLock(folder_lock::Holder::Tool);
+    Settings found;
+    if (!parser.isSet(serverOpt) && !(Settings::load(settingsFolder, found) && found.databaseServer.configured())) {
+        Variables::AppFolder = target + QLatin1Char('/');
+        if (!folder_lock::holdDatabases(folderLock, &error)) {
+            err() << "oskadb: " << error << '\n';
+            return 1;
+        }
     }
+    if (parser.isSet(programFilesOpt)) {
+        // A new version's program files go into the folder only now that nothing runs from it.
+        if (!copyProgramFiles(parser.value(programFilesOpt), target, &error)) {
+            err() << "oskadb: " << error << '\n';
+            return 1;
+        }
+        out << "Programa nuevo copiado a " << target << '\n';
+        out.flush();
+    }
+    if (!engine::prepare((dataFolder ? programFolder : target) + QLatin1Char('/'), &error))
+        return fail(error);
     if (upgrade) {
         // The folder's own files, exactly as they were, before anything is changed.
         QString backup;
-        if (!backUpFolder(target, settingsFolder, &backup, &error)) {
+        if (!backup::backUpFolder(target, &backup, &error, settingsFolder)) {
             err() << "oskadb: " << error << '\n';
             return 1;
         }
@@ -330,12 +352,13 @@ int main(int argc, char** argv)
                     return fail(QStringLiteral("no se pudo leer %1").arg(file.fileName()));
                 settings.databasePassword = QString::fromUtf8(file.readAll()).trimmed();
             }
-            if (!settings.save(settingsFolder, &error))
-                return fail(QStringLiteral("no se pudo escribir %1: %2").arg(Settings::fileName, error));
+            // Written by the build once the server's databases are there and brought forward: a
+            // server that cannot be reached leaves the folder's settings as they were.
+            builder.keepSettingsChanges();
+            builder.buildOnServer(c);
             out << "Servidor " << server.server << ", usuario " << server.user << "; configuración en "
                 << QDir(settingsFolder).filePath(Settings::fileName) << " (cópiala igual a cada computadora)\n";
             out.flush();
-            builder.buildOnServer(c);
         } else {
             builder.build(c);
         }

@@ -23,6 +23,8 @@ std::optional<Account> findAccount(Connection& db, const QString& key)
 
 Account registerAccount(Connection& db, const QString& key, const QString& fullName, const QString& areaCode)
 {
+    if (findAccount(db, key))
+        throw DbError(QString::fromUtf8(keyTakenNotice), QStringLiteral("key registered meanwhile"));
     // The generator stands at the highest USUA_ID (the number of accounts, as ids run 1..n), so no
     // account is counted and no two programs give the same id; the unique key on USUA_LOGIN lets only
     // one of two programs registering the same key at the same moment store it.

@@ -58,6 +58,13 @@ EngineFault classifyEngineError(const QString& engineText)
         || t.contains(QLatin1String("error reading data from the connection"))
         || t.contains(QLatin1String("connection reset")) || t.contains(QLatin1String("broken pipe")))
         return EngineFault::ConnectionLost;
+    // A full disk is a failed write too: it goes before the file errors.
+    if (t.contains(QLatin1String("no space left")) || t.contains(QLatin1String("disk full"))
+        || t.contains(QLatin1String("file too large")) || t.contains(QLatin1String("quota exceeded")))
+        return EngineFault::DiskFull;
+    if (t.contains(QLatin1String("lock files' directory")) || t.contains(QLatin1String("temporary file"))
+        || t.contains(QLatin1String("can't access lock")))
+        return EngineFault::TemporaryFolder;
     if (t.contains(QLatin1String("already opened")) || t.contains(QLatin1String("incompatible with current"))
         || t.contains(QLatin1String("lock time-out")) || t.contains(QLatin1String("deadlock")))
         return EngineFault::InUse;
@@ -99,15 +106,29 @@ QString describeEngineError(const QString& engineText)
                 .arg(serverName);
     }
     switch (classifyEngineError(engineText)) {
+    case EngineFault::DiskFull:
+        return QStringLiteral("No queda espacio en el disco de la base de datos del programa, así que esto no se "
+                              "guardó; lo que ya estaba guardado sigue ahí. Pide al responsable de esta computadora "
+                              "que libere espacio en ese disco y vuelve a intentarlo. No instales OSKA de nuevo: "
+                              "se perderían las cuentas y calificaciones.");
+    case EngineFault::TemporaryFolder:
+        return QStringLiteral("El motor de la base de datos no puede escribir en la carpeta temporal de tu cuenta "
+                              "(TMPDIR o XDG_RUNTIME_DIR). Pide al responsable de esta computadora que revise que "
+                              "exista, que tu cuenta pueda escribir en ella y que su disco tenga espacio. No hace "
+                              "falta instalar OSKA de nuevo.");
     case EngineFault::InUse:
-        return QStringLiteral("La base de datos del programa está abierta en otra copia de OSKA o en otro programa. "
-                              "Ciérrala e inténtalo de nuevo.");
+        return QStringLiteral("La base de datos del programa está abierta en otra copia de OSKA o en otro programa "
+                              "de esta computadora (puede ser de otra cuenta, o la herramienta oskadb). Espera a que "
+                              "se cierre y vuelve a intentarlo; si no se cierra, avisa al responsable de esta "
+                              "computadora.");
     case EngineFault::NoPermission:
         return QStringLiteral("No hay permiso para leer y escribir la base de datos del programa. Pide al "
                               "administrador de esta computadora que dé ese permiso a las cuentas de los estudiantes.");
     case EngineFault::Unopenable:
-        return QStringLiteral("No se pudo abrir la base de datos del programa. Puede estar dañada o faltar; "
-                              "instala OSKA de nuevo.");
+        return QStringLiteral("No se pudo abrir la base de datos del programa: puede estar dañada o faltar. No "
+                              "instales OSKA de nuevo ni borres nada (se perderían las cuentas y calificaciones): "
+                              "pide al responsable de esta computadora que la revise o la recupere de su copia de "
+                              "respaldo (ver README).");
     case EngineFault::Unreachable:
     case EngineFault::WrongLogin:
     case EngineFault::ConnectionLost:

@@ -106,9 +106,20 @@ private:
 };
 
 // What an engine message tells of: the file held by another process, closed to this user, not a
-// database the engine can open (missing or damaged), a database server that cannot be reached, a user
-// or password the server refuses, a connection to the server lost on the way, or anything else.
-enum class EngineFault { InUse, NoPermission, Unopenable, Unreachable, WrongLogin, ConnectionLost, Other };
+// database the engine can open (missing or damaged), a full disk, a temporary (lock) folder the
+// engine cannot write, a database server that cannot be reached, a user or password the server
+// refuses, a connection to the server lost on the way, or anything else.
+enum class EngineFault {
+    InUse,
+    NoPermission,
+    Unopenable,
+    DiskFull,
+    TemporaryFolder,
+    Unreachable,
+    WrongLogin,
+    ConnectionLost,
+    Other
+};
 EngineFault classifyEngineError(const QString& engineText);
 
 // Turns an engine message into the Spanish sentence the student sees.
