@@ -16,6 +16,7 @@
 #include "widgets/Guard.h"
 #include "widgets/Look.h"
 
+#include <QDir>
 #include <QIcon>
 #include <QTimer>
 
@@ -55,7 +56,11 @@ int run(OskaApplication& application, const QString& programFolder, const std::f
     QString problem;
     {
         const database_group::Raised raised;
-        problem = Settings::loadForStartup(settingsFolder, Settings::current());
+        // The installed program's databases lie elsewhere: missing settings are said with them in mind.
+        const QString system = QStringLiteral(OSKA_SYSTEM_SETTINGS_FOLDER);
+        const bool installed = !system.isEmpty() && QDir::cleanPath(settingsFolder) == QDir::cleanPath(system);
+        problem = Settings::loadForStartup(
+            settingsFolder, Settings::current(), installed ? QStringLiteral(OSKA_SYSTEM_DATABASE_FOLDER) : QString());
     }
     Variables::AppFolder = Settings::current().databaseFolderFrom(settingsFolder);
     if (problem.isEmpty())

@@ -55,9 +55,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        for (const char* folder : { "own-with", "own-without", "system", "user", "chosen" })
+        for (const char* folder : { "own-with", "own-without", "own-databases", "system", "user", "chosen" })
             QVERIFY(QDir().mkpath(path(folder)));
         Settings::generate().save(path("own-with"));
+        QFile database(path("own-databases") + Connection::mainDatabase);
+        QVERIFY(database.open(QIODevice::WriteOnly));
         QString error;
         QVERIFY2(engine::prepare(fixture::builtProgramFolder() + QLatin1Char('/'), &error), qPrintable(error));
     }
@@ -125,6 +127,17 @@ private slots:
         const QString folder = data_location::userDataFolder();
         qputenv("XDG_DATA_HOME", before);
         QCOMPARE(folder, dir.filePath("Oska07"));
+    }
+
+    // Settings missing where the databases are elsewhere (the installed program's /etc/oska07 and
+    // /var/lib/oska07) never send the school to install again over the students' accounts.
+    void missingSettingsBesideDatabasesElsewhere()
+    {
+        Settings read;
+        const QString notice = Settings::loadForStartup(path("system"), read, path("own-databases"));
+        QVERIFY2(notice.contains(QStringLiteral("No instales OSKA de nuevo")), qPrintable(notice));
+        QVERIFY2(!notice.contains(QStringLiteral("Instala OSKA de nuevo")), qPrintable(notice));
+        QVERIFY(Settings::loadForStartup(path("system"), read, path("user")).endsWith("Instala OSKA de nuevo."));
     }
 
     void databaseFolder_data()

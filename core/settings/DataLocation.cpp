@@ -1,6 +1,7 @@
 #include "DataLocation.h"
 
 #include "Settings.h"
+#include "core/data/Connection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +30,11 @@ QString settingsFolder(
 {
     if (!chosen.isEmpty())
         return asFolder(chosen);
-    if (QFileInfo::exists(QDir(programFolder).filePath(QLatin1String(Settings::fileName))))
+    // A folder with its databases but without its settings is still that folder: the start says the
+    // settings are missing there, rather than looking elsewhere.
+    const QDir own(programFolder);
+    if (QFileInfo::exists(own.filePath(QLatin1String(Settings::fileName)))
+        || QFileInfo::exists(own.filePath(QLatin1String(Connection::mainDatabase))))
         return asFolder(programFolder);
     if (!systemFolder.isEmpty())
         return asFolder(systemFolder);

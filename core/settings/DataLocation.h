@@ -11,8 +11,8 @@ QString userDataFolder();
 
 // The folder whose oska07.ini the program reads, ending with '/':
 //  - `chosen`, when the person starting the program named one;
-//  - the program's own folder when it holds oska07.ini (a self-contained folder: program, settings and
-//    databases together, copied wherever the students start it from);
+//  - the program's own folder when it holds oska07.ini or FBEMB.DLL (a self-contained folder: program,
+//    settings and databases together, copied wherever the students start it from);
 //  - `systemFolder` for a program installed by the package (/etc/oska07), whatever the user's folders
 //    hold;
 //  - otherwise the user's data folder.

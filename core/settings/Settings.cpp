@@ -107,7 +107,7 @@ bool Settings::load(const QString& folder, Settings& out, QString* error, Failur
     return true;
 }
 
-QString Settings::loadForStartup(const QString& folder, Settings& out)
+QString Settings::loadForStartup(const QString& folder, Settings& out, const QString& databaseFolder)
 {
     QString error;
     Failure failure = Failure::None;
@@ -117,7 +117,9 @@ QString Settings::loadForStartup(const QString& folder, Settings& out)
         return error;
     // The settings hold the passphrases the students' keys were enciphered with: where a database with
     // their accounts is there, a new installation would make them new ones and lock everyone out.
-    if (QFileInfo::exists(QDir(folder).filePath(QLatin1String(Connection::mainDatabase))))
+    if (QFileInfo::exists(QDir(folder).filePath(QLatin1String(Connection::mainDatabase)))
+        || (!databaseFolder.isEmpty()
+            && QFileInfo::exists(QDir(databaseFolder).filePath(QLatin1String(Connection::mainDatabase)))))
         return error
             + QStringLiteral(" No instales OSKA de nuevo: las cuentas de los estudiantes están en %1 y solo se "
                              "abren con ese archivo. Pide al responsable de esta computadora que lo recupere de su "

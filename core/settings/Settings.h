@@ -36,7 +36,9 @@ struct Settings {
     static bool load(const QString& folder, Settings& out, QString* error = nullptr, Failure* failure = nullptr);
     // load() for the start-up: empty when the settings were read, otherwise the notice that tells the
     // student what is wrong and what to do about it.
-    static QString loadForStartup(const QString& folder, Settings& out);
+    // `databaseFolder`: where the databases are when the settings do not lie beside them (the installed
+    // program's), so that missing settings there are never answered with a new installation either.
+    static QString loadForStartup(const QString& folder, Settings& out, const QString& databaseFolder = {});
     // Writes `folder`/oska07.ini through a temporary file and a rename: the file is whole or as it
     // was, and keeps its owner, group and mode (a new one is its owner's alone).
     bool save(const QString& folder, QString* error = nullptr) const;
