@@ -6,6 +6,7 @@
 #include "ShutdownSignals.h"
 #include "SingleInstance.h"
 #include "StartupHost.h"
+#include "TextSize.h"
 #include "Variables.h"
 #include "core/data/DatabaseGroup.h"
 #include "core/data/Engine.h"
@@ -13,6 +14,7 @@
 #include "core/data/KeptAttachments.h"
 #include "core/settings/DataLocation.h"
 #include "core/settings/Settings.h"
+#include "shell/LoginScreen.h"
 #include "widgets/Guard.h"
 #include "widgets/Look.h"
 
@@ -24,10 +26,11 @@ namespace app {
 
 void nameTheProgram()
 {
-    // What the desktop shows for every window and the taskbar: the name, the menu entry the windows
-    // belong to (org.oska07.Oska07.desktop) and the logo as the windows' icon.
+    // What the desktop shows for every window and the taskbar: the name (the windows' class), the menu
+    // entry the windows belong to (org.oska07.Oska07.desktop) and the logo as the windows' icon. The
+    // name is in every title already ("Oska07 — <screen>", Screen::titleFor); a display name would
+    // make Qt add it once more at the end of each.
     QApplication::setApplicationName(QStringLiteral("Oska07"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Oska07"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.oska07.Oska07"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/logo.svg")));
 }
@@ -84,6 +87,9 @@ int run(OskaApplication& application, const QString& programFolder, const std::f
     QTimer::singleShot(0, screens().startupHost, guard::slot(screens().startupHost, &StartupHost::start));
     if (started)
         QTimer::singleShot(0, screens().startupHost, guard::slot(started));
+    // Started again at another text size: the student is logged in again with the same key.
+    if (const QString key = text_size::takeHandedKey(); !key.isEmpty())
+        QTimer::singleShot(0, screens().login, guard::slot([key] { screens().login->loginWith(key); }));
     const int code = application.exec();
     destroyScreens();
     return code;

@@ -8,7 +8,7 @@ class OskaApplication;
 
 namespace app {
 
-// The program's name, display name, desktop entry and window icon, for every window it opens.
+// The program's name, desktop entry and window icon, for every window it opens.
 void nameTheProgram();
 
 // How long a kept attachment may wait unused before it is closed: two minutes, or the milliseconds of

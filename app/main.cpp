@@ -1,5 +1,6 @@
 #include "ErrorReport.h"
 #include "Program.h"
+#include "TextSize.h"
 #include "core/data/DatabaseGroup.h"
 
 #include <cstdio>
@@ -24,14 +25,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Oska07: %s\n", qPrintable(groupProblem));
         return 1;
     }
-    OskaApplication application(argc, argv);
-    const QString chosen = chosenFolder(QCoreApplication::arguments());
-    if (!chosen.isEmpty() && database_group::privileged()) {
-        // The installed program works on the school's databases only.
-        std::fprintf(stderr,
-            "Oska07: el programa instalado usa siempre las bases de datos de la escuela; "
-            "--data no se admite.\n");
-        return 2;
+    int code = 0;
+    {
+        OskaApplication application(argc, argv);
+        const QString chosen = chosenFolder(QCoreApplication::arguments());
+        if (!chosen.isEmpty() && database_group::privileged()) {
+            // The installed program works on the school's databases only.
+            std::fprintf(stderr,
+                "Oska07: el programa instalado usa siempre las bases de datos de la escuela; "
+                "--data no se admite.\n");
+            return 2;
+        }
+        code = app::run(application, QCoreApplication::applicationDirPath() + QLatin1Char('/'), {}, chosen);
     }
-    return app::run(application, QCoreApplication::applicationDirPath() + QLatin1Char('/'), {}, chosen);
+    // A student who chose another "Tamaño del texto" (or logged in with one) goes on at that size.
+    text_size::restartIfAsked();
+    return code;
 }

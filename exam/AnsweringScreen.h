@@ -15,6 +15,10 @@
 
 class GraphicButton;
 class QLabel;
+
+namespace readers {
+class Announcer;
+}
 class QTimer;
 
 namespace exam {
@@ -43,6 +47,8 @@ public:
     GraphicButton* flagButton; // gbmarca: marks the loaded question for later (also the M key)
     QLabel* progressLabel; // lblcontestadas: "12/25 contestadas", beside the clock
     QTimer* clockTimer; // Timer1
+    // What a screen reader hears at once: the option chosen, the question moved to, the time warnings.
+    readers::Announcer* announcer;
 
     QStringList answers; // entry p: letter of position p, "0" for none; entry 0 unused
     QList<bool> flags; // entry p: position p is marked for later; the grading never reads it
@@ -102,7 +108,9 @@ private:
     // The clock has reached zero, or a grade is stored: leaving is no longer the student's to choose.
     bool gradingTookOver() const;
     void setClockColour(const QColor& colour);
+    void announceTimeLeft(int before, int now);
     QString heading;
+    int remainingShown = -1; // the seconds the clock shows (-1: not counting yet)
     std::int64_t clockStart = 0;
     int visitPosition = 0; // the position whose time runs now (0: none)
     std::int64_t visitStart = 0;

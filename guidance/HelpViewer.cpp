@@ -48,6 +48,8 @@ HelpViewer::HelpViewer(Screen* screen)
     focusField = new QLineEdit(screen);
     focusField->setObjectName(QStringLiteral("auxiliar"));
     focusField->setGeometry(-20, -20, 4, 4); // outside the window: focusable, never seen
+    // Where the focus rests while a page is read: a reader says where it is, not "text".
+    focusField->setAccessibleName(QStringLiteral("Ayuda"));
     focusField->setFrame(false);
     focusField->setStyleSheet(
         QStringLiteral("QLineEdit { background: transparent; color: transparent; border: none; }"));
@@ -71,6 +73,7 @@ HelpViewer::HelpViewer(Screen* screen)
     for (int i = 0; i < 11; ++i) {
         auto* memo = new QTextEdit(screen);
         memo->setObjectName(QStringLiteral("Memo%1").arg(i + 1));
+        memo->setAccessibleName(QStringLiteral("Texto de la ayuda"));
         memo->setGeometry(300, 170, 460, 320);
         memo->setReadOnly(true);
         memo->setFrameShape(QFrame::NoFrame);

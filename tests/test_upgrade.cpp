@@ -8,6 +8,7 @@
 #include "app/Screens.h"
 #include "app/StartupHost.h"
 #include "app/Variables.h"
+#include "core/accounts/Accounts.h"
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
 #include "core/data/Engine.h"
@@ -136,7 +137,9 @@ QStringList studentRows()
         for (int i = 0; i < r.count(); ++i) {
             QStringList cells;
             for (const QString& column : r.columns)
-                cells << column + "=" + r.value(i, column).toString();
+                // A column a later step adds is checked on its own: the rows compare as they were.
+                if (column.compare(QLatin1String("USUA_TAMANO_TEXTO"), Qt::CaseInsensitive) != 0)
+                    cells << column + "=" + r.value(i, column).toString();
             rows << cells.join(QLatin1Char('|'));
         }
     }
@@ -282,10 +285,25 @@ private slots:
             qPrintable(log.join('\n')));
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 9: valores de comprobación de las frases clave")),
             qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 10: tamaño del texto de cada estudiante")),
+            qPrintable(log.join('\n')));
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);
         QCOMPARE(accountWithKey("LUZ7"), 1);
+        {
+            // Every student reads at 100 % until choosing another "Tamaño del texto", which is kept.
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            QCOMPARE(
+                db.query("SELECT COUNT(*) AS N FROM ADM_USUARIOS WHERE USUA_TAMANO_TEXTO IS NOT NULL").integer(0, "N"),
+                0);
+            QCOMPARE(accounts::findAccount(db, QStringLiteral("LUZ7"))->textSize, 100);
+            accounts::storeTextSize(db, 1, 150);
+            QCOMPARE(accounts::findAccount(db, QStringLiteral("LUZ7"))->textSize, 150);
+            accounts::storeTextSize(db, 1, 100);
+            db.disconnect();
+        }
         QFile settings(folder + Settings::fileName);
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll(), settingsBefore);

@@ -56,7 +56,9 @@ check_window() {
     local w="$1" case="$2" props icon
     props="$(xprop -id "$w" WM_CLASS _NET_WM_NAME)"
     grep -q '^WM_CLASS(STRING) = "[^"]*", "Oska07"$' <<<"$props" || fail "$case: class: $props"
-    grep -q '^_NET_WM_NAME(UTF8_STRING) = "Oska07' <<<"$props" || fail "$case: name: $props"
+    # "Oska07", or "Oska07 — <screen>" with the name once (Qt adds a display name to every title that
+    # does not end with it).
+    grep -Eq '^_NET_WM_NAME\(UTF8_STRING\) = "Oska07( — [^—"]+)?"$' <<<"$props" || fail "$case: name: $props"
     # The icon: several sizes of the logo, one of them at least 48 pixels wide, with opaque pixels of
     # the logo's maroon (red well above green and blue).
     icon="$(xprop -id "$w" -notype 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //')"

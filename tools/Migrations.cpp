@@ -192,6 +192,11 @@ const QList<Step>& mainSteps()
                     db.commit();
                 }
             } },
+        { 10, QStringLiteral("tamaño del texto de cada estudiante"),
+            [](Connection& db, const Report&) {
+                // Empty for the students already there: they read at 100 % until they choose.
+                addColumn(db, "ADM_USUARIOS", "USUA_TAMANO_TEXTO", "SMALLINT");
+            } },
     };
     return steps;
 }

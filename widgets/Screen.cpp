@@ -3,6 +3,7 @@
 #include "Guard.h"
 #include "Look.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -140,6 +141,20 @@ Screen::~Screen()
     for (auto& loop : modalLoops)
         if (loop)
             loop->quit();
+}
+
+QString Screen::titleFor(const QString& name) { return QStringLiteral("Oska07 — ") + name; }
+
+void Screen::setScreenName(const QString& name)
+{
+    const QString title = titleFor(name);
+    if (title == windowTitle())
+        return;
+    setWindowTitle(title);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+    }
 }
 
 void Screen::setBandTitle(const QString& title)

@@ -40,6 +40,10 @@ public:
     // The visible screen the student works in: the one shown or brought forward last.
     static Screen* topmost();
 
+    // The window's title, "Oska07 — <name>", which is also what a screen reader calls the window.
+    void setScreenName(const QString& name);
+    static QString titleFor(const QString& name);
+
     // Titles drawn on the background's header band (empty: none).
     void setBandTitle(const QString& title);
     const QString& bandTitleText() const { return bandTitle; }

@@ -17,8 +17,23 @@ std::optional<Account> findAccount(Connection& db, const QString& key)
         QStringLiteral("Select * from ADM_USUARIOS where USUA_LOGIN=:ususu order by USUA_ID"), { { "ususu", stored } });
     if (accounts.isEmpty())
         return std::nullopt;
-    return Account { accounts.text(0, QStringLiteral("usua_id")).toInt(),
-        accounts.text(0, QStringLiteral("usua_area")) };
+    return Account { accounts.text(0, QStringLiteral("usua_id")).toInt(), accounts.text(0, QStringLiteral("usua_area")),
+        validTextSize(accounts.integer(0, QStringLiteral("usua_tamano_texto"))) };
+}
+
+int validTextSize(int percent)
+{
+    for (int size : textSizes)
+        if (percent == size)
+            return size;
+    return 100;
+}
+
+void storeTextSize(Connection& db, int userId, int percent)
+{
+    db.update(QStringLiteral("ADM_USUARIOS"), { { "USUA_TAMANO_TEXTO", validTextSize(percent) } },
+        QStringLiteral("USUA_ID"), userId);
+    db.commit();
 }
 
 Account registerAccount(Connection& db, const QString& key, const QString& fullName, const QString& areaCode)

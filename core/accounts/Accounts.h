@@ -14,7 +14,15 @@ namespace accounts {
 struct Account {
     int id = 0; // USUA_ID
     QString areaCode; // USUA_AREA, "1" to "6"
+    int textSize = 100; // USUA_TAMANO_TEXTO: the student's "Tamaño del texto", in per cent
 };
+
+// The sizes of the text a student can choose, in per cent of the program's own size.
+inline constexpr int textSizes[] = { 100, 125, 150 };
+// `percent` when it is one of textSizes, else 100 (a column left empty, a value written elsewhere).
+int validTextSize(int percent);
+// Keeps the student's choice (one of textSizes) and commits.
+void storeTextSize(Connection& db, int userId, int percent);
 
 // The account stored under `key` as the student typed it; none when the key is unknown. Should two
 // accounts carry the same key, the older one (lower USUA_ID) is taken (connected).

@@ -22,11 +22,11 @@ namespace {
     int raisedCount = 0;
 
     // What a desktop program needs from the environment: the display, the language, the user's
-    // folders, the session bus, the accessibility switch, and the program's own mark of a start
-    // already fitted to a small screen (app/ScaleFit), which its restart passes on. Everything else
-    // (Qt's plugin and module paths, the engine's FIREBIRD* and ISC_* variables, any loader hook) is
-    // dropped, since it could make this process load or open what the student chooses while it can
-    // still take the database group back.
+    // folders, the session bus, the accessibility switch, and the program's own OSKA07_* variables,
+    // which its restarts pass on (the fitting to a small screen, the text size and the key handed
+    // over: app/ScaleFit, app/TextSize). Everything else (Qt's plugin and module paths, the engine's
+    // FIREBIRD* and ISC_* variables, any loader hook) is dropped, since it could make this process
+    // load or open what the student chooses while it can still take the database group back.
     bool kept(const char* entry)
     {
         static const char* const names[] = { "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "HOME", "USER", "LOGNAME",
@@ -35,8 +35,8 @@ namespace {
             "DESKTOP_SESSION", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "QT_ACCESSIBILITY",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_IM_MODULE", "XMODIFIERS",
-            "TMPDIR", "OSKA07_SCALE_FITTED" };
-        if (std::strncmp(entry, "LC_", 3) == 0)
+            "TMPDIR" };
+        if (std::strncmp(entry, "LC_", 3) == 0 || std::strncmp(entry, "OSKA07_", 7) == 0)
             return true;
         for (const char* name : names) {
             const size_t n = std::strlen(name);

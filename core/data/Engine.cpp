@@ -82,4 +82,6 @@ void onSignalShutdown(void (*notify)())
     fb_shutdown_callback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr);
 }
 
+void shutdown() { fb_shutdown(10000, fb_shutrsn_app_stopped); }
+
 }
