@@ -41,6 +41,13 @@ void closeScreens();
 
 // One handler's worth of the data layer: connect, the login lookup of `key`, disconnect.
 int connectLookUpDisconnect(const QString& key);
+// The same lookup and a commit on an attachment this function keeps open from its first call.
+int lookUpOnOpenAttachment(const QString& key);
+// The pages the engine has written to the main database since it opened it (its I/O statistics): with
+// forced writes on, each one is a synchronous write.
+long long pageWrites();
+// What the program does after two idle minutes: every kept attachment closed.
+void releaseIdleAttachments();
 // Connect, the next exam id as an exam's draw finds it, disconnect.
 int connectNextExamIdDisconnect();
 

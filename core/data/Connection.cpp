@@ -243,12 +243,32 @@ void Connection::connect()
             connectionName = kept;
             attachedKey = key;
             db = QSqlDatabase::database(connectionName, false);
-            if (db.isOpen() && db.transaction())
+            if (db.isOpen()) {
+                takenFromKept = true;
                 return;
+            }
             drop();
         }
     }
     attach();
+}
+
+void Connection::beginIfNeeded()
+{
+    if (inTransaction)
+        return;
+    if (!db.transaction()) {
+        const QString text = errorText(db.lastError());
+        if (!takenFromKept)
+            fail(QStringLiteral("start transaction"), {}, text);
+        // A kept attachment the server dropped meanwhile: a new one.
+        drop();
+        attach();
+        if (!db.transaction())
+            fail(QStringLiteral("start transaction"), {}, errorText(db.lastError()));
+    }
+    takenFromKept = false;
+    inTransaction = true;
 }
 
 void Connection::attach()
@@ -271,13 +291,13 @@ void Connection::attach()
         drop();
         throw DbError(describeEngineError(text), QStringLiteral("connect %1: %2").arg(pathOf(file), text));
     }
-    if (!db.transaction())
-        fail(QStringLiteral("start transaction"), {}, errorText(db.lastError()));
 }
 
 // Closes the attachment in use, if any, without keeping it.
 void Connection::drop()
 {
+    inTransaction = false;
+    takenFromKept = false;
     if (connectionName.isEmpty())
         return;
     db = QSqlDatabase();
@@ -289,8 +309,10 @@ void Connection::disconnect()
 {
     if (connectionName.isEmpty())
         return;
-    const bool committed = db.commit();
+    const bool committed = !inTransaction || db.commit();
     const QString text = committed ? QString() : errorText(db.lastError());
+    inTransaction = false;
+    takenFromKept = false;
     if (committed && connectionSettings.keepsAttachments()) {
         const QString name = connectionName;
         db = QSqlDatabase();
@@ -325,6 +347,7 @@ ResultSet Connection::query(const QString& sql, const Values& params)
     if (!connected())
         throw DbError(QStringLiteral("Ocurrió un error interno del programa."),
             QStringLiteral("query while disconnected: %1").arg(sql));
+    beginIfNeeded();
     ResultSet rs;
     QString what, failure;
     {
@@ -370,6 +393,7 @@ int Connection::execute(const QString& sql, const Values& params)
     if (!connected())
         throw DbError(QStringLiteral("Ocurrió un error interno del programa."),
             QStringLiteral("execute while disconnected: %1").arg(sql));
+    beginIfNeeded();
     int affected = 0;
     QString what, failure;
     {
@@ -400,6 +424,7 @@ int Connection::executeEach(const QString& sql, const std::vector<Values>& rows)
             QStringLiteral("execute while disconnected: %1").arg(sql));
     if (rows.empty())
         return 0;
+    beginIfNeeded();
     static const QRegularExpression dml(
         QStringLiteral("^\\s*(INSERT|UPDATE|DELETE)\\b"), QRegularExpression::CaseInsensitiveOption);
     const bool counts = dml.match(sql).hasMatch();
@@ -493,18 +518,17 @@ int Connection::updateWhere(const QString& table, const Values& values, const Va
 
 void Connection::commit()
 {
-    if (!connected())
+    if (!connected() || !inTransaction)
         return;
+    inTransaction = false;
     if (!db.commit())
         fail(QStringLiteral("commit"), {}, errorText(db.lastError()));
-    if (!db.transaction())
-        fail(QStringLiteral("start transaction"), {}, errorText(db.lastError()));
 }
 
 void Connection::rollback()
 {
-    if (!connected())
+    if (!connected() || !inTransaction)
         return;
+    inTransaction = false;
     db.rollback();
-    db.transaction();
 }

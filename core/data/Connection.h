@@ -96,6 +96,10 @@ private:
     QString keyOf() const;
     void attach();
     void drop();
+    // Starts the transaction of the next statements, if none is open: a connection starts none until a
+    // statement needs it and a commit starts no next one, since every transaction the engine starts and
+    // ends costs synchronous writes (the database header at the start, the transaction page at the end).
+    void beginIfNeeded();
 
     QString file;
     QString connectionName; // of the attachment in use; empty while disconnected
@@ -103,6 +107,8 @@ private:
     // since, and it is kept under what it is.
     QString attachedKey;
     QSqlDatabase db;
+    bool inTransaction = false;
+    bool takenFromKept = false; // a kept attachment not yet used since connect: the server may have dropped it
 };
 
 // What an engine message tells of: the file held by another process, closed to this user, not a
