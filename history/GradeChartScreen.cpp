@@ -215,6 +215,7 @@ GradeChartScreen::GradeChartScreen()
     chartView->setRenderHint(QPainter::Antialiasing);
     chartView->setRubberBand(QChartView::NoRubberBand);
     chartView->setFrameShape(QFrame::NoFrame);
+    chartView->setFocusPolicy(Qt::NoFocus); // a picture: nothing in it answers a key
     chartView->setStyleSheet(QStringLiteral("background: transparent;"));
     rebuildChart();
 

@@ -204,12 +204,26 @@ private slots:
         QVERIFY(QFile::exists(data + backups[0] + "/" + Connection::mainDatabase));
 
         useInstalledFolders(settings);
-        Connection db(Connection::mainDatabase);
-        db.connect();
-        const auto account = accounts::findAccount(db, "ANA1");
-        db.disconnect();
-        QVERIFY(account.has_value());
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            const auto account = accounts::findAccount(db, "ANA1");
+            db.disconnect();
+            QVERIFY(account.has_value());
+        }
         DatabaseBuilder::release(data + Connection::mainDatabase);
+
+        // The teacher's report on the installed pair: named by the settings' folder.
+        QFile password(path("teacher") + "clave.txt");
+        QVERIFY(QDir().mkpath(path("teacher")) && password.open(QIODevice::WriteOnly));
+        password.write("una clave larga de profesor\n");
+        password.close();
+        problem = runTool({ "teacher-password", "--folder", settings, "--password-file", password.fileName() });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        problem = runTool({ "report", "--folder", settings, "--password-file", password.fileName(), "--csv",
+            path("teacher") + "csv" });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(!QDir(path("teacher") + "csv").entryList(QDir::Files).isEmpty());
     }
 };
 

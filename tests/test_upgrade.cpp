@@ -13,6 +13,7 @@
 #include "core/data/Connection.h"
 #include "core/data/Engine.h"
 #include "core/data/SchemaVersion.h"
+#include "core/report/ExamAnswers.h"
 #include "core/settings/Settings.h"
 #include "shell/LoginScreen.h"
 #include "shell/RegistrationScreen.h"
@@ -287,6 +288,8 @@ private slots:
             qPrintable(log.join('\n')));
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 10: tamaño del texto de cada estudiante")),
             qPrintable(log.join('\n')));
+        QVERIFY2(
+            log.join('\n').contains(QStringLiteral("versión 11: informe del profesor")), qPrintable(log.join('\n')));
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);
@@ -322,6 +325,17 @@ private slots:
             // Step 3 made its index by question and step 7 took it away again.
             QVERIFY(db.query("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_RESPUESTAS_REACTIVO'")
                         .isEmpty());
+            // Step 11: the exams' answers in one row each (none yet), no teacher's password, the report's
+            // views, which read the first release's graded exams.
+            QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_RESPUESTAS_EXAMEN").integer(0, "N"), 0);
+            QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_PROFESOR").integer(0, "N"), 0);
+            QCOMPARE(db.query("SELECT COUNT(*) AS N FROM V_INFORME_ALUMNOS").integer(0, "N"),
+                db.query("SELECT COUNT(*) AS N FROM ADM_USUARIOS").integer(0, "N"));
+            QVERIFY(
+                db.query("SELECT COUNT(*) AS N FROM V_INFORME_EXAMENES WHERE INE_RESPUESTAS IS NULL").integer(0, "N")
+                > 0);
+            db.query("SELECT COUNT(*) AS N FROM V_INFORME_REACTIVOS");
+            db.query("SELECT COUNT(*) AS N FROM V_INFORME_OPCIONES");
             db.disconnect();
         }
         {
@@ -436,6 +450,21 @@ private slots:
         const QString second = QString::number(bank.questions.at(1).id);
         QCOMPARE(rows,
             (QStringList { "1 " + first + " 2 2 1 2 0", "1 " + second + " 1 0 0 1 0", "2 " + first + " 1 1 1 3 1" }));
+        // Step 11 again, on a database that already has its table: each exam's answers in one row, from
+        // the history.
+        db.connect();
+        const ResultSet packed
+            = db.query("SELECT RXE_EXA_ID, RXE_RESPUESTAS FROM ADM_RESPUESTAS_EXAMEN ORDER BY RXE_EXA_ID");
+        db.disconnect();
+        QCOMPARE(packed.count(), 3);
+        const std::vector<report::PackedAnswer> exam1 = report::unpackExamAnswers(packed.bytes(0, "RXE_RESPUESTAS"));
+        QCOMPARE(exam1.size(), std::size_t(2));
+        for (const report::PackedAnswer& a : exam1) {
+            QCOMPARE(a.milliseconds, 12500);
+            QCOMPARE(a.question, a.position == 1 ? first.toInt() : second.toInt());
+            QCOMPARE(a.option, a.position == 1 ? first.toInt() * 10 + 1 : 0);
+            QCOMPARE(a.right, a.position == 1);
+        }
         DatabaseBuilder::release(folder + Connection::mainDatabase);
         DatabaseBuilder::release(folder + Connection::careersDatabase);
     }

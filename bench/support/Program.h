@@ -25,7 +25,8 @@ void releaseDatabase(const QString& path);
 
 // Statements of the benchmark's own, run in one transaction on the main database.
 void runStatements(const QStringList& statements);
-// The sums per student and question, made anew from the answer history.
+// The sums per student and question, and each exam's answers in one row, made anew from the answer
+// history, as the grading keeps them.
 void refreshQuestionRecords();
 // A student whose login key is `key`.
 void addStudent(int id, const QString& key, const QString& name, const QString& area);
