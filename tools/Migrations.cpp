@@ -6,6 +6,7 @@
 #include "core/data/Connection.h"
 #include "core/data/Cp1252.h"
 #include "core/history/TopicStatistics.h"
+#include "core/plan/ReviewBoxes.h"
 #include "core/report/ExamAnswers.h"
 #include "core/settings/Settings.h"
 
@@ -213,6 +214,18 @@ const QList<Step>& mainSteps()
                     db.execute(v.create);
                     db.commit();
                 }
+            } },
+        { 12, QStringLiteral("fecha del examen y repaso de preguntas falladas"),
+            [](Connection& db, const Report&) {
+                // The boxes are worked out from the answer history so far; the grading keeps them
+                // from then on.
+                for (const schema::Table& t : { schema::studyPlanTable(), schema::reviewBoxesTable() })
+                    if (!catalog::hasRelation(db, t.name)) {
+                        db.execute(t.create);
+                        db.commit();
+                    }
+                review::rebuildAll(db);
+                db.commit();
             } },
     };
     return steps;

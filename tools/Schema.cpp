@@ -110,6 +110,22 @@ Table picturesTable()
         "CREATE TABLE ADM_IMAGENES (IMG_NOMBRE VARCHAR(200) NOT NULL PRIMARY KEY, IMG_SVG BLOB SUB_TYPE BINARY)" };
 }
 
+Table studyPlanTable()
+{
+    return { "ADM_PLAN",
+        "CREATE TABLE ADM_PLAN (PLA_USUA_ID INTEGER NOT NULL PRIMARY KEY, PLA_FECHA_EXAMEN DATE NOT NULL)" };
+}
+
+Table reviewBoxesTable()
+{
+    // REP_CAJA 1..4 (waits of 1, 3, 7 and 14 days), REP_VISTA the day it was last answered,
+    // REP_SEGUIDAS its right answers in a row since.
+    return { "ADM_REPASO",
+        "CREATE TABLE ADM_REPASO (REP_USUA_ID INTEGER NOT NULL, REP_REA_ID INTEGER NOT NULL, "
+        "REP_CAJA SMALLINT NOT NULL, REP_VISTA DATE NOT NULL, REP_SEGUIDAS SMALLINT NOT NULL, "
+        "PRIMARY KEY (REP_USUA_ID, REP_REA_ID))" };
+}
+
 QList<Table> mainTables()
 {
     return {
@@ -155,6 +171,8 @@ QList<Table> mainTables()
         checkValuesTable(),
         examAnswersTable(),
         teacherTable(),
+        studyPlanTable(),
+        reviewBoxesTable(),
     };
 }
 

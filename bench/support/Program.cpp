@@ -84,6 +84,8 @@ void addStudent(int id, const QString& key, const QString& name, const QString& 
     db.disconnect();
 }
 
+void setStudent(int id) { Variables::UserId = id; }
+
 void openScreens(QApplication& app)
 {
     look::applyToApplication(app);
