@@ -48,13 +48,14 @@ grep -q -- "$work/build/Oska07/Oska07 --data $data\$" "$work/started" || fail "s
 
 # A student of this user's, then the build folder deleted and the program run again.
 command -v isql-fb >/dev/null || fail "isql-fb (firebird3.0-utils) is needed to write a student row"
-sql "INSERT INTO ADM_USUARIOS (USUA_ID, USUA_LOGIN, USUA_NOMBRE) VALUES (900001, 'marca', 'ALUMNA DE PRUEBA'); COMMIT;"
+written="$(sql "INSERT INTO ADM_USUARIOS (USUA_ID, USUA_LOGIN, USUA_NOMBRE) VALUES (900001, 'marca', 'ALUMNA DE PRUEBA'); COMMIT; SELECT 'alumnas=' || COUNT(*) FROM ADM_USUARIOS WHERE USUA_ID = 900001;" 2>&1)"
+grep -q 'alumnas=1' <<<"$written" || fail "no student row written: $written"
 settings="$(cat "$data/oska07.ini")"
 rm -rf "$work/build"
 rm -f "$work/started"
 run
 [ -f "$work/started" ] || fail "not started after the build folder was deleted"
 [ "$(cat "$data/oska07.ini")" = "$settings" ] || fail "the settings were made anew"
-sql "SELECT 'alumnas=' || COUNT(*) FROM ADM_USUARIOS WHERE USUA_ID = 900001;" | grep -q 'alumnas=1' \
-    || fail "the student is gone"
+count="$(sql "SELECT 'alumnas=' || COUNT(*) FROM ADM_USUARIOS WHERE USUA_ID = 900001;" 2>&1)"
+grep -q 'alumnas=1' <<<"$count" || fail "the student is gone: $count"
 echo "source run: ok"
