@@ -448,8 +448,9 @@ template <typename Work, typename Undo> void undoingOnFailure(Work work, Undo un
 
 }
 
-DatabaseBuilder::DatabaseBuilder(QString programFolder, Log logger)
+DatabaseBuilder::DatabaseBuilder(QString programFolder, Log logger, const QString& settingsAt)
     : folder(QDir(programFolder).absolutePath())
+    , settingsFolder(settingsAt.isEmpty() ? folder : QDir(settingsAt).absolutePath())
     , log(std::move(logger))
 {
     Variables::AppFolder = folder + QLatin1Char('/');
@@ -527,11 +528,11 @@ void DatabaseBuilder::prepareSettings()
 {
     Settings s;
     QString error;
-    if (Settings::load(folder, s, &error)) {
+    if (Settings::load(settingsFolder, s, &error)) {
         Settings::current() = s;
         return;
     }
-    if (QFile::exists(QDir(folder).filePath(Settings::fileName)))
+    if (QFile::exists(QDir(settingsFolder).filePath(Settings::fileName)))
         throw BuildError(error);
     if (QFile::exists(QDir(folder).filePath(Connection::mainDatabase)) && accountCount(folder) > 0)
         throw BuildError(
@@ -540,6 +541,8 @@ void DatabaseBuilder::prepareSettings()
                 .arg(Connection::mainDatabase, Settings::fileName));
     // Written once the databases they encipher are in place (saveSettings at the end of the build).
     Settings::current() = Settings::generate();
+    if (settingsFolder != folder)
+        Settings::current().databaseFolder = folder;
     madeSettings = true;
     settingsToWrite = true;
 }
@@ -549,10 +552,10 @@ void DatabaseBuilder::keepSettingsChanges() { settingsToWrite = true; }
 void DatabaseBuilder::saveSettings()
 {
     QString error;
-    if (!Settings::current().save(folder, &error))
+    if (!Settings::current().save(settingsFolder, &error))
         throw BuildError(QStringLiteral("No se pudo escribir %1: %2").arg(QLatin1String(Settings::fileName), error));
     if (madeSettings)
-        log(QStringLiteral("Configuración nueva: %1").arg(QDir(folder).filePath(Settings::fileName)));
+        log(QStringLiteral("Configuración nueva: %1").arg(QDir(settingsFolder).filePath(Settings::fileName)));
     settingsToWrite = false;
 }
 

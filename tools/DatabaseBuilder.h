@@ -31,7 +31,9 @@ class DatabaseBuilder {
 public:
     using Log = std::function<void(const QString&)>;
 
-    DatabaseBuilder(QString programFolder, Log log);
+    // The settings are read from (or made in) `settingsFolder`, by default the program folder itself;
+    // settings made elsewhere name the program folder as the databases' folder.
+    DatabaseBuilder(QString programFolder, Log log, const QString& settingsFolder = {});
 
     // Loads the settings of the folder, or makes new passphrases when there are none (refused when a
     // main database with accounts already exists, since its keys could no longer be matched). New
@@ -77,6 +79,7 @@ private:
     void holdBeforeMove(const QString& pendingPath);
 
     QString folder;
+    QString settingsFolder;
     Log log;
     folder_lock::Lock lock { folder_lock::Holder::Tool };
     bool madeSettings = false; // this builder made new passphrases

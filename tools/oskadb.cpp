@@ -8,6 +8,10 @@
 //                                                 bring them forward and refresh them as build does
 //                  [--program-files DIR]          first copy the program files of DIR (a new version's
 //                                                 program folder) into the folder
+//   build and upgrade --settings DIR              oska07.ini in DIR, naming --out as the databases'
+//                                                 folder (the installed program's /etc/oska07 and
+//                                                 /var/lib/oska07); the engine runs from the tool's
+//                                                 own folder and neither folder gets a copy of it
 //   oskadb check  [--content DIR] [--verbose] [--markdown]
 //                                                 check the sources and print the bank's counts (as the
 //                                                 Markdown tables of content/README.md with --markdown;
@@ -60,10 +64,10 @@ QTextStream& err()
 
 int usage()
 {
-    err() << "uso: oskadb build [--content DIR] [--out DIR]\n"
+    err() << "uso: oskadb build [--content DIR] [--out DIR] [--settings DIR]\n"
              "     oskadb build --server HOST[/PUERTO] [--user USUARIO] [--password-file ARCHIVO]\n"
              "                  [--main-database NOMBRE] [--careers-database NOMBRE] [--content DIR] [--out DIR]\n"
-             "     oskadb upgrade [--content DIR] [--out DIR] [--program-files DIR]\n"
+             "     oskadb upgrade [--content DIR] [--out DIR] [--settings DIR] [--program-files DIR]\n"
              "     oskadb check [--content DIR] [--verbose] [--markdown]\n"
              "     oskadb encode|decode --cipher des|twofish --passphrase-file ARCHIVO\n"
              "     oskadb random N\n"
@@ -212,6 +216,8 @@ int main(int argc, char** argv)
         QStringLiteral("alias o ruta de la base principal en el servidor"), QStringLiteral("NOMBRE"));
     const QCommandLineOption careersDbOpt(QStringLiteral("careers-database"),
         QStringLiteral("alias o ruta de la base de carreras en el servidor"), QStringLiteral("NOMBRE"));
+    const QCommandLineOption settingsOpt(QStringLiteral("settings"),
+        QStringLiteral("carpeta de oska07.ini, si no es la de las bases de datos"), QStringLiteral("DIR"));
     const QCommandLineOption programFilesOpt(QStringLiteral("program-files"),
         QStringLiteral("carpeta del programa nuevo cuyos archivos se copian antes de actualizar"),
         QStringLiteral("DIR"));
@@ -231,9 +237,9 @@ int main(int argc, char** argv)
         QStringLiteral("teacher"), QStringLiteral("cuenta del profesor en el servidor"), QStringLiteral("NOMBRE"));
     const QCommandLineOption teacherPassOpt(QStringLiteral("teacher-password-file"),
         QStringLiteral("archivo con la contraseña del profesor"), QStringLiteral("ARCHIVO"));
-    parser.addOptions({ programFilesOpt, contentOpt, outOpt, cipherOpt, passOpt, verboseOpt, markdownOpt, serverOpt,
-        userOpt, serverPassOpt, mainDbOpt, careersDbOpt, folderOpt, htmlOpt, csvOpt, fromOpt, toOpt, subjectOpt,
-        areaOpt, teacherOpt, teacherPassOpt });
+    parser.addOptions({ settingsOpt, programFilesOpt, contentOpt, outOpt, cipherOpt, passOpt, verboseOpt, markdownOpt,
+        serverOpt, userOpt, serverPassOpt, mainDbOpt, careersDbOpt, folderOpt, htmlOpt, csvOpt, fromOpt, toOpt,
+        subjectOpt, areaOpt, teacherOpt, teacherPassOpt });
     if (!parser.parse(app.arguments()) || parser.positionalArguments().isEmpty()
         || parser.positionalArguments().size() > 2) {
         if (!parser.errorText().isEmpty())
@@ -319,6 +325,9 @@ int main(int argc, char** argv)
         return usage();
 
     const QString target = QDir(parser.isSet(outOpt) ? parser.value(outOpt) : programFolder).absolutePath();
+    // A folder of databases only, with settings that name it (or lie beside them).
+    const bool dataFolder = parser.isSet(settingsOpt);
+    const QString settingsFolder = dataFolder ? QDir(parser.value(settingsOpt)).absolutePath() : target;
     // A build that fails leaves no trace of itself: a folder it made, or the engine configuration it
     // copied, go again (the builder takes back its own files).
     const bool targetExisted = QFileInfo::exists(target);
@@ -334,16 +343,17 @@ int main(int argc, char** argv)
         return 1;
     };
     QString error;
-    if (!QDir().mkpath(target))
-        return fail(QStringLiteral("no se pudo crear %1").arg(target));
-    if (!QFileInfo::exists(QDir(engineFolder).filePath(QStringLiteral("firebird.conf")))
+    if (!QDir().mkpath(target) || !QDir().mkpath(settingsFolder))
+        return fail(QStringLiteral("no se pudo crear %1").arg(QFileInfo::exists(target) ? settingsFolder : target));
+    // A folder of databases only runs the engine from the tool's own folder and gets no copy of it.
+    if (!dataFolder && !QFileInfo::exists(QDir(engineFolder).filePath(QStringLiteral("firebird.conf")))
         && !engine::copyConfig(programFolder, target, &error))
         return fail(error);
     // The folder's databases are the tool's alone from here to the last rename: a copy of the program
     // that is open, of any account, makes it refuse before it changes anything.
     folder_lock::Lock folderLock(folder_lock::Holder::Tool);
     Settings found;
-    if (!parser.isSet(serverOpt) && !(Settings::load(target, found) && found.databaseServer.configured())) {
+    if (!parser.isSet(serverOpt) && !(Settings::load(settingsFolder, found) && found.databaseServer.configured())) {
         Variables::AppFolder = target + QLatin1Char('/');
         if (!folder_lock::holdDatabases(folderLock, &error)) {
             err() << "oskadb: " << error << '\n';
@@ -359,25 +369,32 @@ int main(int argc, char** argv)
         out << "Programa nuevo copiado a " << target << '\n';
         out.flush();
     }
-    if (!engine::prepare(target + QLatin1Char('/'), &error))
+    if (!engine::prepare((dataFolder ? programFolder : target) + QLatin1Char('/'), &error))
         return fail(error);
     if (upgrade) {
         // The folder's own files, exactly as they were, before anything is changed.
         QString backup;
-        if (!backup::backUpFolder(target, &backup, &error)) {
+        if (!backup::backUpFolder(target, &backup, &error, settingsFolder)) {
             err() << "oskadb: " << error << '\n';
             return 1;
         }
         out << "Copia de respaldo en " << backup << '\n';
-        out << "Para volver atrás: cierra OSKA y copia FBEMB.DLL, SYSCA.DLL y oska07.ini de esa carpeta a " << target
-            << " (con el programa anterior).\n";
+        if (dataFolder && settingsFolder != target)
+            out << "Para volver atrás: cierra OSKA, copia FBEMB.DLL y SYSCA.DLL de esa carpeta a " << target
+                << " y oska07.ini a " << settingsFolder << " (con el programa anterior).\n";
+        else
+            out << "Para volver atrás: cierra OSKA y copia FBEMB.DLL, SYSCA.DLL y oska07.ini de esa carpeta a "
+                << target << " (con el programa anterior).\n";
         out.flush();
     }
     try {
-        DatabaseBuilder builder(target, [&out](const QString& line) {
-            out << line << '\n';
-            out.flush();
-        });
+        DatabaseBuilder builder(
+            target,
+            [&out](const QString& line) {
+                out << line << '\n';
+                out.flush();
+            },
+            settingsFolder);
         builder.prepareSettings();
         if (parser.isSet(serverOpt) || Settings::current().databaseServer.configured()) {
             // The settings of the lab: the same oska07.ini goes to every computer.
@@ -402,7 +419,7 @@ int main(int argc, char** argv)
             builder.keepSettingsChanges();
             builder.buildOnServer(c);
             out << "Servidor " << server.server << ", usuario " << server.user << "; configuración en "
-                << QDir(target).filePath(Settings::fileName) << " (cópiala igual a cada computadora)\n";
+                << QDir(settingsFolder).filePath(Settings::fileName) << " (cópiala igual a cada computadora)\n";
             out.flush();
         } else {
             builder.build(c);

@@ -3,6 +3,7 @@
 #include <QSqlDriver>
 
 #include "ConnectionSettings.h"
+#include "DatabaseGroup.h"
 #include "KeptAttachments.h"
 
 #include <QAtomicInt>
@@ -227,6 +228,7 @@ QString Connection::pathOf(const QString& databaseFile)
 
 bool Connection::exists(const QString& databaseFile)
 {
+    const database_group::Raised raised;
     return connectionSettings.shared() || QFileInfo(pathOf(databaseFile)).isFile();
 }
 
@@ -285,7 +287,13 @@ void Connection::attach()
     db.setUserName(connectionSettings.shared() ? connectionSettings.databaseServer->user : QStringLiteral("SYSDBA"));
     db.setPassword(connectionSettings.currentPassword());
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_DIALECT=3"));
-    if (!db.open()) {
+    bool opened = false;
+    {
+        // The engine opens the database file here, inside this process, with the database group.
+        const database_group::Raised raised;
+        opened = db.open();
+    }
+    if (!opened) {
         const QString text = errorText(db.lastError());
         drop();
         throw DbError(describeEngineError(text), QStringLiteral("connect %1: %2").arg(pathOf(file), text));
