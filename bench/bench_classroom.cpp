@@ -8,6 +8,7 @@
 #include "support/Fixture.h"
 #include "support/PrivateServer.h"
 
+#include "core/accounts/Accounts.h"
 #include "core/data/Connection.h"
 #include "core/data/ConnectionSettings.h"
 #include "core/data/Engine.h"
@@ -77,15 +78,40 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_classroom: %s\n", qPrintable(folder->error));
         return 1;
     }
+    // The lab as the README sets it up: the owner builds, the students' programs use the computers'
+    // account, whose writes all go through the server's procedures.
+    if (!server.createLabAccounts(QStringLiteral("OSKA_DUENO"), QStringLiteral("dueño-clave"),
+            QStringLiteral("OSKA_PC"), QStringLiteral("pc-contraseña"), &error)) {
+        std::fprintf(stderr, "bench_classroom: %s\n", qPrintable(error));
+        return 1;
+    }
     DatabaseServer& lab = Settings::current().databaseServer;
     lab.server = QStringLiteral("%1/%2").arg(server.host()).arg(server.port());
     lab.mainDatabase = server.dataFolder() + QStringLiteral("/oska07.fdb");
     lab.careersDatabase = server.dataFolder() + QStringLiteral("/oska07_carreras.fdb");
-    Settings::current().databasePassword = server.password();
+    lab.user = QStringLiteral("OSKA_DUENO");
+    Settings::current().databasePassword = QStringLiteral("dueño-clave");
     try {
-        DatabaseBuilder(folder->path(), [](const QString&) {}).buildOnServer(content::load(folder->contentPath()));
+        DatabaseBuilder(folder->path(), [](const QString&) {})
+            .buildOnServer(content::load(folder->contentPath()),
+                DatabaseBuilder::ServerAccount { QStringLiteral("OSKA_PC"), QStringLiteral("pc-contraseña") });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_classroom: %s\n", e.what());
+        return 1;
+    }
+    lab.user = QStringLiteral("OSKA_PC");
+    Settings::current().databasePassword = QStringLiteral("pc-contraseña");
+    // Every student has an account, registered before the clock starts, as at each one's first login.
+    std::vector<int> studentIds(static_cast<std::size_t>(students), 0);
+    try {
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        for (int n = 0; n < students; ++n)
+            studentIds[static_cast<std::size_t>(n)]
+                = accounts::registerAccount(db, QStringLiteral("ALUMNO%1").arg(n), QStringLiteral("ALUMNO"), "1").id;
+        db.disconnect();
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "bench_classroom: %s\n", qPrintable(e.details));
         return 1;
     }
 
@@ -107,7 +133,8 @@ int main(int argc, char** argv)
             db.disconnect();
             mine.attach.push_back(msSince(t));
             t = std::chrono::steady_clock::now();
-            const exam::Draw draw = exam::drawSubjectExam(db, 1251 + n % 4, 1000 + n, "1", random);
+            const exam::Draw draw
+                = exam::drawSubjectExam(db, 1251 + n % 4, studentIds[static_cast<std::size_t>(n)], "1", random);
             mine.draw.push_back(msSince(t));
             QStringList answers(draw.rows + 1, QStringLiteral("0"));
             for (int p = 1; p <= draw.rows; ++p) {
@@ -142,12 +169,14 @@ int main(int argc, char** argv)
         t.join();
 
     // No row lost or stored twice: one exam per student, 25 work rows each, all distinct, all graded.
+    lab.user = QStringLiteral("OSKA_DUENO");
+    Settings::current().databasePassword = QStringLiteral("dueño-clave");
     Connection db(Connection::mainDatabase);
     db.connect();
     const ResultSet check = db.query(QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM ADM_EXAMENES WHERE EXA_USUA_ID >= 1000) AS EXAMS, "
-        "(SELECT COUNT(DISTINCT EXA_ID) FROM ADM_EXAMENES WHERE EXA_USUA_ID >= 1000) AS DISTINCT_EXAMS, "
-        "(SELECT COUNT(*) FROM ADM_EXAMENES WHERE EXA_USUA_ID >= 1000 AND EXA_ACIERTOS = 25) AS GRADED, "
+        "SELECT (SELECT COUNT(*) FROM ADM_EXAMENES WHERE EXA_USUA_ID IS NOT NULL) AS EXAMS, "
+        "(SELECT COUNT(DISTINCT EXA_ID) FROM ADM_EXAMENES WHERE EXA_USUA_ID IS NOT NULL) AS DISTINCT_EXAMS, "
+        "(SELECT COUNT(*) FROM ADM_EXAMENES WHERE EXA_USUA_ID IS NOT NULL AND EXA_ACIERTOS = 25) AS GRADED, "
         "(SELECT COUNT(*) FROM ADM_EXAMENESDETALLE) AS ROWS_, "
         "(SELECT COUNT(*) FROM (SELECT DISTINCT DEX_EXAMEN, DEX_ID FROM ADM_EXAMENESDETALLE)) AS DISTINCT_ROWS "
         "FROM RDB$DATABASE"));

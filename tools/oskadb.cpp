@@ -19,6 +19,7 @@
 #include "Content.h"
 #include "DatabaseBuilder.h"
 #include "EngineFolder.h"
+#include "ServerBackup.h"
 #include "app/Variables.h"
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
@@ -115,6 +116,16 @@ int runRandom(const QString& programFolder, int count)
     return 0;
 }
 
+// The first line of a file that holds a password, without its line end.
+bool readSecret(const QString& path, QString* secret)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *secret = QString::fromUtf8(file.readAll()).section(QLatin1Char('\n'), 0, 0).trimmed();
+    return true;
+}
+
 // Copies FBEMB.DLL, SYSCA.DLL and oska07.ini of `folder` into a new folder "respaldo-AAAAMMDD-HHMMSS"
 // beside them. The main database must be closed: a copy of a file that another process writes would
 // not be whole.
@@ -195,8 +206,14 @@ int main(int argc, char** argv)
         QStringLiteral("alias o ruta de la base principal en el servidor"), QStringLiteral("NOMBRE"));
     const QCommandLineOption careersDbOpt(QStringLiteral("careers-database"),
         QStringLiteral("alias o ruta de la base de carreras en el servidor"), QStringLiteral("NOMBRE"));
+    const QCommandLineOption pcUserOpt(QStringLiteral("pc-user"),
+        QStringLiteral("cuenta del servidor que usan las computadoras"), QStringLiteral("USUARIO"));
+    const QCommandLineOption pcPassOpt(QStringLiteral("pc-password-file"),
+        QStringLiteral("archivo con la contraseña de la cuenta de las computadoras"), QStringLiteral("ARCHIVO"));
+    const QCommandLineOption backupOpt(QStringLiteral("backup-folder"),
+        QStringLiteral("carpeta del servidor para el respaldo de upgrade --server"), QStringLiteral("CARPETA"));
     parser.addOptions({ contentOpt, outOpt, cipherOpt, passOpt, verboseOpt, markdownOpt, serverOpt, userOpt,
-        serverPassOpt, mainDbOpt, careersDbOpt });
+        serverPassOpt, mainDbOpt, careersDbOpt, pcUserOpt, pcPassOpt, backupOpt });
     if (!parser.parse(app.arguments()) || parser.positionalArguments().isEmpty()
         || parser.positionalArguments().size() > 2) {
         if (!parser.errorText().isEmpty())
@@ -273,7 +290,9 @@ int main(int argc, char** argv)
         return fail(error);
     if (!engine::prepare(target + QLatin1Char('/'), &error))
         return fail(error);
-    if (upgrade) {
+    Settings found;
+    const bool labFolder = Settings::load(target, found) && found.databaseServer.configured();
+    if (upgrade && !parser.isSet(serverOpt) && !labFolder) {
         // The folder's own files, exactly as they were, before anything is changed.
         QString backup;
         if (!backUpFolder(target, &backup, &error)) {
@@ -291,30 +310,68 @@ int main(int argc, char** argv)
             out.flush();
         });
         builder.prepareSettings();
-        if (parser.isSet(serverOpt) || Settings::current().databaseServer.configured()) {
+        if (!parser.isSet(serverOpt) && Settings::current().databaseServer.configured()) {
+            // A computer of a lab: its databases are the server's, which only the server's own upgrade
+            // (oskadb upgrade --server, with the owner's password) changes.
+            out << "Esta carpeta usa el servidor de bases de datos " << Settings::current().databaseServer.server
+                << " (oska07.ini): sus bases de datos no se tocan desde aquí. Actualízalas en el servidor con "
+                   "oskadb upgrade --server (ver README, «Actualizar un laboratorio»).\n";
+            return 0;
+        }
+        if (parser.isSet(serverOpt)) {
             // The settings of the lab: the same oska07.ini goes to every computer.
             Settings& settings = Settings::current();
             DatabaseServer& server = settings.databaseServer;
             if (parser.isSet(serverOpt))
                 server.server = parser.value(serverOpt).trimmed();
-            if (parser.isSet(userOpt))
-                server.user = parser.value(userOpt).trimmed();
             if (parser.isSet(mainDbOpt))
                 server.mainDatabase = parser.value(mainDbOpt).trimmed();
             if (parser.isSet(careersDbOpt))
                 server.careersDatabase = parser.value(careersDbOpt).trimmed();
-            if (parser.isSet(serverPassOpt)) {
-                QFile file(parser.value(serverPassOpt));
-                if (!file.open(QIODevice::ReadOnly))
-                    return fail(QStringLiteral("no se pudo leer %1").arg(file.fileName()));
-                settings.databasePassword = QString::fromUtf8(file.readAll()).trimmed();
+            // The computers' account and password go into the settings; the owner's password is read
+            // for this run only and never written anywhere.
+            DatabaseBuilder::ServerAccount computers { server.user, settings.databasePassword };
+            if (parser.isSet(pcUserOpt))
+                computers.user = parser.value(pcUserOpt).trimmed();
+            if (parser.isSet(pcPassOpt)) {
+                QString text;
+                if (!readSecret(parser.value(pcPassOpt), &text))
+                    return fail(QStringLiteral("no se pudo leer %1").arg(parser.value(pcPassOpt)));
+                computers.password = text;
             }
-            if (!settings.save(target, &error))
-                return fail(QStringLiteral("no se pudo escribir %1: %2").arg(Settings::fileName, error));
-            out << "Servidor " << server.server << ", usuario " << server.user << "; configuración en "
-                << QDir(target).filePath(Settings::fileName) << " (cópiala igual a cada computadora)\n";
+            if (!parser.isSet(userOpt) || !parser.isSet(serverPassOpt))
+                return fail(QStringLiteral("--server necesita la cuenta dueña de las bases de datos: --user USUARIO "
+                                           "--password-file ARCHIVO (su contraseña no se guarda en ninguna parte)"));
+            if (!parser.isSet(pcUserOpt) && (!labFolder || computers.user.isEmpty()))
+                return fail(QStringLiteral("--server necesita la cuenta de las computadoras, que no es dueña de nada: "
+                                           "--pc-user USUARIO --pc-password-file ARCHIVO"));
+            if (parser.isSet(pcUserOpt) && !parser.isSet(pcPassOpt))
+                return fail(QStringLiteral("--pc-user necesita --pc-password-file"));
+            server.user = parser.value(userOpt).trimmed();
+            if (!readSecret(parser.value(serverPassOpt), &settings.databasePassword))
+                return fail(QStringLiteral("no se pudo leer %1").arg(parser.value(serverPassOpt)));
+            if (upgrade) {
+                if (!parser.isSet(backupOpt))
+                    return fail(QStringLiteral("upgrade --server necesita --backup-folder CARPETA: la carpeta del "
+                                               "servidor donde él mismo escribe el respaldo antes de cambiar nada"));
+                server_backup::backUp(parser.value(backupOpt), settings.databasePassword, [&out](const QString& line) {
+                    out << line << '\n';
+                    out.flush();
+                });
+            }
+            out << "Servidor " << server.server << ", cuenta dueña " << server.user << ", cuenta de las computadoras "
+                << computers.user << '\n';
             out.flush();
-            builder.buildOnServer(c);
+            builder.buildOnServer(c, computers);
+            // Written only now that the databases it names are built: the computers' account, never the
+            // owner's.
+            Settings forComputers = settings;
+            forComputers.databaseServer.user = computers.user;
+            forComputers.databasePassword = computers.password;
+            if (!forComputers.save(target, &error))
+                return fail(QStringLiteral("no se pudo escribir %1: %2").arg(Settings::fileName, error));
+            out << "Configuración de las computadoras en " << QDir(target).filePath(Settings::fileName)
+                << " (cópiala igual a cada computadora; lleva la contraseña de " << computers.user << ")\n";
         } else {
             builder.build(c);
         }
