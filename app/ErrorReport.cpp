@@ -2,6 +2,7 @@
 
 #include "Variables.h"
 #include "core/data/Connection.h"
+#include "widgets/Accessibility.h"
 #include "widgets/Notices.h"
 
 #include <QDateTime>
@@ -53,6 +54,7 @@ void report(const std::exception& error)
 OskaApplication::OskaApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    readers::install();
 }
 
 bool OskaApplication::notify(QObject* receiver, QEvent* event)

@@ -40,6 +40,8 @@ void restartIfTooLarge(const QSize& window)
     const double fitting = fittingFactor(screen->availableGeometry().size().toSizeF(), window, current);
     if (fitting >= current || fitting <= 0)
         return;
+    if (!qEnvironmentVariableIsSet("OSKA07_DESKTOP_SCALE"))
+        qputenv("OSKA07_DESKTOP_SCALE", QByteArray::number(current, 'f', 2)); // the desktop's own factor
     qputenv("QT_SCALE_FACTOR", QByteArray::number(fitting, 'f', 2));
     qputenv(fittedMarker, "1");
     const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());

@@ -23,11 +23,54 @@
 #include "shell/LoginScreen.h"
 #include "shell/MainMenuScreen.h"
 #include "shell/RegistrationScreen.h"
+#include "widgets/Screen.h"
+
+#include <QApplication>
 
 Screens& screens()
 {
     static Screens all;
     return all;
+}
+
+namespace {
+
+// What each window is called on the desktop and by a screen reader: "Oska07 — <name>". The answering
+// screens name themselves after the exam they run.
+void nameScreens()
+{
+    struct Named {
+        const char* objectName;
+        const char* name;
+    };
+    static const Named names[] = {
+        { "TfrmInicio", "Inicio" },
+        { "TfrmAviso", "Aviso" },
+        { "TForm1", "Entrada" },
+        { "TForm2", "Registro" },
+        { "TForm4", "Exámenes" },
+        { "TForm5", "Examen por materia" },
+        { "TForm6", "Resultado del examen" },
+        { "TForm7", "Repaso del examen" },
+        { "TForm8", "Examen general" },
+        { "TForm9", "Resultado del examen general" },
+        { "TfrmMenu", "Menú principal" },
+        { "TfrmCreditos", "Créditos" },
+        { "TfrmCalif", "Gráfica de calificaciones" },
+        { "TfrmMatCalif", "Historial de calificaciones" },
+        { "TfrmCarreras", "Catálogo de carreras" },
+        { "TfrmDetallesCarreras", "Detalle de la carrera" },
+        { "TfrmInstruc", "Instrucciones" },
+        { "TfrmAviso3", "Pregunta" },
+        { "TfrmTemas", "Mis temas" },
+    };
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* screen = qobject_cast<Screen*>(w))
+            for (const Named& n : names)
+                if (screen->objectName() == QLatin1String(n.objectName))
+                    screen->setScreenName(QString::fromUtf8(n.name));
+}
+
 }
 
 void createScreens()
@@ -55,6 +98,7 @@ void createScreens()
     s.confirmBox = new ConfirmBox;
     // Screens added later come after the original ones.
     s.topicStats = new TopicStatsScreen;
+    nameScreens();
 }
 
 Screen* examHome()

@@ -3,6 +3,7 @@
 #include "Screens.h"
 #include "SingleInstance.h"
 #include "core/data/SchemaVersion.h"
+#include "core/settings/PassphraseCheck.h"
 #include "shell/LoginScreen.h"
 #include "widgets/Guard.h"
 #include "widgets/Notices.h"
@@ -38,6 +39,13 @@ void StartupHost::start()
     const QString problem = schema_version::startupProblem();
     if (!problem.isEmpty()) {
         guidance::notice(problem);
+        QCoreApplication::exit(1);
+        return;
+    }
+    // Settings that are not those of the database would send every student to register again and
+    // show the questions as garbage: said now, before anyone logs in.
+    if (const QString wrong = passphrase_check::startupProblem(); !wrong.isEmpty()) {
+        guidance::notice(wrong);
         QCoreApplication::exit(1);
         return;
     }

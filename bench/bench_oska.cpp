@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -53,10 +54,9 @@ bench::StudyFolders* folders = nullptr;
 double timedOnScreen(QWidget* window, const std::function<void()>& action)
 {
     drive::expectPaint(window);
-    const auto start = Clock::now();
     action();
     const int paints = drive::settle();
-    const double ms = bench::msSince(start);
+    const double ms = drive::actionMs();
     if (paints == 0)
         fail(QStringLiteral("%1 was not painted").arg(window->objectName()));
     return ms;
@@ -126,9 +126,59 @@ void answerExam(QWidget* exam, int positions, int firstLetterLabel, int right, i
 
 // --- the rows -------------------------------------------------------------------------------------
 
+// A label that counts the clicks it takes, and one that shows a second window: the least any Qt
+// program pays on this display for a repaint after a click and for a new window shown.
+class FloorLabel : public QLabel {
+public:
+    std::function<void()> clicked;
+    using QLabel::QLabel;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent*) override { clicked(); }
+};
+
+Benchmark floors()
+{
+    return { { "floor_update", "floor_window" }, 8, [](RoundSamples& s, int) {
+                static QWidget* base = nullptr;
+                static FloorLabel* counter = nullptr;
+                static FloorLabel* opener = nullptr;
+                static QWidget* second = nullptr;
+                if (!base) {
+                    base = new QWidget;
+                    base->setObjectName(QStringLiteral("floor"));
+                    base->setFixedSize(800, 600);
+                    counter = new FloorLabel(QStringLiteral("0"), base);
+                    counter->setGeometry(100, 100, 600, 120);
+                    counter->clicked = [] { counter->setText(QString::number(counter->text().toInt() + 1)); };
+                    opener = new FloorLabel(QStringLiteral("Abrir"), base);
+                    opener->setGeometry(100, 300, 600, 120);
+                    second = new QWidget(base, Qt::Window);
+                    second->setObjectName(QStringLiteral("floor2"));
+                    second->setFixedSize(800, 600);
+                    (new QLabel(QStringLiteral("Segunda ventana"), second))->setGeometry(100, 100, 600, 120);
+                    opener->clicked = [] { second->show(); };
+                }
+                base->show();
+                base->raise();
+                base->activateWindow();
+                drive::expectPaint(base);
+                drive::settle();
+                for (int i = 0; i < 6; ++i)
+                    s["floor_update"].push_back(timedOnScreen(base, [] { drive::click(counter); }));
+                for (int i = 0; i < 3; ++i) {
+                    s["floor_window"].push_back(timedOnScreen(second, [] { drive::click(opener); }));
+                    second->hide();
+                    drive::settle();
+                }
+                base->hide();
+                drive::settle();
+            } };
+}
+
 Benchmark dataLayer()
 {
-    return { { "connect_query", "bare_attach", "next_id" }, 40, [](RoundSamples& s, int) {
+    return { { "connect_query", "bare_attach", "open_query", "next_id" }, 40, [](RoundSamples& s, int) {
                 const QString key = program::storedKey(QLatin1String(bench::studentKey));
                 const QString path = program::mainDatabasePath();
                 const QString password = program::databasePassword();
@@ -142,6 +192,10 @@ Benchmark dataLayer()
                     if (bare::attachSelectDetach(path, password, sql, key) != 1)
                         fail(QStringLiteral("the bare lookup did not find student 1"));
                     s["bare_attach"].push_back(bench::msSince(start));
+                    start = Clock::now();
+                    if (program::lookUpOnOpenAttachment(key) != 1)
+                        fail(QStringLiteral("the lookup on an open attachment did not find student 1"));
+                    s["open_query"].push_back(bench::msSince(start));
                     start = Clock::now();
                     if (program::connectNextExamIdDisconnect() <= bench::chartedGrades)
                         fail(QStringLiteral("the next exam id is below the stored ones"));
@@ -193,6 +247,81 @@ Benchmark questionViews()
                     s["repeat_view"].push_back(showPosition(exam, p));
                 drive::closeScreen(exam);
             } };
+}
+
+// The general exam's positions, first and repeat views, apart as they bring a reading passage up in
+// the sheet's place or not.
+Benchmark generalViews()
+{
+    return { { "general_first_view", "general_repeat_view", "general_passage_first", "general_passage_repeat" }, 2,
+        [](RoundSamples& s, int) {
+            QWidget* from = chooser();
+            drive::click(drive::control(from, "gbEGS2"));
+            requireVisible("TForm8");
+            QWidget* exam = drive::screen("TForm8");
+            drive::settle();
+            QWidget* sheet = drive::control(exam, "Panel23");
+            for (const char* pass : { "first", "repeat" })
+                for (int p = pass[0] == 'f' ? 2 : 1; p <= 100; ++p) {
+                    const double ms = showPosition(exam, p);
+                    const bool passage = !sheet->isVisible();
+                    const bool first = pass[0] == 'f';
+                    s[passage ? (first ? "general_passage_first" : "general_passage_repeat")
+                              : (first ? "general_first_view" : "general_repeat_view")]
+                        .push_back(ms);
+                }
+            drive::closeScreen(exam);
+        } };
+}
+
+// A question's first view once the program has released its idle attachments (as it does after two
+// minutes without database work): the handler attaches again.
+Benchmark viewAfterIdleRelease()
+{
+    return { { "reattach_view" }, 4, [](RoundSamples& s, int level) {
+                static std::array<int, bench::levelCount> round {};
+                QWidget* from = chooser();
+                drive::click(drive::control(from, subjectButton(round[static_cast<std::size_t>(level)]++)));
+                requireVisible("TForm5");
+                QWidget* exam = drive::screen("TForm5");
+                drive::settle();
+                for (int p = 2; p <= 7; ++p) {
+                    program::releaseIdleAttachments();
+                    s["reattach_view"].push_back(showPosition(exam, p));
+                }
+                drive::closeScreen(exam);
+            } };
+}
+
+// The synchronous writes of each action that writes: the engine's page writes to the main database
+// from before the click to after it (read outside any timing).
+Benchmark synchronousWrites()
+{
+    return { { "writes_none", "writes_draw", "writes_first_view", "writes_grade", "writes_review" }, 2,
+        [](RoundSamples& s, int level) {
+            static std::array<int, bench::levelCount> round {};
+            const auto counted = [&s](const char* key, const std::function<void()>& action) {
+                const long long before = program::pageWrites();
+                action();
+                drive::settle();
+                s[key].push_back(static_cast<double>(program::pageWrites() - before));
+            };
+            QWidget* from = chooser();
+            counted("writes_none", [] {});
+            QWidget* exam = drive::screen("TForm5");
+            const char* subject = subjectButton(round[static_cast<std::size_t>(level)]++);
+            counted("writes_draw", [&] { drive::click(drive::control(from, subject)); });
+            requireVisible("TForm5");
+            for (int p = 2; p <= 6; ++p)
+                counted("writes_first_view", [&] { showPosition(exam, p); });
+            answerExam(exam, 25, 81, 17, 6);
+            counted("writes_grade", [&] { drive::click(drive::control(exam, "gb2")); });
+            requireVisible("TForm6");
+            QWidget* result = drive::screen("TForm6");
+            counted("writes_review", [&] { drive::click(drive::control(result, "gb2")); });
+            requireVisible("TForm7");
+            drive::closeScreen(drive::screen("TForm7"));
+        } };
 }
 
 Benchmark subjectGradingAndReview()
@@ -304,6 +433,13 @@ QMap<QString, double> session(const QStringList& arguments, int level)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
+    // A temporary folder of its own: with the program open in the user's, the session would find the
+    // running copy and hand over to it.
+    QTemporaryDir temporary(QDir::tempPath() + QStringLiteral("/oska-bench-session-XXXXXX"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (temporary.isValid())
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    child.setProcessEnvironment(environment);
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_session");
     const auto start = Clock::now();
     child.start(program, QStringList(arguments) << folders->spares[static_cast<std::size_t>(level)]);
@@ -341,13 +477,28 @@ Benchmark startToLogin()
             } };
 }
 
-Benchmark generalExamMemory()
+Benchmark examMemory()
 {
-    return { { "memory" }, 3, [](RoundSamples& s, int level) {
-                const auto values = session({ QStringLiteral("general"), QLatin1String(bench::studentKey) }, level);
-                if (!values.contains(QStringLiteral("peak-kb")))
-                    fail(QStringLiteral("the general exam did not reach its result"));
-                s["memory"].push_back(values[QStringLiteral("peak-kb")] / 1024.0);
+    return { { "memory", "memory_subject" }, 3, [](RoundSamples& s, int level) {
+                for (const char* mode : { "general", "subject" }) {
+                    const auto values = session({ QLatin1String(mode), QLatin1String(bench::studentKey) }, level);
+                    if (!values.contains(QStringLiteral("peak-kb")))
+                        fail(QStringLiteral("the %1 exam did not reach its end").arg(QLatin1String(mode)));
+                    s[mode[0] == 'g' ? "memory" : "memory_subject"].push_back(
+                        values[QStringLiteral("peak-kb")] / 1024.0);
+                }
+            } };
+}
+
+// The first login and the first exam of a process that has just started.
+Benchmark freshProcess()
+{
+    return { { "fresh_login", "fresh_exam" }, 6, [](RoundSamples& s, int level) {
+                const auto values = session({ QStringLiteral("fresh"), QLatin1String(bench::studentKey) }, level);
+                if (!values.contains(QStringLiteral("login-us")) || !values.contains(QStringLiteral("exam-us")))
+                    fail(QStringLiteral("the fresh session did not reach its first exam"));
+                s["fresh_login"].push_back(values[QStringLiteral("login-us")] / 1000.0);
+                s["fresh_exam"].push_back(values[QStringLiteral("exam-us")] / 1000.0);
             } };
 }
 
@@ -362,24 +513,45 @@ std::vector<bench::Row> tableRows()
         r.unit = unit;
         return r;
     };
+    const auto floored = [&row](const char* key, const char* action, double goal, const char* floor) {
+        bench::Row r = row(key, action, goal);
+        r.floorKey = QLatin1String(floor);
+        return r;
+    };
     return {
+        row("floor_update", "floor: a trivial window repainted after a click", 0),
+        row("floor_window", "floor: a trivial second window shown", 0),
         row("connect_query", "connect + one query + disconnect", 3),
+        row("open_query", "the same query and commit on an attachment held open", 0),
+        row("connect_ratio", "connect + query ÷ the same on an open attachment", 1.5, Unit::Ratio),
         row("bare_attach", "bare attach + prepared select + detach", 0),
-        row("connect_ratio", "connect + query ÷ bare attach + select", 1.2, Unit::Ratio),
         row("next_id", "connect + next exam id + disconnect", 3),
-        row("subject_shown", "subject exam screen shown (draw, question 1)", 40),
-        row("general_shown", "general exam screen shown (draw, question 1)", 60),
-        row("first_view", "first view of a question", 10),
-        row("repeat_view", "repeat view of a question", 5),
-        row("grade_subject", "grading a subject exam (result shown)", 15),
-        row("grade_general", "grading a general exam (result shown)", 40),
-        row("review_prep", "review preparation (review shown)", 15),
-        row("chart", "grade chart with 1,000 grades", 50),
-        row("topics", "topic statistics screen, 1,000 graded exams", 100),
-        row("practice_built", "practice exam built (draw, question 1)", 40),
-        row("catalogue_page", "careers catalogue page", 10),
-        row("start_login", "start to the login screen painted", 300),
-        row("memory", "peak resident memory, general exam start to result", 100, Unit::Megabytes),
+        floored("subject_shown", "subject exam screen shown (draw, question 1)", 30, "floor_window"),
+        floored("general_shown", "general exam screen shown (draw, question 1)", 45, "floor_window"),
+        floored("first_view", "first view of a question", 10, "floor_update"),
+        floored("repeat_view", "repeat view of a question", 5, "floor_update"),
+        floored("reattach_view", "first view after the idle release (attach again)", 10, "floor_update"),
+        floored("general_first_view", "general exam: first view of a question", 10, "floor_update"),
+        floored("general_repeat_view", "general exam: repeat view of a question", 5, "floor_update"),
+        floored("general_passage_first", "general exam: first view with its passage", 10, "floor_update"),
+        floored("general_passage_repeat", "general exam: repeat view with its passage", 5, "floor_update"),
+        floored("grade_subject", "grading a subject exam (result shown)", 12, "floor_window"),
+        floored("grade_general", "grading a general exam (result shown)", 30, "floor_window"),
+        floored("review_prep", "review preparation (review shown)", 12, "floor_window"),
+        floored("chart", "grade chart with 1,000 grades", 50, "floor_window"),
+        floored("topics", "topic statistics screen, 1,000 graded exams", 100, "floor_window"),
+        floored("practice_built", "practice exam built (draw, question 1)", 40, "floor_window"),
+        floored("catalogue_page", "careers catalogue page", 10, "floor_update"),
+        row("writes_none", "synchronous writes: nothing (the count's own)", 0, Unit::Count),
+        row("writes_draw", "synchronous writes: a subject exam drawn", 0, Unit::Count),
+        row("writes_first_view", "synchronous writes: a question's first view", 0, Unit::Count),
+        row("writes_grade", "synchronous writes: a subject exam graded", 0, Unit::Count),
+        row("writes_review", "synchronous writes: the review prepared", 0, Unit::Count),
+        row("start_login", "start to the login screen painted", 150),
+        row("fresh_login", "login of a fresh process (its first attach, menu shown)", 60),
+        floored("fresh_exam", "first subject exam of a fresh process (draw, question 1)", 30, "floor_window"),
+        row("memory", "peak resident memory, general exam start to result", 80, Unit::Mebibytes),
+        row("memory_subject", "peak resident memory, subject exam, result and review", 80, Unit::Mebibytes),
     };
 }
 
@@ -388,7 +560,7 @@ std::vector<bench::Row> tableRows()
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     // An engine lock folder of this run's own (the engine's is per user, in the runtime folder): a
     // copy of the program or another run of the same user neither waits for this one nor slows it.
     QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/oska-bench-runtime-XXXXXX"));
@@ -407,7 +579,11 @@ int main(int argc, char** argv)
     const QCommandLineOption keep(QStringLiteral("keep"),
         QStringLiteral("Make the program folders in this empty folder and leave them there (to study plans)."),
         QStringLiteral("folder"));
-    options.addOptions({ only, before, save, lines, keep });
+    const QCommandLineOption offscreen(QStringLiteral("offscreen"),
+        QStringLiteral("Show the medians of an offscreen run's --save file beside the figures."),
+        QStringLiteral("file"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Print no table (for a run saved only)."));
+    options.addOptions({ only, before, save, lines, keep, offscreen, quiet });
     options.process(app);
     const QStringList wanted = options.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
 
@@ -441,9 +617,10 @@ int main(int argc, char** argv)
                 return r;
         throw std::logic_error("no row " + key.toStdString());
     };
-    const std::vector<Benchmark> benchmarks { dataLayer(), subjectExamShown(), generalExamShown(), questionViews(),
-        subjectGradingAndReview(), generalGrading(), gradeChart(), topicStatistics(), cataloguePages(), startToLogin(),
-        generalExamMemory() };
+    const std::vector<Benchmark> benchmarks { floors(), dataLayer(), subjectExamShown(), generalExamShown(),
+        questionViews(), generalViews(), viewAfterIdleRelease(), synchronousWrites(), subjectGradingAndReview(),
+        generalGrading(), gradeChart(), topicStatistics(), cataloguePages(), startToLogin(), freshProcess(),
+        examMemory() };
 
     for (const Benchmark& b : benchmarks) {
         if (!wanted.isEmpty()
@@ -451,9 +628,11 @@ int main(int argc, char** argv)
             continue;
         const auto start = Clock::now();
         std::array<RoundSamples, bench::levelCount> samples;
+        std::map<QString, std::vector<std::pair<double, double>>> pairs;
         QString failure;
         // Round 0 is a warm-up at every size: files opened, screens laid out once; it is not counted.
-        for (int round = 0; round <= b.rounds && failure.isEmpty(); ++round)
+        for (int round = 0; round <= b.rounds && failure.isEmpty(); ++round) {
+            std::map<QString, std::array<double, bench::levelCount>> roundMedians;
             for (int i = 0; i < bench::levelCount && failure.isEmpty(); ++i) {
                 const int level = (i + round) % bench::levelCount;
                 program::setFolder(made.folders[static_cast<std::size_t>(level)]);
@@ -467,13 +646,20 @@ int main(int argc, char** argv)
                 if (!boxes.isEmpty() && failure.isEmpty())
                     failure = QStringLiteral("unexpected box: ") + boxes.join(QStringLiteral("; "));
                 if (round > 0)
-                    for (auto& [key, values] : got)
+                    for (auto& [key, values] : got) {
                         samples[static_cast<std::size_t>(level)][key].insert(
                             samples[static_cast<std::size_t>(level)][key].end(), values.begin(), values.end());
+                        roundMedians[key][static_cast<std::size_t>(level)] = bench::median(values);
+                    }
             }
+            if (round > 0 && failure.isEmpty())
+                for (const auto& [key, medians] : roundMedians)
+                    pairs[key].emplace_back(medians.front(), medians.back());
+        }
         for (const QString& key : b.keys) {
             bench::Row& r = rowOf(key);
             r.failure = failure;
+            r.pairedMedians = pairs[key];
             for (int l = 0; l < bench::levelCount; ++l) {
                 const Samples& v = samples[static_cast<std::size_t>(l)][key];
                 if (!v.empty())
@@ -487,10 +673,15 @@ int main(int argc, char** argv)
     }
     program::setFolder(made.folders[0]);
 
+    for (bench::Row& r : rows)
+        if (!r.floorKey.isEmpty())
+            if (const auto& f = rowOf(r.floorKey).figures.front())
+                r.floor = f->median;
+
     // The data layer against the bare client, size by size.
     bench::Row& ratio = rowOf(QStringLiteral("connect_ratio"));
     const bench::Row& ours = rowOf(QStringLiteral("connect_query"));
-    const bench::Row& bareRow = rowOf(QStringLiteral("bare_attach"));
+    const bench::Row& bareRow = rowOf(QStringLiteral("open_query"));
     for (int l = 0; l < bench::levelCount; ++l) {
         const auto& a = ours.figures[static_cast<std::size_t>(l)];
         const auto& b = bareRow.figures[static_cast<std::size_t>(l)];
@@ -530,7 +721,18 @@ int main(int argc, char** argv)
                 : QFileInfo(f).fileName();
         }
     }
-    std::printf("\n%s", bench::table(rows, earlier, earlierName).toUtf8().constData());
+    if (options.isSet(offscreen)) {
+        QFile f(options.value(offscreen));
+        if (f.open(QIODevice::ReadOnly)) {
+            const auto figures = bench::readMachineLines(QString::fromUtf8(f.readAll()));
+            for (bench::Row& r : rows)
+                if (const auto row = figures.constFind(r.key); row != figures.constEnd())
+                    if (const auto first = row->constFind(bench::levels.front()); first != row->constEnd())
+                        r.offscreen = first->median;
+        }
+    }
+    if (!options.isSet(quiet))
+        std::printf("\n%s", bench::table(rows, earlier, earlierName).toUtf8().constData());
     std::fflush(stdout);
 
     program::closeScreens();

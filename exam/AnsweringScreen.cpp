@@ -9,6 +9,7 @@
 #include "core/exam/ExamDraw.h"
 #include "core/exam/ExamRandom.h"
 #include "core/exam/Pacing.h"
+#include "widgets/Accessibility.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
@@ -49,14 +50,40 @@ bool handleAnsweringKey(QKeyEvent* event, ExamBoard* board, int& current, int la
             board->closeCase();
             return true;
         }
+        if (board->caseViewer->isVisible() && board->scrollPassage(key))
+            return true;
         if (key == Qt::Key_Left || key == Qt::Key_Right)
-            return true; // the passage is up: arrows do nothing
+            return true; // the passage is up: the sideways arrows do nothing
     }
     if (letter) {
         answer(QChar(char16_t(u'A' + (key - Qt::Key_A))));
         return true;
     }
     return false;
+}
+
+}
+
+namespace {
+
+// The time left as a reader says it: "23 minutos 5 segundos", "1 hora 2 minutos".
+QString spokenTime(int seconds)
+{
+    seconds = std::max(seconds, 0);
+    const int hours = seconds / 3600;
+    const int minutes = seconds / 60 % 60;
+    const int secs = seconds % 60;
+    auto unit = [](int n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
+    };
+    QStringList parts;
+    if (hours > 0)
+        parts << unit(hours, "hora", "horas");
+    if (minutes > 0)
+        parts << unit(minutes, "minuto", "minutos");
+    if (secs > 0 || parts.isEmpty())
+        parts << unit(secs, "segundo", "segundos");
+    return parts.join(QLatin1Char(' '));
 }
 
 }
@@ -71,7 +98,14 @@ AnsweringScreen::AnsweringScreen(const QString& className, const QString& title,
     clockLabel = makeLabel(
         QStringLiteral("relojlabel1"), QStringLiteral("00:00:00"), QRect(626, 22, 150, 50), 26, true, look::clock);
     clockLabel->setAlignment(Qt::AlignCenter);
-    clockLabel->setAccessibleName(QStringLiteral("Tiempo restante"));
+    // Read on demand: the value, not only what the label is for.
+    readers::describe(clockLabel,
+        { QAccessible::StaticText,
+            [this] {
+                return remainingShown < 0 ? QStringLiteral("Tiempo restante")
+                                          : QStringLiteral("Tiempo restante: %1").arg(spokenTime(remainingShown));
+            },
+            {} });
     setClockColour(look::clock);
 
     // Always in sight, also while a passage covers the sheet.
@@ -79,6 +113,7 @@ AnsweringScreen::AnsweringScreen(const QString& className, const QString& title,
     progressLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     board = new ExamBoard(this, layout);
+    announcer = new readers::Announcer(this);
     const int buttonsLeft = layout.sheet.right() + 1 - 2 * 160 - 6;
     flagButton = new GraphicButton(QStringLiteral("gbmarca"), QStringLiteral("Marcar para después (M)"), this);
     flagButton->setGeometry(24, 548, 220, 40);
@@ -137,6 +172,7 @@ void AnsweringScreen::prepareShowing()
     // The time spent building the exam counts against the limit.
     setClockColour(look::clock);
     clockLabel->setText(QStringLiteral("00:00:00"));
+    remainingShown = -1;
     clockStart = exam_clock::nowMs();
     clockTimer->start();
     shownMs.clear();
@@ -152,6 +188,9 @@ void AnsweringScreen::prepareShowing()
 void AnsweringScreen::startAnswering(int count)
 {
     Variables::QuestionCount = count;
+    // What the exam is graded as is taken now, with the draw: the session variables it comes from may
+    // say something else by the time it is graded.
+    rules = gradingRules();
     answers = QStringList(count + 1, QStringLiteral("0"));
     flags = QList<bool>(count + 1, false);
     shownQuestions.clear();
@@ -165,11 +204,17 @@ void AnsweringScreen::startAnswering(int count)
 
 void AnsweringScreen::refreshSheet(int p)
 {
+    auto letterOf = [this](int i) {
+        const QString& a = answers.value(i);
+        return a.size() == 1 && a != QLatin1String("0") ? a.at(0) : QChar();
+    };
     for (int i = 1; i <= positionCount(); ++i)
-        board->setCell(
-            i, answers.value(i) != QLatin1String("0") ? ExamBoard::Cell::Answered : ExamBoard::Cell::Unanswered);
-    board->setCell(
-        p, answers.value(p) != QLatin1String("0") ? ExamBoard::Cell::CurrentAnswered : ExamBoard::Cell::Current);
+        board->setCell(i,
+            answers.value(i) != QLatin1String("0") ? ExamBoard::Cell::Answered : ExamBoard::Cell::Unanswered,
+            letterOf(i));
+    board->setCell(p,
+        answers.value(p) != QLatin1String("0") ? ExamBoard::Cell::CurrentAnswered : ExamBoard::Cell::Current,
+        letterOf(p));
 }
 
 int AnsweringScreen::answeredCount() const
@@ -194,6 +239,8 @@ void AnsweringScreen::toggleFlag()
     board->setFlag(p, flags[p]);
     flagButton->setText(flags[p] ? QStringLiteral("Quitar la marca (M)") : QStringLiteral("Marcar para después (M)"));
     flagButton->setAccessibleName(flagButton->text());
+    announcer->announce(flags[p] ? QStringLiteral("Pregunta %1 marcada para después").arg(p)
+                                 : QStringLiteral("Pregunta %1 sin marca").arg(p));
 }
 
 void AnsweringScreen::switchVisit(int next)
@@ -227,6 +274,7 @@ void AnsweringScreen::loadQuestion(int p)
     const bool flagged = flags.value(p);
     flagButton->setText(flagged ? QStringLiteral("Quitar la marca (M)") : QStringLiteral("Marcar para después (M)"));
     flagButton->setAccessibleName(flagButton->text());
+    announcer->announce(board->spokenQuestion());
 }
 
 void AnsweringScreen::chooseOption(QChar letter)
@@ -240,8 +288,10 @@ void AnsweringScreen::chooseOption(QChar letter)
         return;
     answers[p] = QString(letter);
     board->markLetter(letter);
-    board->setCell(p, ExamBoard::Cell::CurrentAnswered);
+    board->setCell(p, ExamBoard::Cell::CurrentAnswered, letter);
     refreshProgress();
+    announcer->announce(
+        QStringLiteral("Opción %1 elegida en la pregunta %2. %3").arg(letter).arg(p).arg(progressLabel->text()));
 }
 
 bool AnsweringScreen::previewKey(QKeyEvent* event)
@@ -261,6 +311,9 @@ bool AnsweringScreen::previewKey(QKeyEvent* event)
 void AnsweringScreen::tick()
 {
     const int remaining = exam_clock::remainingSeconds(limitSeconds(), exam_clock::nowMs() - clockStart);
+    const int before = remainingShown;
+    remainingShown = remaining;
+    announceTimeLeft(before, remaining);
     clockLabel->setText(exam_clock::text(remaining));
     clockLabel->repaint();
     if (remaining <= 0) {
@@ -275,6 +328,27 @@ void AnsweringScreen::tick()
         QApplication::beep();
         setClockColour(QColor(200, 0, 0));
     }
+}
+
+void AnsweringScreen::announceTimeLeft(int before, int now)
+{
+    // Each warning once, when the clock passes it (a late tick still gives it).
+    struct Warning {
+        int seconds;
+        const char* text;
+    };
+    static const Warning warnings[] = {
+        { 300, "Quedan 5 minutos" },
+        { 60, "Queda 1 minuto" },
+        { 30, "Quedan 30 segundos" },
+    };
+    if (before < 0 || now <= 0)
+        return;
+    for (const Warning& w : warnings)
+        if (before > w.seconds && now <= w.seconds) {
+            announcer->announce(QString::fromUtf8(w.text));
+            return;
+        }
 }
 
 void AnsweringScreen::backToChooser()
@@ -319,7 +393,6 @@ void AnsweringScreen::grade()
         return; // closed while a notice was up
     if (Variables::ExamGraded == 1)
         return; // graded once: its grade is stored and its result is up
-    const exam::GradingRules rules = gradingRules();
     Variables::AnsweredCount = 0;
     Variables::CorrectCount = 0;
     Variables::ResultCorrect.clear();
@@ -366,6 +439,13 @@ void AnsweringScreen::leaveExam()
     if (gradingTookOver() || !isVisible())
         return; // the time ran out while the question was up: the grading decides where the student goes
     backToChooser();
+}
+
+bool AnsweringScreen::onWindowSystemClose()
+{
+    if (answers.isEmpty())
+        return true; // no exam runs on it
+    return instead([this] { leaveExam(); });
 }
 
 void AnsweringScreen::onClose()

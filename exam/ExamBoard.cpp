@@ -1,6 +1,7 @@
 #include "ExamBoard.h"
 
 #include "app/Variables.h"
+#include "widgets/Accessibility.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
@@ -16,7 +17,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QTextEdit>
+
+#include <map>
 
 namespace {
 
@@ -48,7 +52,8 @@ QPixmap cellPixmap(ExamBoard::Cell c)
     return cache.value(key);
 }
 
-// A pennant for the corner of a marked cell: a filled triangle with a dark edge.
+// A pennant for the corner of a marked cell: a filled triangle with a dark edge, dark enough to stand
+// out from the white sheet and any cell face (at least 3 : 1).
 QPixmap flagPixmap(int side)
 {
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
@@ -62,8 +67,8 @@ QPixmap flagPixmap(int side)
     path.lineTo(side - 0.5, 0.5);
     path.lineTo(side - 0.5, side - 1);
     path.closeSubpath();
-    p.fillPath(path, QColor(235, 140, 20));
-    p.setPen(QPen(QColor(120, 60, 0), 1));
+    p.fillPath(path, QColor(196, 98, 0));
+    p.setPen(QPen(QColor(110, 50, 0), 1));
     p.drawPath(path);
     return pm;
 }
@@ -116,7 +121,8 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
     // The focus sink draws nothing, so a caret in it never shows.
     focusField = new QLineEdit(screen);
     focusField->setObjectName(QStringLiteral("auxiliar"));
-    focusField->setGeometry(-20, -20, 4, 4); // outside the window: focusable, never seen
+    focusField->setGeometry(-20, -20, 4, 4); // outside the window: it takes the focus, never seen
+    focusField->setFocusPolicy(Qt::NoFocus); // given the focus by the board alone: never a Tab stop
     focusField->setFrame(false);
     focusField->setToolTip(QStringLiteral("Haz click para expandir"));
     focusField->setStyleSheet(
@@ -139,7 +145,6 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
         letters[i]->setGeometry(left, y + 21, 24, 23);
         letters[i]->setAlignment(Qt::AlignCenter);
         letters[i]->setStyleSheet(QStringLiteral("color: transparent;"));
-        letters[i]->setAccessibleName(QStringLiteral("Opción %1").arg(exam::slotLetter(i)));
         options[i]
             = readOnlyBox(screen, QString::fromLatin1(boxNames[i]), QRect(left + 34, y, l.questionWidth - 34, 66), 14);
         options[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -217,7 +222,109 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
     connectGuarded(sheetButton, &GraphicButton::clicked, this, &ExamBoard::closeCase);
 
     cellState.assign(static_cast<std::size_t>(l.cells), Cell::Unanswered);
+    cellAnswers.assign(static_cast<std::size_t>(l.cells), QChar());
+    describeForReaders();
     markLetter(QChar());
+}
+
+void ExamBoard::describeForReaders()
+{
+    using readers::Marks;
+    for (auto [box, name] : { std::pair { question, "Pregunta" }, std::pair { caseViewer, "Caso" } }) {
+        RichTextBox* shown = box;
+        readers::describe(box,
+            { QAccessible::EditableText, [name] { return QString::fromUtf8(name); }, {},
+                [shown] { return shown->toPlainText(); } });
+    }
+    sheetPanel->setAccessibleName(QStringLiteral("Hoja de respuestas"));
+    for (int i = 0; i < exam::slotCount; ++i) {
+        const QChar letter = exam::slotLetter(i);
+        RichTextBox* box = options[static_cast<std::size_t>(i)];
+        readers::describe(box,
+            { QAccessible::RadioButton,
+                [letter, box] { return QStringLiteral("Opción %1: %2").arg(letter).arg(box->toPlainText().trimmed()); },
+                [this, letter] { return Marks { .checkable = true, .checked = marked == letter }; },
+                [box] { return box->toPlainText(); } });
+        // The badge and its letter repeat the option box, which readers hear whole.
+        readers::decoration(badges[static_cast<std::size_t>(i)]);
+        readers::decoration(letters[static_cast<std::size_t>(i)]);
+    }
+    for (std::size_t i = 0; i < cellLabels.size(); ++i) {
+        const int position = static_cast<int>(i) + 1;
+        readers::describe(cellLabels[i],
+            { QAccessible::Button, [this, position] { return cellText(position); },
+                [this, position] {
+                    // The keys of the sheet go to the focus sink: the current cell has the focus while it does.
+                    QWidget* keys = focusField->window()->focusWidget();
+                    const bool onSheet = !keys || keys == focusField || keys == focusField->window();
+                    return Marks { .current = current == position, .focused = current == position && onSheet };
+                } });
+        readers::decoration(cellImages[i]);
+        readers::decoration(cellFlags[i]);
+    }
+    // The focus rests in the sink while the student answers: a reader there hears the question the
+    // student is on.
+    readers::describe(focusField,
+        { QAccessible::StaticText,
+            [this] { return current > 0 ? cellText(current) : QStringLiteral("Hoja de respuestas"); }, {} });
+}
+
+QString ExamBoard::cellText(int position) const
+{
+    if (position < 1 || position > layout.cells)
+        return {};
+    const auto i = static_cast<std::size_t>(position - 1);
+    QString state;
+    switch (cellState[i]) {
+    case Cell::Unanswered:
+    case Cell::Current:
+        state = QStringLiteral("sin contestar");
+        break;
+    case Cell::Answered:
+    case Cell::CurrentAnswered:
+        state = cellAnswers[i].isNull() ? QStringLiteral("contestada")
+                                        : QStringLiteral("contestada %1").arg(cellAnswers[i]);
+        break;
+    case Cell::Right:
+        state = QStringLiteral("correcta");
+        break;
+    case Cell::Wrong:
+        state = QStringLiteral("incorrecta");
+        break;
+    }
+    QString text = QStringLiteral("Pregunta %1: %2").arg(position).arg(state);
+    if (flagShown(position))
+        text += QStringLiteral(", marcada");
+    return text;
+}
+
+QString ExamBoard::spokenQuestion() const
+{
+    int shown = 0;
+    for (const ClickLabel* number : cellLabels)
+        shown += number->isVisibleTo(sheetPanel) ? 1 : 0;
+    QString text = current > 0 ? cellText(current) : QString();
+    if (current > 0 && shown > 0)
+        text.replace(
+            QStringLiteral("Pregunta %1:").arg(current), QStringLiteral("Pregunta %1 de %2:").arg(current).arg(shown));
+    QStringList parts { text };
+    if (caseViewer->isVisibleTo(caseViewer->parentWidget()))
+        parts << QStringLiteral("Con un caso a la derecha; Esc lo cierra");
+    parts << question->toPlainText().trimmed();
+    for (int i = 0; i < 4; ++i)
+        if (offers(exam::slotLetter(i)))
+            parts << QStringLiteral("Opción %1: %2")
+                         .arg(exam::slotLetter(i))
+                         .arg(options[static_cast<std::size_t>(i)]->toPlainText().trimmed());
+    parts.removeAll(QString());
+    // Sentences joined by a full stop, unless one already ends in a mark of its own ("¿…?").
+    QString spoken;
+    for (const QString& part : parts) {
+        if (!spoken.isEmpty())
+            spoken += QStringLiteral(".?!:;").contains(spoken.back()) ? QStringLiteral(" ") : QStringLiteral(". ");
+        spoken += part;
+    }
+    return spoken;
 }
 
 int ExamBoard::optionSlotOf(const QObject* watched) const
@@ -278,13 +385,22 @@ void ExamBoard::resetSheet(int count)
     }
 }
 
-void ExamBoard::setCell(int position, Cell picture)
+void ExamBoard::setCell(int position, Cell picture, QChar letter)
 {
     if (position < 1 || position > layout.cells)
         return;
     const auto i = static_cast<std::size_t>(position - 1);
+    const bool wasCurrent = current == position;
+    const QString before = cellText(position);
     cellState[i] = picture;
+    cellAnswers[i] = letter;
     cellImages[i]->setPixmap(cellPixmap(picture));
+    if (picture == Cell::Current || picture == Cell::CurrentAnswered)
+        current = position;
+    else if (wasCurrent)
+        current = 0;
+    if (wasCurrent != (current == position) || before != cellText(position))
+        readers::changed(cellLabels[i]);
 }
 
 void ExamBoard::setFlag(int position, bool on)
@@ -292,9 +408,12 @@ void ExamBoard::setFlag(int position, bool on)
     if (position < 1 || position > layout.cells)
         return;
     QLabel* flag = cellFlags[static_cast<std::size_t>(position - 1)];
+    const bool was = flag->isVisibleTo(sheetPanel);
     flag->setVisible(on);
     if (on)
         flag->raise();
+    if (was != on)
+        readers::changed(cellLabels[static_cast<std::size_t>(position - 1)]);
 }
 
 bool ExamBoard::flagShown(int position) const
@@ -311,8 +430,10 @@ void ExamBoard::markLetter(QChar letter)
         badges[i]->setPixmap(badgePixmap(exam::slotLetter(i), chosen));
         // A style sheet is parsed anew whenever it is set: only a box whose look changes gets its new one.
         const QString& sheet = chosen ? chosenBox : plainBox;
-        if (options[i]->styleSheet() != sheet)
+        if (options[i]->styleSheet() != sheet) {
             options[i]->setStyleSheet(sheet);
+            readers::changed(options[i]);
+        }
     }
 }
 
@@ -338,6 +459,23 @@ bool ExamBoard::offers(QChar letter) const
         return false;
     const QTextEdit* box = options[static_cast<std::size_t>(slot)];
     return box->isVisibleTo(box->parentWidget());
+}
+
+bool ExamBoard::scrollPassage(int key)
+{
+    static const std::map<int, QAbstractSlider::SliderAction> actions {
+        { Qt::Key_Up, QAbstractSlider::SliderSingleStepSub },
+        { Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd },
+        { Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub },
+        { Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd },
+        { Qt::Key_Home, QAbstractSlider::SliderToMinimum },
+        { Qt::Key_End, QAbstractSlider::SliderToMaximum },
+    };
+    const auto action = actions.find(key);
+    if (action == actions.end())
+        return false;
+    caseViewer->verticalScrollBar()->triggerAction(action->second);
+    return true;
 }
 
 void ExamBoard::closeCase()

@@ -38,7 +38,8 @@ public:
 
     // Cells 1..count shown and enabled, the rest hidden and disabled; all "unanswered".
     void resetSheet(int count);
-    void setCell(int position, Cell picture);
+    // `letter` is the answer an answered cell stands for (what a screen reader says of it).
+    void setCell(int position, Cell picture, QChar letter = QChar());
     // A pennant in the cell's top right corner: the question is marked for later. It sits over any
     // picture, so a marked cell still tells answered, unanswered and current apart.
     void setFlag(int position, bool on);
@@ -50,6 +51,9 @@ public:
     // of the sheet when it has one, the statement and the options A to D.
     void showQuestion(const exam::ShownQuestion& q);
     void closeCase();
+    // Scrolls the passage for Up, Down (a line), PageUp, PageDown (a page), Home and End; false for any
+    // other key.
+    bool scrollPassage(int key);
 
     // The two ends of loading a position. Before: the case viewer down, keys held back
     // (QuestionReady 0), letters enabled, the answer `letter` marked (blank: none), options cleared.
@@ -79,6 +83,11 @@ public:
     // The picture each cell shows now (for tests and screenshots).
     Cell cellPicture(int position) const { return cellState[static_cast<std::size_t>(position - 1)]; }
     QChar markedLetter() const { return marked; }
+    // What a screen reader says of a cell ("Pregunta 4: contestada B, marcada") and of the question on
+    // screen (its position, its cell's state, the statement and every option shown).
+    QString cellText(int position) const;
+    QString spokenQuestion() const;
+    int currentCell() const { return current; }
 
 signals:
     void numberClicked(int position);
@@ -89,8 +98,11 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     int optionSlotOf(const QObject* watched) const; // 0..3 for an option box or its viewport, else -1
     void setOptionVisible(int slot, bool visible);
+    void describeForReaders();
     Layout layout;
     std::vector<Cell> cellState;
+    std::vector<QChar> cellAnswers;
+    int current = 0; // the cell drawn as the current one (0: none)
     QChar marked;
     int pressedOption = -1; // the option box a left button went down on
 };

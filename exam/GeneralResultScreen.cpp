@@ -5,6 +5,7 @@
 #include "app/Variables.h"
 #include "core/exam/GeneralDraw.h"
 #include "shell/MainMenuScreen.h"
+#include "widgets/Accessibility.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
 #include "widgets/Look.h"
@@ -62,6 +63,10 @@ GeneralResultScreen::GeneralResultScreen()
         *values[c] = makeLabel(QStringLiteral("Label%1").arg(4 + c), {}, QRect(columnX(c), 142, columnWidth, 92),
             c == 3 ? 34 : 40, true, c == 3 ? look::white : ink);
         (*values[c])->setAlignment(Qt::AlignCenter);
+        QLabel* value = *values[c];
+        const QString caption = QString::fromUtf8(captions[c]);
+        readers::describe(value,
+            { QAccessible::StaticText, [caption, value] { return caption + QStringLiteral(": ") + value->text(); } });
     }
     for (int r = 0; r < 4; ++r) {
         const int y = 254 + r * 60;
@@ -78,6 +83,10 @@ GeneralResultScreen::GeneralResultScreen()
             QLabel* field = makeLabel(QStringLiteral("JvStaticText%1").arg(number), QStringLiteral("10.00"),
                 QRect(columnX(c), y, columnWidth, 52), 20, true, c == 3 ? look::maroon : ink);
             field->setAlignment(Qt::AlignCenter);
+            // A reader hears which subject and figure a number is: "Pensamiento Analítico, ACIERTOS: 12".
+            const QString what = QStringLiteral("%1, %2: ")
+                                     .arg(QString::fromUtf8(subjectRows[r].heading), QString::fromUtf8(captions[c]));
+            readers::describe(field, { QAccessible::StaticText, [what, field] { return what + field->text(); } });
             subjectFields[static_cast<std::size_t>(number - 1)] = field;
         }
     }

@@ -8,6 +8,7 @@
 #include "core/exam/ExamRandom.h"
 #include "core/exam/Pacing.h"
 #include "core/exam/Review.h"
+#include "widgets/Accessibility.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
@@ -28,8 +29,10 @@ const QRect explanationArea(450, 392, 326, 148);
 QString letterOf(const QString& s) { return s == QLatin1String("0") ? QString() : s; }
 
 // ✔ for the correct option, ✗ for a wrong pick; coloured by palette (a style sheet per view is slow).
-void setVerdict(QLabel* mark, bool right)
+void setVerdict(QLabel* mark, bool right, const QString& letter)
 {
+    mark->setAccessibleName(right ? QStringLiteral("Respuesta correcta: opción %1").arg(letter)
+                                  : QStringLiteral("Tu respuesta en el repaso: opción %1, incorrecta").arg(letter));
     mark->setText(right ? QStringLiteral("✔") : QStringLiteral("✗"));
     QPalette palette = mark->palette();
     palette.setColor(QPalette::WindowText, right ? QColor(0, 120, 60) : QColor(180, 30, 40));
@@ -84,6 +87,7 @@ ReviewScreen::ReviewScreen()
     // Left of the buttons, never over them: a label over "Ver solución" would take its clicks.
     paceLabel = makeLabel(QStringLiteral("lblTiempo"), {}, QRect(24, 546, 416, 44), 13, false, look::body);
     paceLabel->setWordWrap(true);
+    announcer = new readers::Announcer(this);
     connectGuarded(board, &ExamBoard::numberClicked, this, [this](int p) {
         currentPosition = p;
         loadQuestion(p);
@@ -163,10 +167,10 @@ void ReviewScreen::showSolution()
         QLabel* mark = verdictMarks[static_cast<std::size_t>(i)];
         const QString letter(exam::slotLetter(i));
         if (letter == correct) {
-            setVerdict(mark, true);
+            setVerdict(mark, true, letter);
             mark->show();
         } else if (letter == picked) {
-            setVerdict(mark, false);
+            setVerdict(mark, false, letter);
             mark->show();
         } else {
             mark->hide();
@@ -180,6 +184,14 @@ void ReviewScreen::showSolution()
         html += QStringLiteral("<p>%1</p>").arg(explanation);
     explanationBox->setHtml(html);
     explanationBox->show();
+    QString spoken = correct.isEmpty() ? QStringLiteral("Sin respuesta correcta registrada.")
+                                       : QStringLiteral("Respuesta correcta: opción %1.").arg(correct);
+    if (!picked.isEmpty())
+        spoken = (picked == correct ? QStringLiteral("Acertaste. ")
+                                    : QStringLiteral("Elegiste la opción %1. ").arg(picked))
+            + spoken;
+    announcer->announce(
+        spoken + QLatin1Char(' ') + explanationBox->toPlainText().section(QLatin1Char('\n'), 1).trimmed());
 }
 
 void ReviewScreen::loadQuestion(int p)
@@ -202,6 +214,8 @@ void ReviewScreen::loadQuestion(int p)
         Variables::ExamMinutes.toInt() * 60, exam::subjectExamQuestions));
     board->finishLoad(q);
     showPositionInfo(p);
+    announcer->announce(board->spokenQuestion() + QStringLiteral(". ")
+        + positionLabel->text().replace(QLatin1Char('\n'), QStringLiteral(". ")));
     if (solutionShown.value(p) || reviewAnswers.value(p) != QLatin1String("0"))
         showSolution();
     else {

@@ -13,6 +13,9 @@
 #include <vector>
 
 class GraphicButton;
+namespace readers {
+class Announcer;
+}
 class QLabel;
 class QTextEdit;
 
@@ -33,6 +36,7 @@ public:
     QTextEdit* explanationBox; // explicacion: the correct option and the explanation
     // Beside the badges: ✔ on the correct option, ✗ on a wrong pick (shape, not colour alone).
     std::array<QLabel*, 4> verdictMarks {};
+    readers::Announcer* announcer; // what a screen reader hears at once
 
     QStringList reviewAnswers; // entry p: letter answered in the review, "0" for none
     QStringList correctLetters; // entry p: letter of the slot holding the correct option

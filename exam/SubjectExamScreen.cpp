@@ -34,6 +34,8 @@ void SubjectExamScreen::onShow()
     if (practice)
         titleLabel->setText(QStringLiteral("PRÁCTICA DE TEMAS"));
     subjectLabel->setText(Variables::SubjectTitle);
+    setScreenName(practice ? QStringLiteral("Práctica de %1").arg(Variables::SubjectTitle)
+                           : QStringLiteral("Examen de %1").arg(Variables::SubjectTitle));
     buildExam([this, topics, records] {
         if (!practice) {
             const exam::Draw draw = exam::drawSubjectExam(

@@ -7,6 +7,7 @@
 #include "app/Variables.h"
 #include "core/exam/ExamDraw.h"
 #include "core/exam/Review.h"
+#include "widgets/Accessibility.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
 #include "widgets/Look.h"
@@ -42,6 +43,11 @@ SubjectResultScreen::SubjectResultScreen()
         *values[i] = makeLabel(QStringLiteral("Label%1").arg(4 + i), {}, QRect(x, 220, 168, 90), i == 3 ? 44 : 52, true,
             i == 3 ? look::white : look::body);
         (*values[i])->setAlignment(Qt::AlignCenter);
+        // A reader hears each figure with its caption: "ACIERTOS: 12".
+        QLabel* value = *values[i];
+        readers::describe(value,
+            { QAccessible::StaticText,
+                [caption, value] { return caption->text() + QStringLiteral(": ") + value->text(); }, {} });
     }
     reviewHint = makeLabel(QStringLiteral("Label9"),
         QStringLiteral("Con «Repaso» vuelves a ver las preguntas que contestaste mal o dejaste sin contestar."),

@@ -9,7 +9,8 @@ QString pageText(int memo)
     switch (memo) {
     case 1:
         return QStringLiteral(
-            "<p>OSKA está organizado en menús que se usan con el ratón. En el menú principal y en cada sección, "
+            "<p>OSKA está organizado en menús que se usan con el ratón o con el teclado. En el menú principal y en "
+            "cada sección, "
             "el botón <b>Salir</b> de la parte superior termina el programa.</p>"
             "<p>El menú principal te ofrece cuatro secciones:</p>"
             "<p><b>Instrucciones:</b> cómo usar el programa.</p>"
@@ -21,7 +22,13 @@ QString pageText(int memo)
             "semejantes en carácter y contenido al examen de admisión de la universidad, o exámenes de cada "
             "una de las materias que lo componen.</p>"
             "<p><b>Calificaciones:</b> los resultados que has obtenido, por materia o en el examen "
-            "general.</p>");
+            "general.</p>"
+            "<p><b>Con el teclado:</b> Tab y Mayús+Tab pasan de un botón a otro (el elegido lleva un marco); "
+            "Enter o Espacio lo pulsan. En un examen, A, B, C y D contestan, las flechas derecha e izquierda "
+            "cambian de pregunta, M la marca para después y Esc cierra el texto de referencia. Un lector de "
+            "pantalla anuncia cada pregunta, la opción elegida y los avisos de tiempo.</p>"
+            "<p><b>Tamaño del texto</b>, en el menú principal, agranda el programa al 125 % o al 150 %; "
+            "se guarda para ti.</p>");
     case 2:
         return QStringLiteral(
             "<p>Para presentar un examen por materia, elige <b>Exámenes</b> y después la materia.</p>"

@@ -1,6 +1,7 @@
 #include "NoticeBox.h"
 
 #include "app/Variables.h"
+#include "widgets/Accessibility.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
 #include "widgets/Look.h"
@@ -18,9 +19,15 @@ NoticeBox::NoticeBox()
     acceptButton = new GraphicButton(QStringLiteral("GB1"), QStringLiteral("Aceptar"), this);
     acceptButton->setGeometry(110, 180, 160, 40);
     connectGuarded(acceptButton, &GraphicButton::clicked, this, [this] { closeScreen(); });
+    announcer = new readers::Announcer(this);
 }
 
-void NoticeBox::onShow() { message->setText(Variables::NoticeText); }
+void NoticeBox::onShow()
+{
+    message->setText(Variables::NoticeText);
+    // A reader hears the notice as it opens (a refusal, a warning), whatever takes the focus.
+    announcer->announce(Variables::NoticeText);
+}
 
 bool NoticeBox::previewKey(QKeyEvent* event)
 {

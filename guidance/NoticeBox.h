@@ -3,6 +3,9 @@
 #include "widgets/Screen.h"
 
 class GraphicButton;
+namespace readers {
+class Announcer;
+}
 class QLabel;
 
 // Notice box: shows NoticeText until the student accepts it.
@@ -12,6 +15,7 @@ public:
     NoticeBox();
     QLabel* message; // Label1
     GraphicButton* acceptButton; // GB1
+    readers::Announcer* announcer; // what a screen reader hears at once
 
 protected:
     void onShow() override;

@@ -5,6 +5,7 @@
 #include "app/Variables.h"
 #include "core/Paging.h"
 #include "core/data/Connection.h"
+#include "widgets/Accessibility.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
 #include "widgets/Look.h"
@@ -165,6 +166,8 @@ GradeChartScreen::GradeChartScreen()
     regionBox = makeBox(this, QStringLiteral("JvDBLookupCombo1"), QRect(592, 214, 180, 30), 180);
     careerCaption = makeLabel(QStringLiteral("Label4"), QStringLiteral("Carrera:"), QRect(592, 254, 184, 18), 13, true);
     careerBox = makeBox(this, QStringLiteral("JvDBLookupCombo2"), QRect(592, 274, 180, 30), 420);
+    regionBox->setAccessibleName(QStringLiteral("Zona"));
+    careerBox->setAccessibleName(QStringLiteral("Carrera"));
     connectGuarded(regionBox, &QComboBox::currentIndexChanged, this, &GradeChartScreen::chooseRegion);
     connectGuarded(careerBox, &QComboBox::currentIndexChanged, this, &GradeChartScreen::chooseCareer);
 
@@ -212,6 +215,7 @@ GradeChartScreen::GradeChartScreen()
     chartView->setRenderHint(QPainter::Antialiasing);
     chartView->setRubberBand(QChartView::NoRubberBand);
     chartView->setFrameShape(QFrame::NoFrame);
+    chartView->setFocusPolicy(Qt::NoFocus); // a picture: nothing in it answers a key
     chartView->setStyleSheet(QStringLiteral("background: transparent;"));
     rebuildChart();
 
@@ -241,6 +245,27 @@ GradeChartScreen::GradeChartScreen()
         timeCells[k]->setStyleSheet(QStringLiteral("QLabel { border: none; color: rgb(0,110,110); }"));
     }
     table->setProperty("tag", 0);
+    // A reader walks the table through its grade cells, each saying its exam's date and grade; the
+    // chart above draws the same figures.
+    readers::describe(table, { QAccessible::Grouping, [] { return QStringLiteral("Tabla de calificaciones"); }, {} });
+    chartView->setAccessibleName(QStringLiteral("Gráfica de calificaciones"));
+    chartView->setAccessibleDescription(QStringLiteral("Los mismos datos están en la tabla de calificaciones"));
+    for (int k = 0; k < Paging::perPage; ++k) {
+        QLabel* grade = gradeCells[k];
+        QLabel* date = dateCells[k];
+        QLabel* time = timeCells[k];
+        readers::describe(grade,
+            { QAccessible::StaticText,
+                [grade, date, time] {
+                    const QString when
+                        = time->text().isEmpty() ? date->text() : date->text() + QLatin1Char(' ') + time->text();
+                    return QStringLiteral("Examen del %1: calificación %2").arg(when, grade->text());
+                },
+                [grade] { return readers::Marks { .decoration = grade->text().isEmpty() }; } });
+        readers::decoration(date);
+        readers::decoration(time);
+    }
+    readers::describe(gradeCaption, { QAccessible::StaticText, [] { return QStringLiteral("Calificaciones"); }, {} });
 
     previousButton = new GraphicButton(
         QStringLiteral("jvg1"), QStringLiteral("Diez anteriores"), this, GraphicButton::Style::Picture);

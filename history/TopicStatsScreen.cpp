@@ -8,6 +8,7 @@
 #include "core/exam/Pacing.h"
 #include "core/history/GradeHistory.h"
 #include "exam/SubjectExamScreen.h"
+#include "widgets/Accessibility.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
 #include "widgets/Look.h"
@@ -65,6 +66,30 @@ QString timeText(const history::TopicStats& t)
             *t.medianSeconds > pace ? QStringLiteral(" (más lento)") : QString());
 }
 
+}
+
+void TopicStatsScreen::describeTableForReaders()
+{
+    // A reader walks the table cell by cell, each named by its column; the topic's cell says the
+    // whole row, so the statistics read as sentences. Empty rows are skipped.
+    readers::describe(table, { QAccessible::Grouping, [] { return QStringLiteral("Tabla de temas"); }, {} });
+    for (int r = 0; r < tableRows; ++r)
+        for (int c = 0; c < tableColumns; ++c) {
+            QLabel* cell = cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            readers::describe(cell,
+                { QAccessible::StaticText,
+                    [this, r, c, cell] {
+                        if (c > 0)
+                            return headers[static_cast<std::size_t>(c)]->text() + QStringLiteral(": ") + cell->text();
+                        QStringList parts;
+                        for (int k = 0; k < tableColumns; ++k)
+                            parts << headers[static_cast<std::size_t>(k)]->text() + QStringLiteral(": ")
+                                    + cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)]->text();
+                        return parts.join(QStringLiteral(". "));
+                    },
+                    [cell] { return readers::Marks { .decoration = cell->text().isEmpty() }; } });
+        }
+    chartView->setAccessibleDescription(QStringLiteral("Los mismos datos están en la tabla de temas"));
 }
 
 TopicStatsScreen::TopicStatsScreen()
@@ -189,6 +214,7 @@ TopicStatsScreen::TopicStatsScreen()
         }
         cx += columnWidths[c];
     }
+    describeTableForReaders();
 
     emptyNote = makeLabel(QStringLiteral("lblSinHistoria"),
         QStringLiteral("Aún no tienes exámenes calificados. Cuando califiques un examen por materia o el examen "

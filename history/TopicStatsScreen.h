@@ -67,6 +67,7 @@ protected:
     void onClose() override;
 
 private:
+    void describeTableForReaders();
     void load();
     void fill();
     void fillWeakest(const history::SubjectTopics& s);

@@ -3,6 +3,7 @@
 #include "MainMenuScreen.h"
 #include "RegistrationScreen.h"
 #include "app/Screens.h"
+#include "app/TextSize.h"
 #include "app/Variables.h"
 #include "core/accounts/Accounts.h"
 #include "widgets/GraphicButton.h"
@@ -70,6 +71,14 @@ bool LoginScreen::previewKey(QKeyEvent* event)
     return Screen::previewKey(event);
 }
 
+void LoginScreen::loginWith(const QString& key)
+{
+    if (!isVisible())
+        return;
+    keyField->setText(key);
+    login();
+}
+
 void LoginScreen::login()
 {
     if (keyField->text().isEmpty()) {
@@ -89,9 +98,14 @@ void LoginScreen::login()
         closeScreen();
         return;
     }
+    db->disconnect();
+    if (account->textSize != text_size::running()) {
+        // The student reads at another size: the program starts again at it and logs in again.
+        text_size::requestRestart(account->textSize, Variables::UserName);
+        return;
+    }
     Variables::AreaCode = account->areaCode;
     Variables::UserId = account->id;
-    db->disconnect();
     screens().mainMenu->showModal();
     closeScreen();
 }

@@ -18,6 +18,8 @@ public:
     GraphicButton* exitButton; // gb1
 
     void login();
+    // The login with `key` as if typed (the program started again at a student's text size).
+    void loginWith(const QString& key);
 
 protected:
     bool previewKey(QKeyEvent* event) override;

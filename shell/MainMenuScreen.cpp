@@ -1,7 +1,11 @@
 #include "MainMenuScreen.h"
 
 #include "app/Screens.h"
+#include "app/TextSize.h"
+#include "app/Variables.h"
 #include "careers/CareerCatalogueScreen.h"
+#include "core/accounts/Accounts.h"
+#include "core/data/Connection.h"
 #include "exam/ExamChooserScreen.h"
 #include "guidance/CreditsScreen.h"
 #include "guidance/HelpViewer.h"
@@ -9,6 +13,7 @@
 #include "history/GradeChooserScreen.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
+#include "widgets/Look.h"
 #include "widgets/SectionBar.h"
 
 MainMenuScreen::MainMenuScreen()
@@ -37,6 +42,35 @@ MainMenuScreen::MainMenuScreen()
         closeAllowed = true;
         app::terminate();
     });
+
+    textSizeLabel = makeLabel(QStringLiteral("lblTamano"), QStringLiteral("Tamaño del texto"), QRect(36, 452, 230, 24),
+        15, true, look::maroon);
+    for (std::size_t i = 0; i < textSizeButtons.size(); ++i) {
+        const int percent = accounts::textSizes[i];
+        auto* b = new GraphicButton(QStringLiteral("gbTexto%1").arg(percent), QStringLiteral("%1 %").arg(percent), this,
+            GraphicButton::Style::Link);
+        b->setGeometry(36 + static_cast<int>(i) * 78, 480, 72, 34);
+        b->setAccessibleName(QStringLiteral("Tamaño del texto: %1 %").arg(percent));
+        connectGuarded(b, &GraphicButton::clicked, this, [this, percent] { chooseTextSize(percent); });
+        textSizeButtons[i] = b;
+    }
 }
 
-void MainMenuScreen::onShow() { viewer->reset(); }
+void MainMenuScreen::onShow()
+{
+    viewer->reset();
+    for (std::size_t i = 0; i < textSizeButtons.size(); ++i)
+        textSizeButtons[i]->setCurrent(accounts::textSizes[i] == text_size::running());
+}
+
+void MainMenuScreen::chooseTextSize(int percent)
+{
+    if (percent == text_size::running())
+        return;
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    accounts::storeTextSize(db, Variables::UserId, percent);
+    db.disconnect();
+    closeAllowed = true;
+    text_size::requestRestart(percent, Variables::UserName);
+}

@@ -37,13 +37,7 @@ QLineEdit* makeField(QWidget* parent, const QString& name, const QRect& geometry
 
 }
 
-const QStringList& RegistrationScreen::areaCaptions()
-{
-    static const QStringList captions { QStringLiteral("Técnica"), QStringLiteral("Humanidades"),
-        QStringLiteral("Económico-Administrativa"), QStringLiteral("Ciencias de la Salud"),
-        QStringLiteral("Biológico-Agropecuaria"), QStringLiteral("Artes") };
-    return captions;
-}
+const QStringList& RegistrationScreen::areaCaptions() { return accounts::areaNames(); }
 
 RegistrationScreen::RegistrationScreen()
     : Screen(QStringLiteral("TForm2"))
@@ -69,8 +63,13 @@ RegistrationScreen::RegistrationScreen()
     nameField->setMaxLength(5000);
     nameField->setValidator(new NameValidator(nameField));
 
+    keyField->setAccessibleName(QStringLiteral("Clave de usuario"));
+    confirmationField->setAccessibleName(QStringLiteral("Confirmar clave de usuario"));
+    nameField->setAccessibleName(QStringLiteral("Nombre completo"));
+
     areaGroup = new QGroupBox(this);
     areaGroup->setObjectName(QStringLiteral("JvRadioGroup1"));
+    areaGroup->setAccessibleName(QStringLiteral("Área de tu carrera"));
     areaGroup->setGeometry(110, 312, 580, 130);
     areaGroup->setStyleSheet(
         QStringLiteral("QGroupBox { background: white; border: 1px solid rgb(200,200,205); border-radius: 6px; }"

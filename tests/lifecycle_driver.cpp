@@ -3,14 +3,21 @@
 //
 //   lifecycle_driver FOLDER register KEY   registers KEY on the login and registration screens
 //   lifecycle_driver FOLDER login KEY      logs in with KEY
+//   lifecycle_driver FOLDER grade KEY      registers KEY, then answers ten questions of a subject exam
+//                                          (one rightly) and grades it
 //
-// Prints "menu <student id>" once the main menu is up, or "registration" when a login key was not
-// found, then waits like the real program until it is ended.
+// Prints "menu <student id>" once the main menu is up, "registration" when a login key was not
+// found, "graded <exam id>" once a grading stored its exam, and "notice <text>" when a notice box
+// comes up (the start refused, say), then waits like the real program until it is ended.
 
 #include "app/ErrorReport.h"
 #include "app/Program.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
+#include "exam/SubjectExamScreen.h"
+#include "exam/SubjectResultScreen.h"
+#include "support/ExamDriver.h"
+#include "widgets/GraphicButton.h"
 #include "widgets/Screen.h"
 
 #include <QAbstractButton>
@@ -78,9 +85,24 @@ int main(int argc, char** argv)
     const QString key = QString::fromLocal8Bit(argv[3]);
 
     return app::run(application, folder, [mode, key] {
-        whenVisible("TfrmMenu", [](QWidget*) { say("menu " + QByteArray::number(Variables::UserId)); });
+        whenVisible("TfrmAviso", [](QWidget*) { say("notice " + Variables::NoticeText.simplified().toUtf8()); });
+        whenVisible("TfrmMenu", [mode](QWidget*) {
+            say("menu " + QByteArray::number(Variables::UserId));
+            if (mode != "grade")
+                return;
+            QTimer::singleShot(0, [] {
+                exam_driver::start(1252);
+                for (int p = 1; p <= 10; ++p) {
+                    exam_driver::show(p);
+                    exam_driver::answer(p, p == 1 ? exam_driver::correctLetter(p) : exam_driver::wrongLetter(p));
+                }
+                QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+                if (screens().subjectResult->isVisible())
+                    say("graded " + QByteArray::number(Variables::ExamId));
+            });
+        });
         whenVisible("TForm2", [mode, key](QWidget* registration) {
-            if (mode != "register") {
+            if (mode == "login") {
                 say("registration");
                 return;
             }

@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 int count(Connection& db, const QString& table)
@@ -199,6 +201,15 @@ private slots:
                                                << "    places: [10, 0, 5, 30, 7]\n"
                                                << ""
                                                << "careers.yaml:\\d+: «places» de «Carrera 001»";
+        // A key written twice: the reader would keep one of the two without a word.
+        QTest::newRow("a question's key twice") << bank << "    text: \"Pregunta 2 de 1251\"\n"
+                                                << "    text: \"Pregunta 2 de 1251\"\n    text: \"Otra\"\n"
+                                                << "preguntas.yaml:\\d+: la clave «text» se repite \\(ya está en la "
+                                                   "línea \\d+\\)";
+        QTest::newRow("a career's key twice") << "careers.yaml"
+                                              << "    places: [10, 0, 5, 30, 7]\n"
+                                              << "    places: [10, 0, 5, 30, 7]\n    places: [1, 1, 1, 1, 1]\n"
+                                              << "careers.yaml:\\d+: la clave «places» se repite";
         QTest::newRow("bad YAML") << bank << "subject: 1251"
                                   << "subject: [1251"
                                   << "preguntas.yaml:\\d+: YAML no válido";
@@ -648,6 +659,61 @@ private slots:
             QVERIFY2(p.startsWith("bank/1254/preguntas.yaml" + expected), qPrintable(p));
     }
 
+    // A picture is a file of the bank's own folder, of bounded size, that reaches nothing outside
+    // itself: a link out of the bank or to a device, a file too large and a drawing that refers to a
+    // file, a web address or a style sheet are refused with the line that shows them.
+    void picturesReachNothingOutsideTheBank_data()
+    {
+        QTest::addColumn<QString>("link"); // the picture is a symbolic link to this, when not empty
+        QTest::addColumn<QByteArray>("svg"); // otherwise a file with these bytes
+        QTest::addColumn<QString>("expected");
+        const QByteArray open = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                                "width='10' height='10'>";
+        QTest::newRow("link to a device") << "/dev/zero" << QByteArray() << "no es un archivo de la carpeta del banco";
+        QTest::newRow("link out of the bank") << "/etc/hostname" << QByteArray() << "no es un archivo de la carpeta";
+        QTest::newRow("link to a folder of the bank") << "." << QByteArray() << "no es un archivo normal";
+        QTest::newRow("too large") << "" << open + QByteArray(600 * 1024, ' ') + "</svg>"
+                                   << "ocupa 614";
+        QTest::newRow("image of a file") << "" << open + "<image href='file:///etc/passwd'/></svg>"
+                                         << "no puede hacer referencia a nada fuera de ella: tiene el enlace "
+                                            "href=\"file:///etc/passwd\"";
+        QTest::newRow("xlink to the web") << "" << open + "<use xlink:href='http://ejemplo.mx/a.svg#b'/></svg>"
+                                          << "tiene el enlace xlink:href=\"http://ejemplo.mx/a.svg#b\"";
+        QTest::newRow("url in a style") << ""
+                                        << open + "<rect style='fill:url(fondo.svg#g)' width='5' height='5'/></svg>"
+                                        << "tiene la referencia url(fondo.svg#g)";
+        QTest::newRow("import in a style sheet") << "" << open + "<style>@import 'x.css';</style></svg>"
+                                                 << "tiene la referencia @import";
+        QTest::newRow("entities") << ""
+                                  << "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>"
+                + open + "</svg>"
+                                  << "tiene una declaración de tipo de documento";
+    }
+    void picturesReachNothingOutsideTheBank()
+    {
+        QFETCH(QString, link);
+        QFETCH(QByteArray, svg);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        fixture::writeContent(dir.path());
+        const QDir bank(QDir(dir.path()).filePath("bank"));
+        const QString picture = bank.filePath("1254/mala.svg");
+        if (!link.isEmpty()) {
+            QVERIFY(QFile::link(link == "." ? bank.filePath("1252") : link, picture));
+        } else {
+            QFile f(picture);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(svg);
+        }
+        fixture::replaceInFile(
+            bank.filePath("1254/preguntas.yaml"), "      Segundo párrafo.\n", "      <img src=\"mala.svg\">\n");
+        const QStringList problems = problemsOf(dir.path());
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.first().startsWith("bank/1254/preguntas.yaml:8: la imagen «mala.svg» ")
+                && problems.first().contains(expected),
+            qPrintable(problems.first()));
+    }
+
     void refreshKeepsStudentsAndPassphrases()
     {
         fixture::ProgramFolder folder;
@@ -786,6 +852,89 @@ private slots:
         }
     }
 
+    // After a program was killed in the middle of exams, a work table's index can be damaged: the
+    // refresh makes the work tables anew and goes on, students' rows untouched. Damage in a table of
+    // the students stops it, with what to do, and the folder stays as it was.
+    void refreshAfterACrashSweepsTheWorkTables_data()
+    {
+        QTest::addColumn<QString>("damaged");
+        QTest::newRow("a work table's index") << "ADM_CADENA2";
+        QTest::newRow("the answer history's index") << "ADM_RESPUESTAS";
+    }
+    void refreshAfterACrashSweepsTheWorkTables()
+    {
+        QFETCH(QString, damaged);
+        fixture::ProgramFolder folder;
+        QVERIFY2(folder.ok(), qPrintable(folder.error));
+        const QString original = folder.path() + Connection::mainDatabase;
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            db.append("ADM_USUARIOS", { { "USUA_ID", 1 }, { "USUA_LOGIN", "abc" }, { "USUA_AREA", "3" } });
+            db.commit();
+            // Many rows, written last, so that the last index pages of the file are the table's.
+            const QString rows = damaged == "ADM_CADENA2"
+                ? QStringLiteral("INSERT INTO ADM_CADENA2 (CAD2_EXAMEN, CAD2_ID, CAD2_DRE_ID) SELECT FIRST 60000 "
+                                 "ROW_NUMBER() OVER (), 1, 1 FROM RDB$FIELDS A, RDB$FIELDS B")
+                : QStringLiteral("INSERT INTO ADM_RESPUESTAS (RES_EXA_ID, RES_POSICION, RES_REA_ID, RES_OPCION, "
+                                 "RES_CORRECTA, RES_SEGUNDOS) SELECT FIRST 60000 ROW_NUMBER() OVER (), 1, 1, NULL, 0, "
+                                 "1 FROM RDB$FIELDS A, RDB$FIELDS B");
+            db.execute(rows);
+            db.disconnect();
+        }
+        DatabaseBuilder::release(original);
+        {
+            QFile f(original);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            const int pageSize = 8192;
+            QList<int> indexPages;
+            for (int page = 0; page < bytes.size() / pageSize; ++page)
+                if (bytes[page * pageSize] == 7) // b-tree page
+                    indexPages << page;
+            for (int page : indexPages.mid(indexPages.size() - 6))
+                for (int k = 60; k < 120; ++k)
+                    bytes[page * pageSize + k] = char(bytes[page * pageSize + k] ^ 0x55);
+            QVERIFY(f.seek(0));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        QVERIFY_THROWS_EXCEPTION(BuildError, DatabaseBuilder::validate(original));
+        struct stat st { };
+        QVERIFY(::stat(QFile::encodeName(original).constData(), &st) == 0);
+        const ino_t inodeBefore = st.st_ino;
+        QStringList log;
+        DatabaseBuilder builder(folder.path(), [&log](const QString& line) { log << line; });
+        builder.prepareSettings();
+        if (damaged == "ADM_CADENA2") {
+            builder.build(content::load(folder.contentPath()));
+            QVERIFY2(
+                log.join('\n').contains(QStringLiteral("se vacían las tablas de trabajo")), qPrintable(log.join('\n')));
+            DatabaseBuilder::validate(original);
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            QCOMPARE(count(db, "ADM_USUARIOS"), 1);
+            QCOMPARE(count(db, "ADM_CADENA2"), 0);
+            QVERIFY(catalog::hasIndex(db, QStringLiteral("UQ_CADENA2_EXAMEN")));
+            QCOMPARE(count(db, "ADM_REACTIVOS"), 120);
+            db.disconnect();
+            return;
+        }
+        try {
+            builder.build(content::load(folder.contentPath()));
+            QFAIL("a damaged table of the students was replaced");
+        } catch (const BuildError& e) {
+            const QString what = QString::fromUtf8(e.what());
+            QVERIFY2(what.contains(QStringLiteral("también fuera de las tablas de trabajo"))
+                    && what.contains(QStringLiteral("Recupera FBEMB.DLL (con su oska07.ini) de la copia de respaldo")),
+                e.what());
+        }
+        // The original was not replaced, and is as damaged as it was.
+        QVERIFY(::stat(QFile::encodeName(original).constData(), &st) == 0);
+        QCOMPARE(st.st_ino, inodeBefore);
+        QVERIFY_THROWS_EXCEPTION(BuildError, DatabaseBuilder::validate(original));
+        QVERIFY(!QFileInfo::exists(original + ".new"));
+    }
+
     void failedBuildOfANewFolderLeavesNothing_data()
     {
         QTest::addColumn<bool>("inCareers");
@@ -820,7 +969,7 @@ private slots:
         Settings::current() = Settings();
         DatabaseBuilder builder(dir.path(), [](const QString&) {});
         builder.prepareSettings();
-        QVERIFY(QFileInfo::exists(dir.filePath(Settings::fileName)));
+        QVERIFY(!QFileInfo::exists(dir.filePath(Settings::fileName))); // written only with the databases
         QVERIFY_THROWS_EXCEPTION(BuildError, builder.build(c));
         QCOMPARE(listing(), before);
         QVERIFY(!Settings::current().complete());

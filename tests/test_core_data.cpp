@@ -14,6 +14,7 @@
 #include "core/exam/Review.h"
 #include "core/settings/Settings.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -69,8 +70,8 @@ private slots:
 
     // --- accounts ---
 
-    // A key opens the account stored under it, exactly as typed; the older of two accounts with one
-    // key wins.
+    // A key opens the account stored under it, exactly as typed; a key registered once is refused the
+    // second time, with the words for it.
     void accounts_data()
     {
         QTest::addColumn<Registrations>("registered");
@@ -81,7 +82,7 @@ private slots:
         QTest::newRow("the one account") << Registrations { { "ANA", "3" } } << "ANA" << 1 << "3";
         QTest::newRow("the second account") << Registrations { { "ANA", "3" }, { "LUIS", "5" } } << "LUIS" << 2 << "5";
         QTest::newRow("another key") << Registrations { { "ANA", "3" } } << "ANAS" << 0 << "";
-        QTest::newRow("one key twice: the older")
+        QTest::newRow("one key twice: the second refused")
             << Registrations { { "PEPE", "1" }, { "PEPE", "4" } } << "PEPE" << 1 << "1";
         QTest::newRow("letters outside ASCII") << Registrations { { "ÑANDÚ", "6" } } << "ÑANDÚ" << 1 << "6";
     }
@@ -95,7 +96,19 @@ private slots:
         db.connect();
         db.execute(QStringLiteral("DELETE FROM ADM_USUARIOS"));
         int n = 0;
+        QStringList taken;
         for (const auto& [k, a] : registered) {
+            if (taken.contains(k)) {
+                QVERIFY_THROWS_EXCEPTION(DbError, accounts::registerAccount(db, k, QStringLiteral("OTRO"), a));
+                try {
+                    accounts::registerAccount(db, k, QStringLiteral("OTRO"), a);
+                } catch (const DbError& e) {
+                    QCOMPARE(e.userMessage, QString::fromUtf8(accounts::keyTakenNotice));
+                    QVERIFY(e.userMessage.startsWith(QStringLiteral("Esa clave ya está registrada")));
+                }
+                continue;
+            }
+            taken << k;
             const accounts::Account made = accounts::registerAccount(db, k, QStringLiteral("NOMBRE %1").arg(k), a);
             QCOMPARE(made.id, ++n);
             QCOMPARE(made.areaCode, a);
@@ -113,6 +126,36 @@ private slots:
             QCOMPARE(row.text(0, "USUA_LOGIN"), cipher::encipherKey(passphrase, key));
             QCOMPARE(row.text(0, "USUA_NOMBRE"), cipher::encipherKey(passphrase, QStringLiteral("NOMBRE %1").arg(key)));
         }
+        db.disconnect();
+    }
+
+    // The registration looks the key up again inside its own transaction, so that a key stored since
+    // the login looked is refused with its words even where no unique key would catch it (here one
+    // dropped for the test).
+    void registrationLooksTheKeyUpAgain()
+    {
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        db.execute(QStringLiteral("DELETE FROM ADM_USUARIOS"));
+        db.execute(QStringLiteral("DROP INDEX UQ_USUARIOS_LOGIN"));
+        db.commit();
+        auto restore = qScopeGuard([&db] {
+            db.connect();
+            db.execute(QStringLiteral("DELETE FROM ADM_USUARIOS"));
+            db.commit();
+            db.execute(QStringLiteral("CREATE UNIQUE INDEX UQ_USUARIOS_LOGIN ON ADM_USUARIOS (USUA_LOGIN)"));
+            db.disconnect();
+        });
+        accounts::registerAccount(db, QStringLiteral("ROSA"), QStringLiteral("ROSA UNO"), QStringLiteral("2"));
+        QString refusal;
+        try {
+            accounts::registerAccount(db, QStringLiteral("ROSA"), QStringLiteral("ROSA DOS"), QStringLiteral("4"));
+        } catch (const DbError& e) {
+            refusal = e.userMessage;
+        }
+        QCOMPARE(refusal, QString::fromUtf8(accounts::keyTakenNotice));
+        db.rollback();
+        QCOMPARE(db.query(QStringLiteral("SELECT COUNT(*) AS N FROM ADM_USUARIOS")).integer(0, "N"), 1);
         db.disconnect();
     }
 

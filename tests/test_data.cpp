@@ -7,6 +7,8 @@
 #include "core/data/ConnectionSettings.h"
 #include "core/data/Engine.h"
 #include "core/data/KeptAttachments.h"
+#include "core/exam/ExamDraw.h"
+#include "core/exam/ExamRandom.h"
 #include "core/settings/Settings.h"
 #include "tools/DatabaseBuilder.h"
 
@@ -248,7 +250,8 @@ private slots:
         QTest::addColumn<QString>("engineText");
         QTest::addColumn<QString>("words");
         const QString permission = QStringLiteral("No hay permiso para leer y escribir");
-        const QString damaged = QStringLiteral("Puede estar dañada o faltar");
+        const QString damaged = QStringLiteral("puede estar dañada o faltar. No instales OSKA de nuevo ni borres nada");
+        const QString full = QStringLiteral("No queda espacio en el disco de la base de datos del programa");
         QTest::newRow("no read permission") << "I/O error during \"open\" operation for file \"/opt/o/FBEMB.DLL\" "
                                                "-Error while trying to open file -Permission denied"
                                             << permission;
@@ -262,12 +265,77 @@ private slots:
                                    << damaged;
         QTest::newRow("held") << "Database already opened with engine instance, incompatible with current"
                               << "está abierta en otra copia";
+        QTest::newRow("disk full") << "I/O error during \"write\" operation for file \"/opt/o/FBEMB.DLL\" -Error while "
+                                      "trying to write to file -No space left on device"
+                                   << full;
+        QTest::newRow("lock folder") << "Can't access lock files' directory /run/user/1001/oska07-engine-1001"
+                                     << "no puede escribir en la carpeta temporal de tu cuenta";
     }
     void engineMessagesGetTheirWords()
     {
         QFETCH(QString, engineText);
         QFETCH(QString, words);
-        QVERIFY2(describeEngineError(engineText).contains(words), qPrintable(describeEngineError(engineText)));
+        const QString said = describeEngineError(engineText);
+        QVERIFY2(said.contains(words), qPrintable(said));
+        // The words never send a school to install again while the students' data may be there.
+        QVERIFY2(!said.contains(QStringLiteral("instala OSKA de nuevo"), Qt::CaseInsensitive)
+                || said.contains(QStringLiteral("No instales")) || said.contains(QStringLiteral("No hace falta")),
+            qPrintable(said));
+    }
+
+    // A write that meets a full disk (here a small memory file system holding a copy of the folder,
+    // filled to the last byte): the student reads that the disk is full and what to do, never to
+    // install again, and what was stored before is still there.
+    void fullDiskSaysSoAndKeepsTheData()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        QTemporaryDir mountPoint;
+        QProcess mount;
+        mount.start("mount", { "-t", "tmpfs", "-o", "size=24m", "tmpfs", mountPoint.path() });
+        QVERIFY(mount.waitForFinished() && mount.exitCode() == 0);
+        auto unmount = qScopeGuard([&] { QProcess::execute("umount", { "-l", mountPoint.path() }); });
+        const QString small = mountPoint.path() + QLatin1Char('/');
+        QVERIFY(QFile::copy(folder->path() + Connection::mainDatabase, small + Connection::mainDatabase));
+        DatabaseBuilder::release(small + Connection::mainDatabase);
+        const QString saved = Variables::AppFolder;
+        Variables::AppFolder = small;
+        auto restore = qScopeGuard([&] { Variables::AppFolder = saved; });
+        {
+            QFile filler(small + "relleno");
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(64 * 1024, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) { }
+            QByteArray byte(1, 'x');
+            while (filler.write(byte) == 1 && filler.flush()) { }
+        }
+        Connection db(Connection::mainDatabase);
+        QString words;
+        ExamRandom random;
+        random.seed(2016);
+        int examId = 0;
+        try {
+            examId = exam::drawSubjectExam(db, 1252, 1, QStringLiteral("1"), random).examId;
+            // An answer history far larger than the file's free pages: the file must grow.
+            db.connect();
+            db.execute(QStringLiteral("INSERT INTO ADM_RESPUESTAS (RES_EXA_ID, RES_POSICION, RES_REA_ID, RES_OPCION, "
+                                      "RES_CORRECTA, RES_SEGUNDOS) SELECT -1, ROW_NUMBER() OVER (), 1, NULL, 0, 1 "
+                                      "FROM RDB$FIELDS A, RDB$FIELDS B"));
+            db.commit();
+            db.disconnect();
+        } catch (const DbError& e) {
+            words = e.userMessage + QStringLiteral(" / ") + e.details;
+        }
+        QVERIFY2(words.startsWith(QStringLiteral("No queda espacio en el disco")), qPrintable(words));
+        QVERIFY2(!words.contains(QStringLiteral("instala OSKA de nuevo"), Qt::CaseInsensitive), qPrintable(words));
+        // Room again: the exam drawn before the disk filled is there.
+        QVERIFY(QFile::remove(small + "relleno"));
+        db.connect();
+        QCOMPARE(
+            db.query("SELECT COUNT(*) AS N FROM ADM_EXAMENES WHERE EXA_ID = :e", { { "e", examId } }).integer(0, "N"),
+            1);
+        db.disconnect();
+        DatabaseBuilder::release(small + Connection::mainDatabase);
     }
 
     void databaseClosedToTheUserSaysSo()
@@ -303,6 +371,17 @@ private slots:
                              "él a las cuentas de los estudiantes.");
         QTest::newRow("missing") << "missing"
                                  << "No se encontró el archivo de configuración %2. Instala OSKA de nuevo.";
+        // With the students' database there, a new installation would lock every account out.
+        const QString keepTheData = QStringLiteral(
+            " No instales OSKA de nuevo: las cuentas de los estudiantes están en FBEMB.DLL y solo se abren con ese "
+            "archivo. Pide al responsable de esta computadora que lo recupere de su copia de respaldo (la carpeta "
+            "respaldo-… o la copia de FBEMB.DLL con oska07.ini).");
+        QTest::newRow("missing beside the students' database")
+            << "missing, database there"
+            << "No se encontró el archivo de configuración %2." + keepTheData;
+        QTest::newRow("incomplete beside the students' database")
+            << "incomplete, database there"
+            << "El archivo de configuración %2 está incompleto." + keepTheData;
         QTest::newRow("incomplete") << "incomplete"
                                     << "El archivo de configuración %2 está incompleto. Instala OSKA de nuevo.";
         QTest::newRow("a folder in its place") << "folder" << unreadable;
@@ -321,6 +400,11 @@ private slots:
         const QString programFolder = dir.filePath("Oska07");
         QVERIFY(QDir().mkpath(programFolder));
         const QString file = QDir(programFolder).filePath(Settings::fileName);
+        if (state.endsWith(", database there")) {
+            QVERIFY(QFile::copy(
+                folder->path() + Connection::mainDatabase, QDir(programFolder).filePath(Connection::mainDatabase)));
+            state.chop(QStringLiteral(", database there").size());
+        }
         if (state != "missing") {
             QFile f(file);
             if (state == "folder") {

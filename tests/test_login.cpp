@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -323,11 +324,22 @@ private slots:
 
     void sameKeyTwiceTakesTheOlderAccount()
     {
+        // Only a database without the unique key on the login (as one made before it, with its
+        // duplicates not yet separated) can hold a key twice.
         Connection db(Connection::mainDatabase);
         db.connect();
+        db.execute("DROP INDEX UQ_USUARIOS_LOGIN");
+        db.commit();
         db.append("ADM_USUARIOS", { { "USUA_ID", 7 }, { "USUA_LOGIN", enciphered("DOBLE") }, { "USUA_AREA", "6" } });
         db.append("ADM_USUARIOS", { { "USUA_ID", 3 }, { "USUA_LOGIN", enciphered("DOBLE") }, { "USUA_AREA", "2" } });
         db.disconnect();
+        auto restore = qScopeGuard([&] {
+            db.connect();
+            db.execute("DELETE FROM ADM_USUARIOS WHERE USUA_ID IN (3, 7)");
+            db.commit();
+            db.execute("CREATE UNIQUE INDEX UQ_USUARIOS_LOGIN ON ADM_USUARIOS (USUA_LOGIN)");
+            db.disconnect();
+        });
         QVERIFY(logInOrRegister("doble").menu);
         QCOMPARE(Variables::UserId, 3);
         QCOMPARE(Variables::AreaCode, QStringLiteral("2"));

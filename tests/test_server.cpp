@@ -20,12 +20,15 @@
 #include "core/settings/Settings.h"
 #include "tools/Content.h"
 #include "tools/DatabaseBuilder.h"
+#include "tools/EngineFolder.h"
+#include "tools/Schema.h"
 
 #include <arpa/inet.h>
 #include <latch>
 #include <netinet/in.h>
 #include <optional>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -293,6 +296,49 @@ private slots:
         QCOMPARE(written.databaseServer.careersDatabase, lab.careersDatabase);
         QCOMPARE(written.databasePassword, labPassword);
         QCOMPARE(written.keyPassphrase, Settings::current().keyPassphrase);
+    }
+
+    // The settings are rewritten only when the server build worked, in one rename, and keep the owner,
+    // group and mode the school gave them (root:oska 0640): a server that cannot be reached leaves
+    // them byte for byte.
+    void settingsAreRewrittenOnlyAfterTheBuildWorked_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("server reached: rewritten, owner, group and mode kept") << true;
+        QTest::newRow("server not reached: left as they were") << false;
+    }
+    void settingsAreRewrittenOnlyAfterTheBuildWorked()
+    {
+        QFETCH(bool, reachable);
+        QTemporaryDir out;
+        const QString ini = QDir(out.path()).filePath(QLatin1String(Settings::fileName));
+        QVERIFY(QFile::copy(folder->path() + QLatin1String(Settings::fileName), ini));
+        // A group this account is not the owner's (users, as root's tests can give; the account's own
+        // otherwise) and the mode the README sets.
+        const gid_t group = ::getuid() == 0 ? 100 : ::getgid();
+        QVERIFY(::chown(QFile::encodeName(ini).constData(), ::getuid(), group) == 0);
+        QVERIFY(::chmod(QFile::encodeName(ini).constData(), 0640) == 0);
+        const auto bytes = [&ini] {
+            QFile f(ini);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        int code = -1;
+        const QString printed = runTool(out.path(), { "build" }, &code,
+            reachable ? QStringList {} : QStringList { "--server", QStringLiteral("127.0.0.1/1") });
+        QCOMPARE(code == 0, reachable);
+        if (reachable) {
+            QVERIFY(bytes() != before);
+        } else {
+            QVERIFY2(printed.contains(QStringLiteral("No se pudo conectar")), qPrintable(printed));
+            QCOMPARE(bytes(), before);
+        }
+        struct stat st { };
+        QVERIFY(::stat(QFile::encodeName(ini).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        QCOMPARE(st.st_gid, group);
+        QCOMPARE(st.st_uid, ::getuid());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".oska07")).size(), 0);
     }
 
     // A folder without the settings the server's accounts were enciphered with is refused: the new
@@ -814,6 +860,105 @@ private slots:
             QVERIFY2(e.userMessage.contains(notice), qPrintable(e.userMessage));
             QVERIFY2(!e.details.contains(labPassword), "the password is never written");
         }
+    }
+
+    // The teacher's account, made on the server by the tool: it reads the report's views and nothing
+    // else, writes nothing, and keeps its rights when the bank is rebuilt. The lab computers' own account
+    // gets no report from the tool, and a student's account on the server none from the server.
+    void teacherAccountReadsTheReportAndNothingElse()
+    {
+        QTemporaryDir pc;
+        QVERIFY(engine::copyConfig(fixture::builtProgramFolder(), pc.path()));
+        QVERIFY(Settings::current().save(pc.path()));
+        const auto secret = [&pc](const char* name, const QString& text) {
+            const QString path = QDir(pc.path()).filePath(QLatin1String(name));
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(text.toUtf8() + "\n");
+            return path;
+        };
+        const QString teacherPassword = QStringLiteral("pizarra-verde-'77");
+        const QString admin = secret("admin.txt", server.password());
+        const QString teacher = secret("profe.txt", teacherPassword);
+        const QString student = secret("alumno.txt", QStringLiteral("cuaderno-del-alumno"));
+        const auto tool = [](const QStringList& arguments) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(fixture::builtProgramFolder() + QStringLiteral("/oskadb"), arguments);
+            p.waitForFinished(60000);
+            return qMakePair(p.exitCode(), QString::fromUtf8(p.readAll()));
+        };
+        auto [code, said] = tool({ "teacher-account", "--folder", pc.path(), "--user", "SYSDBA", "--password-file",
+            admin, "--teacher", "profe", "--teacher-password-file", teacher });
+        QVERIFY2(code == 0, qPrintable(said));
+        QVERIFY(!said.contains(teacherPassword) && !said.contains(server.password()));
+
+        const QString html = QDir(pc.path()).filePath(QStringLiteral("informe.html"));
+        std::tie(code, said)
+            = tool({ "report", "--folder", pc.path(), "--user", "PROFE", "--password-file", teacher, "--html", html });
+        QVERIFY2(code == 0, qPrintable(said));
+        QVERIFY(QFile::exists(html));
+        QFile::remove(html);
+
+        // The lab computers' account is refused by the tool; a student's own account on the server,
+        // which has no grant, by the server.
+        const QString computersPassword = secret("pc.txt", labPassword);
+        std::tie(code, said) = tool({ "report", "--folder", pc.path(), "--user", pcUser, "--password-file",
+            computersPassword, "--html", html });
+        QCOMPARE(code, 1);
+        QVERIFY2(said.contains(QStringLiteral("cuenta del profesor")), qPrintable(said));
+        QString error;
+        QVERIFY2(server.isql(QStringLiteral("%1:%2").arg(lab.server, lab.mainDatabase),
+                     QStringLiteral("create or alter user ALUMNO password 'cuaderno-del-alumno' using plugin Srp;\n"
+                                    "commit;\n"),
+                     &error),
+            qPrintable(error));
+        std::tie(code, said)
+            = tool({ "report", "--folder", pc.path(), "--user", "ALUMNO", "--password-file", student, "--html", html });
+        QCOMPARE(code, 1);
+        QVERIFY2(said.contains(QStringLiteral("no permission")), qPrintable(said));
+        QVERIFY(!QFile::exists(html));
+
+        // As the teacher, straight through the server: the views read, nothing else, and nothing written.
+        const auto asTeacher = [&] {
+            Settings::current().databaseServer.user = QStringLiteral("PROFE");
+            Settings::current().databasePassword = teacherPassword;
+        };
+        asTeacher();
+        const QStringList refused { "SELECT USUA_LOGIN FROM ADM_USUARIOS", "SELECT REA_EXPLICACION FROM ADM_REACTIVOS",
+            "SELECT RES_OPCION FROM ADM_RESPUESTAS", "SELECT RXE_RESPUESTAS FROM ADM_RESPUESTAS_EXAMEN",
+            "SELECT PRO_CLAVE FROM ADM_PROFESOR", "UPDATE V_INFORME_ALUMNOS SET ALU_NOMBRE = 'X'",
+            "DELETE FROM V_INFORME_OPCIONES", "INSERT INTO ADM_EXAMENES (EXA_ID) VALUES (999999)",
+            "UPDATE ADM_EXAMENES SET EXA_CALIF = 10" };
+        for (const QString& sql : refused) {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            try {
+                db.execute(sql);
+                QFAIL(qPrintable(QStringLiteral("allowed: ") + sql));
+            } catch (const DbError& e) {
+                QVERIFY2(e.details.contains(QStringLiteral("no permission")), qPrintable(e.details));
+            }
+            db.disconnect();
+        }
+        const auto readsTheViews = [] {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            for (const schema::View& v : schema::reportViews())
+                db.query(QStringLiteral("SELECT COUNT(*) FROM %1").arg(v.name));
+            db.disconnect();
+        };
+        readsTheViews();
+
+        // A rebuild of the bank writes the views anew: the teacher keeps reading them.
+        useLab();
+        useOwner();
+        DatabaseBuilder(folder->path(), [](const QString&) {
+        }).buildOnServer(content::load(folder->contentPath()), computers());
+        useLab();
+        asTeacher();
+        readsTheViews();
+        useLab();
     }
 };
 

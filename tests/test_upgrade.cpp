@@ -8,12 +8,16 @@
 #include "app/Screens.h"
 #include "app/StartupHost.h"
 #include "app/Variables.h"
+#include "core/accounts/Accounts.h"
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
 #include "core/data/Engine.h"
 #include "core/data/SchemaVersion.h"
+#include "core/report/ExamAnswers.h"
 #include "core/settings/Settings.h"
 #include "shell/LoginScreen.h"
+#include "shell/RegistrationScreen.h"
+#include "tools/Backup.h"
 #include "tools/Catalog.h"
 #include "tools/Content.h"
 #include "tools/DatabaseBuilder.h"
@@ -23,9 +27,15 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSet>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -128,7 +138,9 @@ QStringList studentRows()
         for (int i = 0; i < r.count(); ++i) {
             QStringList cells;
             for (const QString& column : r.columns)
-                cells << column + "=" + r.value(i, column).toString();
+                // A column a later step adds is checked on its own: the rows compare as they were.
+                if (column.compare(QLatin1String("USUA_TAMANO_TEXTO"), Qt::CaseInsensitive) != 0)
+                    cells << column + "=" + r.value(i, column).toString();
             rows << cells.join(QLatin1Char('|'));
         }
     }
@@ -201,7 +213,11 @@ class TestUpgrade : public QObject {
         bank = content::load(folder + "content");
         QCOMPARE(bank.pictures.size(), 1);
         Settings::current() = Settings();
-        DatabaseBuilder(folder, [](const QString&) {}).prepareSettings();
+        {
+            DatabaseBuilder settingsOnly(folder, [](const QString&) {});
+            settingsOnly.prepareSettings();
+            settingsOnly.saveSettings();
+        }
         Variables::AppFolder = folder;
         DatabaseBuilder::createDatabase(folder + Connection::mainDatabase, Settings::current().databasePassword);
         Connection db(Connection::mainDatabase);
@@ -266,10 +282,31 @@ private slots:
             qPrintable(log.join('\n')));
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 7: sin el índice por pregunta del historial")),
             qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 8: clave única de cada cuenta")),
+            qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 9: valores de comprobación de las frases clave")),
+            qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 10: tamaño del texto de cada estudiante")),
+            qPrintable(log.join('\n')));
+        QVERIFY2(
+            log.join('\n').contains(QStringLiteral("versión 11: informe del profesor")), qPrintable(log.join('\n')));
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);
         QCOMPARE(accountWithKey("LUZ7"), 1);
+        {
+            // Every student reads at 100 % until choosing another "Tamaño del texto", which is kept.
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            QCOMPARE(
+                db.query("SELECT COUNT(*) AS N FROM ADM_USUARIOS WHERE USUA_TAMANO_TEXTO IS NOT NULL").integer(0, "N"),
+                0);
+            QCOMPARE(accounts::findAccount(db, QStringLiteral("LUZ7"))->textSize, 100);
+            accounts::storeTextSize(db, 1, 150);
+            QCOMPARE(accounts::findAccount(db, QStringLiteral("LUZ7"))->textSize, 150);
+            accounts::storeTextSize(db, 1, 100);
+            db.disconnect();
+        }
         QFile settings(folder + Settings::fileName);
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll(), settingsBefore);
@@ -288,6 +325,17 @@ private slots:
             // Step 3 made its index by question and step 7 took it away again.
             QVERIFY(db.query("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_RESPUESTAS_REACTIVO'")
                         .isEmpty());
+            // Step 11: the exams' answers in one row each (none yet), no teacher's password, the report's
+            // views, which read the first release's graded exams.
+            QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_RESPUESTAS_EXAMEN").integer(0, "N"), 0);
+            QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_PROFESOR").integer(0, "N"), 0);
+            QCOMPARE(db.query("SELECT COUNT(*) AS N FROM V_INFORME_ALUMNOS").integer(0, "N"),
+                db.query("SELECT COUNT(*) AS N FROM ADM_USUARIOS").integer(0, "N"));
+            QVERIFY(
+                db.query("SELECT COUNT(*) AS N FROM V_INFORME_EXAMENES WHERE INE_RESPUESTAS IS NULL").integer(0, "N")
+                > 0);
+            db.query("SELECT COUNT(*) AS N FROM V_INFORME_REACTIVOS");
+            db.query("SELECT COUNT(*) AS N FROM V_INFORME_OPCIONES");
             db.disconnect();
         }
         {
@@ -402,8 +450,199 @@ private slots:
         const QString second = QString::number(bank.questions.at(1).id);
         QCOMPARE(rows,
             (QStringList { "1 " + first + " 2 2 1 2 0", "1 " + second + " 1 0 0 1 0", "2 " + first + " 1 1 1 3 1" }));
+        // Step 11 again, on a database that already has its table: each exam's answers in one row, from
+        // the history.
+        db.connect();
+        const ResultSet packed
+            = db.query("SELECT RXE_EXA_ID, RXE_RESPUESTAS FROM ADM_RESPUESTAS_EXAMEN ORDER BY RXE_EXA_ID");
+        db.disconnect();
+        QCOMPARE(packed.count(), 3);
+        const std::vector<report::PackedAnswer> exam1 = report::unpackExamAnswers(packed.bytes(0, "RXE_RESPUESTAS"));
+        QCOMPARE(exam1.size(), std::size_t(2));
+        for (const report::PackedAnswer& a : exam1) {
+            QCOMPARE(a.milliseconds, 12500);
+            QCOMPARE(a.question, a.position == 1 ? first.toInt() : second.toInt());
+            QCOMPARE(a.option, a.position == 1 ? first.toInt() * 10 + 1 : 0);
+            QCOMPARE(a.right, a.position == 1);
+        }
         DatabaseBuilder::release(folder + Connection::mainDatabase);
         DatabaseBuilder::release(folder + Connection::careersDatabase);
+    }
+
+    // A folder where two copies once registered one key (and a third copy another key twice) comes
+    // forward with every account, exam and grade: the oldest of each key keeps it, the later ones are
+    // named with their id and name in the output and the log, and the login is unique from then on.
+    void duplicateLoginsAreBroughtForwardKeepingEveryAccount()
+    {
+        makeFirstReleaseFolder();
+        Variables::AppFolder = folder;
+        const QByteArray& passphrase = Settings::current().keyPassphrase;
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            const auto add = [&](int id, const char* key, const char* name) {
+                db.append("ADM_USUARIOS",
+                    { { "USUA_ID", id }, { "USUA_LOGIN", cipher::encipherKey(passphrase, key) },
+                        { "USUA_NOMBRE", cipher::encipherKey(passphrase, name) }, { "USUA_AREA", "2" } });
+            };
+            add(2, "LUZ7", "LUZ GEMELA");
+            add(3, "SOL", "SOL PRIMERA");
+            add(4, "LUZ7", "LUZ TERCERA");
+            add(5, "SOL", "SOL SEGUNDA");
+            db.disconnect();
+        }
+        fixture::addExamRecords(3, 4);
+        const QStringList before = studentRows();
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+
+        QProcess tool;
+        tool.start(
+            fixture::builtProgramFolder() + "/oskadb", { "build", "--content", folder + "content", "--out", folder });
+        QVERIFY(tool.waitForFinished(120000));
+        const QString output = QString::fromUtf8(tool.readAllStandardOutput());
+        QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+        QVERIFY2(output.contains(QStringLiteral("versión 8: clave única de cada cuenta")), qPrintable(output));
+        QFile logFile(folder + "oska07.log");
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(logFile.readAll());
+        for (const auto& [later, name, keeper] : { std::tuple { 4, "LUZ TERCERA", 1 },
+                 std::tuple { 2, "LUZ GEMELA", 1 }, std::tuple { 5, "SOL SEGUNDA", 3 } }) {
+            const QString line = QStringLiteral("la cuenta %1 («%2») tenía la misma clave que la cuenta %3")
+                                     .arg(later)
+                                     .arg(QLatin1String(name))
+                                     .arg(keeper);
+            QVERIFY2(output.contains(line), qPrintable(output));
+            QVERIFY2(log.contains(line), qPrintable(log));
+        }
+        QVERIFY2(
+            !output.contains(QStringLiteral("(«LUZ MARINA»)")) && !output.contains(QStringLiteral("(«SOL PRIMERA»)")),
+            qPrintable(output));
+
+        // Every row is there; only the later accounts' logins changed, and each key opens its oldest.
+        const QStringList after = studentRows();
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < before.size(); ++i)
+            if (!before[i].startsWith("USUA_ID=2|") && !before[i].startsWith("USUA_ID=4|")
+                && !before[i].startsWith("USUA_ID=5|"))
+                QCOMPARE(after[i], before[i]);
+        QCOMPARE(accountWithKey("LUZ7"), 1);
+        QCOMPARE(accountWithKey("SOL"), 3);
+        QCOMPARE(versionOf(Connection::mainDatabase), schema_version::main);
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        QVERIFY(catalog::hasIndex(db, QStringLiteral("UQ_USUARIOS_LOGIN")));
+        QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_EXAMENES WHERE EXA_USUA_ID = 4").integer(0, "N"), 3);
+        QVERIFY_THROWS_EXCEPTION(DbError,
+            db.append("ADM_USUARIOS",
+                { { "USUA_ID", 9 }, { "USUA_LOGIN", cipher::encipherKey(passphrase, "SOL") }, { "USUA_AREA", "1" } }));
+        db.disconnect();
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        DatabaseBuilder::release(folder + Connection::careersDatabase);
+    }
+
+    // Settings whose passphrase is not the one the database was built with (another folder's file, an
+    // edit) are told before the login: no student is sent to register again, no exam runs on texts
+    // deciphered wrongly, and the tool refuses to encipher the bank anew with them.
+    void wrongPassphraseIsANoticeBeforeTheLogin_data()
+    {
+        QTest::addColumn<QString>("passphrase");
+        QTest::newRow("key") << "key_passphrase";
+        QTest::newRow("question") << "question_passphrase";
+        QTest::newRow("case") << "case_passphrase";
+    }
+    void wrongPassphraseIsANoticeBeforeTheLogin()
+    {
+        QFETCH(QString, passphrase);
+        makeFirstReleaseFolder();
+        DatabaseBuilder(folder, [](const QString&) {}).build(bank);
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        fixture::replaceInFile(folder + Settings::fileName, passphrase + "=", passphrase + "=x");
+        QVERIFY(Settings::load(folder, Settings::current()));
+        Variables::AppFolder = folder;
+
+        QString shown;
+        gui::acceptNextNotice(&shown);
+        screens().startupHost->startupProblem.clear();
+        QTimer::singleShot(0, screens().startupHost, [] { screens().startupHost->start(); });
+        QCOMPARE(QCoreApplication::exec(), 1);
+        QVERIFY2(shown.contains(QStringLiteral("oska07.ini no es el de la base de datos de esta carpeta"))
+                && shown.contains(passphrase),
+            qPrintable(shown));
+        QVERIFY(!screens().login->isVisible());
+        QVERIFY(!screens().registration->isVisible());
+
+        const QStringList before = studentRows();
+        try {
+            DatabaseBuilder(folder, [](const QString&) {}).build(bank);
+            QFAIL("the bank was enciphered anew with settings that are not the database's");
+        } catch (const BuildError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(passphrase), e.what());
+        }
+        QCOMPARE(studentRows(), before);
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        DatabaseBuilder::release(folder + Connection::careersDatabase);
+    }
+
+    // Upgrades in the same second each get a backup folder of their own, whole and checked.
+    void backupsInOneSecondHaveTheirOwnFolders()
+    {
+        makeFirstReleaseFolder();
+        const QStringList before = studentRows();
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        QStringList made;
+        for (int i = 0; i < 3; ++i) {
+            QString path, error;
+            QVERIFY2(backup::backUpFolder(folder, &path, &error), qPrintable(error));
+            made << path;
+        }
+        QCOMPARE(QSet<QString>(made.begin(), made.end()).size(), 3);
+        for (const QString& path : made) {
+            Variables::AppFolder = path + QLatin1Char('/');
+            QCOMPARE(studentRows(), before);
+            DatabaseBuilder::release(path + QLatin1Char('/') + Connection::mainDatabase);
+            QFile saved(path + QLatin1Char('/') + Settings::fileName), settings(folder + Settings::fileName);
+            QVERIFY(saved.open(QIODevice::ReadOnly) && settings.open(QIODevice::ReadOnly));
+            QCOMPARE(saved.readAll(), settings.readAll());
+        }
+        Variables::AppFolder = folder;
+    }
+
+    // A backup that runs out of disk (a small memory file system holding the folder) stops the
+    // upgrade with its reason; no half backup stays and the databases are as they were.
+    void backupThatRunsOutOfDiskStopsTheUpgrade()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        makeFirstReleaseFolder();
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        const qint64 databaseSize = QFileInfo(folder + Connection::mainDatabase).size();
+        QTemporaryDir mountPoint;
+        QCOMPARE(QProcess::execute("mount", { "-t", "tmpfs", "-o", "size=64m", "tmpfs", mountPoint.path() }), 0);
+        auto unmount = qScopeGuard([&] { QProcess::execute("umount", { "-l", mountPoint.path() }); });
+        const QString small = mountPoint.path() + QStringLiteral("/Oska07/");
+        QCOMPARE(QProcess::execute("cp", { "-a", QDir(folder).absolutePath(), small }), 0);
+        {
+            // Room for half of the database's copy.
+            QFile filler(mountPoint.path() + "/relleno");
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(64 * 1024, 'x');
+            while (QStorageInfo(mountPoint.path()).bytesAvailable() > databaseSize / 2 + block.size())
+                QVERIFY(filler.write(block) == block.size() && filler.flush());
+        }
+        QProcess tool;
+        tool.start(
+            fixture::builtProgramFolder() + "/oskadb", { "upgrade", "--content", small + "content", "--out", small });
+        QVERIFY(tool.waitForFinished(120000));
+        const QString said = QString::fromUtf8(tool.readAllStandardError());
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY2(said.contains(QStringLiteral("no queda espacio en el disco para la copia de respaldo"))
+                && said.contains(QStringLiteral("No se modificó nada")),
+            qPrintable(said));
+        QCOMPARE(QDir(small).entryList({ "respaldo-*" }, QDir::Dirs).size(), 0);
+        Variables::AppFolder = small;
+        QCOMPARE(versionOf(Connection::mainDatabase), 0);
+        DatabaseBuilder::release(small + Connection::mainDatabase);
+        Variables::AppFolder = folder;
     }
 
     // The school's one command: a backup of the three files first, then the databases brought forward.

@@ -12,12 +12,97 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QXmlStreamReader>
 
 #include <yaml-cpp/yaml.h>
 
 namespace content {
 
 namespace {
+
+    // What in a drawing would make it reach outside itself, or an empty text: a document type (its
+    // entities can name files), a style sheet instruction or import, and any link (href, xlink:href,
+    // url(…)) that is not to a part of the same drawing ("#name").
+    QString outsideReference(const QByteArray& svg)
+    {
+        static const QRegularExpression url(
+            QStringLiteral("url\\(\\s*['\"]?\\s*([^'\"\\s)]*)"), QRegularExpression::CaseInsensitiveOption);
+        const auto badUrl = [](const QString& text) -> QString {
+            if (text.contains(QLatin1String("@import"), Qt::CaseInsensitive))
+                return QStringLiteral("@import");
+            for (auto it = url.globalMatch(text); it.hasNext();) {
+                const QString target = it.next().captured(1);
+                if (!target.startsWith(QLatin1Char('#')))
+                    return QStringLiteral("url(%1)").arg(target);
+            }
+            return {};
+        };
+        QXmlStreamReader xml(svg);
+        bool inStyle = false;
+        while (!xml.atEnd()) {
+            switch (xml.readNext()) {
+            case QXmlStreamReader::DTD:
+                return QStringLiteral("una declaración de tipo de documento (<!DOCTYPE>)");
+            case QXmlStreamReader::ProcessingInstruction:
+                if (xml.processingInstructionTarget().compare(QLatin1String("xml-stylesheet"), Qt::CaseInsensitive)
+                    == 0)
+                    return QStringLiteral("una hoja de estilo externa (<?xml-stylesheet?>)");
+                break;
+            case QXmlStreamReader::StartElement:
+                inStyle = xml.name() == QLatin1String("style");
+                for (const QXmlStreamAttribute& a : xml.attributes()) {
+                    const QString value = a.value().toString().trimmed();
+                    if (a.name() == QLatin1String("href") && !value.startsWith(QLatin1Char('#')))
+                        return QStringLiteral("el enlace %1=\"%2\"").arg(a.qualifiedName().toString(), value);
+                    if (const QString bad = badUrl(value); !bad.isEmpty())
+                        return QStringLiteral("la referencia %1").arg(bad);
+                }
+                break;
+            case QXmlStreamReader::EndElement:
+                inStyle = false;
+                break;
+            case QXmlStreamReader::Characters:
+                if (inStyle)
+                    if (const QString bad = badUrl(xml.text().toString()); !bad.isEmpty())
+                        return QStringLiteral("la referencia %1").arg(bad);
+                break;
+            default:
+                break;
+            }
+        }
+        if (xml.hasError())
+            return QStringLiteral("XML no válido (%1, línea %2)").arg(xml.errorString()).arg(xml.lineNumber());
+        return {};
+    }
+
+    // Reads the picture `name` of the bank folder: a regular file whose real path (links followed) is
+    // inside the bank folder, of at most pictureSizeLimit bytes, that refers to nothing outside itself.
+    // Empty when it was read into `svg`, otherwise what is wrong with it.
+    QString readPicture(const QDir& bankFolder, const QString& name, QByteArray* svg)
+    {
+        const QString bank = QFileInfo(bankFolder.absolutePath()).canonicalFilePath();
+        const QString real = QFileInfo(bankFolder.filePath(name)).canonicalFilePath();
+        if (real.isEmpty() || bank.isEmpty() || !real.startsWith(bank + QLatin1Char('/')))
+            return QStringLiteral("no es un archivo de la carpeta del banco (es un enlace a %1)")
+                .arg(real.isEmpty() ? QStringLiteral("algo que no existe") : real);
+        const QFileInfo info(real);
+        // Not a device, a pipe or a folder: only a file has an end.
+        if (!info.isFile() || info.isSymLink())
+            return QStringLiteral("no es un archivo normal (%1)").arg(real);
+        if (info.size() > pictureSizeLimit)
+            return QStringLiteral("ocupa %1 bytes; una imagen puede ocupar hasta %2")
+                .arg(info.size())
+                .arg(pictureSizeLimit);
+        QFile file(real);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("no se pudo leer: %1").arg(file.errorString());
+        *svg = file.read(pictureSizeLimit + 1);
+        if (svg->size() > pictureSizeLimit)
+            return QStringLiteral("ocupa más de %1 bytes").arg(pictureSizeLimit);
+        if (const QString bad = outsideReference(*svg); !bad.isEmpty())
+            return QStringLiteral("no puede hacer referencia a nada fuera de ella: tiene %1").arg(bad);
+        return {};
+    }
 
     // Offset of the first byte of `bytes` (from `from`) that does not belong to a well-formed UTF-8
     // sequence, or -1. Overlong forms, surrogates and values above U+10FFFF are not well-formed.
@@ -188,8 +273,7 @@ namespace {
                 if (pictureAt.contains(name) || !content)
                     continue;
                 const int line = lineIn(n, f.line);
-                QFile svg(bankFolder.filePath(name));
-                if (!svg.open(QIODevice::ReadOnly)) {
+                if (!QFileInfo::exists(bankFolder.filePath(name))) {
                     problem(file, line, QStringLiteral("falta la imagen «%1» (se busca en %2)").arg(f.written, name));
                     continue;
                 }
@@ -197,8 +281,13 @@ namespace {
                     problem(file, line, QStringLiteral("el nombre de la imagen «%1» es demasiado largo").arg(name));
                     continue;
                 }
+                QByteArray svg;
+                if (const QString why = readPicture(bankFolder, name, &svg); !why.isEmpty()) {
+                    problem(file, line, QStringLiteral("la imagen «%1» %2").arg(f.written, why));
+                    continue;
+                }
                 pictureAt.insert(name, content->pictures.size());
-                content->pictures << Picture { name, svg.readAll(), { file, line } };
+                content->pictures << Picture { name, svg, { file, line } };
             }
             return stored;
         }
@@ -256,6 +345,33 @@ namespace {
         return 0;
     }
 
+    // A map that names one key twice: the reader would keep one of the two values without a word.
+    void findDuplicateKeys(Reader& r, const QString& shown, const YAML::Node& node)
+    {
+        if (node.IsSequence()) {
+            for (const YAML::Node& item : node)
+                findDuplicateKeys(r, shown, item);
+            return;
+        }
+        if (!node.IsMap())
+            return;
+        QHash<QString, int> seen; // key -> line
+        for (const auto& pair : node) {
+            if (pair.first.IsScalar()) {
+                const QString key = QString::fromStdString(pair.first.Scalar());
+                const int line = pair.first.Mark().line + 1;
+                if (const auto it = seen.constFind(key); it != seen.constEnd())
+                    r.problem(shown, line,
+                        QStringLiteral("la clave «%1» se repite (ya está en la línea %2): quita una de las dos")
+                            .arg(key)
+                            .arg(*it));
+                else
+                    seen.insert(key, line);
+            }
+            findDuplicateKeys(r, shown, pair.second);
+        }
+    }
+
     // Parses one source file. Bytes that are not UTF-8, NUL and other control characters are reported
     // with their lines before parsing; a syntax error becomes a problem with its line.
     bool loadYaml(Reader& r, const QString& path, const QString& shown, YAML::Node& root)
@@ -291,6 +407,12 @@ namespace {
         }
         try {
             root = YAML::Load(bytes.toStdString());
+            const int before = static_cast<int>(r.problems.size());
+            findDuplicateKeys(r, shown, root);
+            if (static_cast<int>(r.problems.size()) != before) {
+                r.unreadableFile = true;
+                return false;
+            }
             return true;
         } catch (const YAML::Exception& e) {
             r.problem(shown, e.mark.line + 1, QStringLiteral("YAML no válido: %1").arg(QString::fromStdString(e.msg)));

@@ -47,6 +47,10 @@ struct Question {
 
 // A picture of the bank: an SVG file beside the sources, stored in the database under its name (its
 // path under bank/), and shown where a text names it with <img src="…">.
+// The most bytes a picture of the bank may have (the largest drawing of the bank has under six
+// thousand): what a build reads of a file it was pointed at is bounded.
+inline constexpr qint64 pictureSizeLimit = 512 * 1024;
+
 struct Picture {
     QString name; // "1252-pensamiento-analitico/pictures/cubo-1.svg"
     QByteArray svg;

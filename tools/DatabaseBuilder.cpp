@@ -12,8 +12,10 @@
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
 #include "core/data/SchemaVersion.h"
+#include "core/settings/PassphraseCheck.h"
 #include "core/settings/Settings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -264,6 +266,11 @@ void ensureMainSchema(Connection& db, const DatabaseBuilder::Log& log)
         }
     db.execute(schema::procedureDefinition());
     db.commit();
+    // Written anew like the procedure; a view altered in place keeps the rights granted on it.
+    for (const auto& v : schema::reportViews()) {
+        db.execute(v.create);
+        db.commit();
+    }
 }
 
 // Every id generator at its table's highest id (0 for an empty table), so that the next id is that
@@ -282,6 +289,10 @@ void setSequencesFromTables(Connection& db)
 void insertBank(Connection& db, const content::Content& c, const Settings& s)
 {
     using cipher::Kind;
+    // What the program checks its settings against before anyone logs in.
+    db.execute(QStringLiteral("DELETE FROM ADM_COMPROBACION"));
+    for (const auto& [name, value] : passphrase_check::values(s))
+        db.append("ADM_COMPROBACION", { { "COM_NOMBRE", name }, { "COM_VALOR", value } });
     // The pictures are stored as they are: a drawing tells no more than the screen shows.
     for (const auto& p : c.pictures)
         db.append("ADM_IMAGENES", { { "IMG_NOMBRE", p.name }, { "IMG_SVG", p.svg } });
@@ -367,6 +378,44 @@ void setLinger(const QString& databaseFile)
     db.connect();
     db.execute("ALTER DATABASE SET LINGER TO 60");
     db.disconnect();
+}
+
+// A program killed in the middle of an exam can leave the work tables with damaged rows or index
+// pages. They hold copies of the bank's rows and nothing of the students, so when the copy being
+// refreshed does not validate, they are made anew (every exam in progress is left) and the copy is
+// validated again; damage anywhere else stops the build with what to do.
+void validateSweepingWorkTables(const PendingFile& pending, const DatabaseBuilder::Log& log)
+{
+    try {
+        DatabaseBuilder::validate(pending.path);
+        return;
+    } catch (const BuildError& first) {
+        log(QStringLiteral("  %1; se vacían las tablas de trabajo (exámenes sin calificar, sin datos de los "
+                           "estudiantes) y se valida de nuevo")
+                .arg(QString::fromUtf8(first.what())));
+    }
+    {
+        Connection db(pending.name);
+        db.connect();
+        for (const QString& table : schema::workTables())
+            if (hasRelation(db, table)) {
+                db.execute(QStringLiteral("DROP TABLE %1").arg(table));
+                db.commit();
+            }
+        ensureMainSchema(db, [](const QString&) {});
+        db.disconnect();
+    }
+    DatabaseBuilder::release(pending.path);
+    try {
+        DatabaseBuilder::validate(pending.path);
+    } catch (const BuildError& e) {
+        throw BuildError(QStringLiteral("%1, también fuera de las tablas de trabajo. No se cambió nada: %2 sigue como "
+                                        "estaba. Recupera %2 (con su oska07.ini) de la copia de respaldo más reciente "
+                                        "(carpeta respaldo-…), o haz una copia de %2 y pide ayuda a quien mantiene el "
+                                        "programa antes de que los estudiantes lo usen.")
+                             .arg(QString::fromUtf8(e.what()), QLatin1String(Connection::mainDatabase)));
+    }
+    log(QStringLiteral("  tablas de trabajo rehechas; la copia es válida"));
 }
 
 int accountCount(const QString& folder)
@@ -491,16 +540,59 @@ void DatabaseBuilder::prepareSettings()
             QStringLiteral("%1 tiene cuentas de estudiantes pero falta %2 con sus claves: recupera ese archivo "
                            "antes de reconstruir, o las cuentas ya no podrán entrar.")
                 .arg(Connection::mainDatabase, Settings::fileName));
-    s = Settings::generate();
-    if (!s.save(folder, &error))
-        throw BuildError(QStringLiteral("No se pudo escribir %1: %2").arg(Settings::fileName, error));
-    Settings::current() = s;
+    // Written once the databases they encipher are in place (saveSettings at the end of the build).
+    Settings::current() = Settings::generate();
     madeSettings = true;
-    log(QStringLiteral("Configuración nueva: %1").arg(QDir(folder).filePath(Settings::fileName)));
+    settingsToWrite = true;
+}
+
+void DatabaseBuilder::keepSettingsChanges() { settingsToWrite = true; }
+
+void DatabaseBuilder::saveSettings()
+{
+    QString error;
+    if (!Settings::current().save(folder, &error))
+        throw BuildError(QStringLiteral("No se pudo escribir %1: %2").arg(QLatin1String(Settings::fileName), error));
+    if (madeSettings)
+        log(QStringLiteral("Configuración nueva: %1").arg(QDir(folder).filePath(Settings::fileName)));
+    settingsToWrite = false;
+}
+
+std::function<void(const QString&)> DatabaseBuilder::report() const
+{
+    // What the school must hear of goes to the output and to the folder's log, where it stays.
+    return [this](const QString& line) {
+        log(line);
+        QFile file(QDir(folder).filePath(QStringLiteral("oska07.log")));
+        if (file.open(QIODevice::Append | QIODevice::Text))
+            file.write(QStringLiteral("%1 oskadb: %2\n")
+                           .arg(QDateTime::currentDateTime().toString(Qt::ISODate), line)
+                           .toUtf8());
+    };
+}
+
+void DatabaseBuilder::holdDatabases()
+{
+    QString refusal;
+    if (!folder_lock::holdDatabases(lock, &refusal))
+        throw DatabaseInUse(refusal);
+}
+
+void DatabaseBuilder::holdBeforeMove(const QString& pendingPath)
+{
+    // The new file is held before it takes the old one's name, so that a program starting after the
+    // rename waits for the build to end instead of finding the file free.
+    if (!lock.hold(pendingPath))
+        throw BuildError(lock.busy ? folder_lock::toolRefusal(pendingPath, *lock.busy)
+                                   : folder_lock::openRefusal(pendingPath, lock.openError));
 }
 
 void DatabaseBuilder::build(const content::Content& content)
 {
+    // No other program, of any account, works on the folder's databases until both are replaced.
+    Variables::AppFolder = folder + QLatin1Char('/');
+    holdDatabases();
+    const auto letGo = qScopeGuard([this] { lock.release(); });
     // The files are validated and replaced: nothing of this process may hold them open.
     const kept_attachments::NoneKept noneKept;
     if (!Settings::current().complete())
@@ -515,9 +607,9 @@ void DatabaseBuilder::build(const content::Content& content)
         }
         made.clear();
         if (madeSettings) {
-            QFile::remove(QDir(folder).filePath(Settings::fileName));
             Settings::current() = Settings();
             madeSettings = false;
+            settingsToWrite = false;
         }
     };
     undoingOnFailure(
@@ -527,6 +619,8 @@ void DatabaseBuilder::build(const content::Content& content)
             else
                 createMain(content);
             createCareers(content);
+            if (settingsToWrite)
+                saveSettings();
         },
         undo);
     made.clear();
@@ -542,6 +636,7 @@ void DatabaseBuilder::createMain(const content::Content& content)
         Connection db(pending.name);
         db.connect();
         ensureMainSchema(db, [](const QString&) {});
+        migrations::ensureUniqueLogin(db);
         setSequencesFromTables(db);
         migrations::recordAll(db, migrations::mainSteps());
         insertBank(db, content, Settings::current());
@@ -551,6 +646,7 @@ void DatabaseBuilder::createMain(const content::Content& content)
     setLinger(pending.name);
     release(pending.path);
     validate(pending.path);
+    holdBeforeMove(pending.path);
     moveIntoPlace(pending.path, finalName);
     pending.moved = true;
     made << finalName;
@@ -580,9 +676,13 @@ void DatabaseBuilder::refreshMain(const content::Content& content)
                                  .arg(Connection::mainDatabase)
                                  .arg(found)
                                  .arg(schema_version::main));
-        for (const QString& step : migrations::bringForward(db, found, migrations::mainSteps()))
+        for (const QString& step : migrations::bringForward(db, found, migrations::mainSteps(), report()))
             log(QStringLiteral("  versión %1").arg(step));
         ensureMainSchema(db, log);
+        // The bank is enciphered anew with the settings' passphrases: settings that are not this
+        // database's would leave every stored key unmatched.
+        if (const QStringList wrong = passphrase_check::mismatches(db, Settings::current()); !wrong.isEmpty())
+            throw BuildError(passphrase_check::notice(wrong) + QStringLiteral(" No se modificó nada."));
         const ResultSet before = studentRows(db);
         accounts = before.integer(0, "U");
         exams = before.integer(0, "E");
@@ -605,7 +705,8 @@ void DatabaseBuilder::refreshMain(const content::Content& content)
     }
     setLinger(pending.name);
     release(pending.path);
-    validate(pending.path);
+    validateSweepingWorkTables(pending, log);
+    holdBeforeMove(pending.path);
     moveIntoPlace(pending.path, finalName);
     pending.moved = true;
     log(QStringLiteral("%1 actualizado (cuentas conservadas: %2; exámenes conservados: %3; respuestas conservadas: %4)")
@@ -643,6 +744,7 @@ void DatabaseBuilder::createCareers(const content::Content& content)
         } catch (const BuildError&) {
         }
     }
+    holdBeforeMove(pending.path);
     moveIntoPlace(pending.path, finalName);
     pending.moved = true;
     if (!replacing)
@@ -690,7 +792,8 @@ QString serverFaultAdvice(const DbError& e)
                               "del laboratorio).")
             .arg(host);
     case EngineFault::Unreachable:
-        return QStringLiteral("nada responde en %1, puerto %2. Revisa que el servidor esté en marcha (systemctl "
+        return QStringLiteral("No se pudo conectar con el servidor: nada responde en %1, puerto %2. Revisa que el "
+                              "servidor esté en marcha (systemctl "
                               "status firebird3.0), que RemoteBindAddress en /etc/firebird/3.0/firebird.conf sea la "
                               "dirección del servidor en la red del laboratorio (Debian trae «RemoteBindAddress = "
                               "localhost») y que el cortafuegos deje pasar ese puerto.")
@@ -728,12 +831,11 @@ void DatabaseBuilder::buildOnServer(const content::Content& content, const std::
             QStringLiteral("La cuenta de las computadoras (%1) no puede ser la dueña de las bases de datos: "
                            "crea otra cuenta en el servidor para las computadoras (--pc-user).")
                 .arg(computers->user));
-    // Settings this build made go again when it fails: they belong to no database.
+    // Settings are written only once the server's databases are what they say, and the computers'
+    // account can use them.
     const auto undo = [this] {
-        if (madeSettings) {
-            QFile::remove(QDir(folder).filePath(Settings::fileName));
-            madeSettings = false;
-        }
+        madeSettings = false;
+        settingsToWrite = false;
     };
     undoingOnFailure(
         [&] {
@@ -760,6 +862,22 @@ void DatabaseBuilder::buildOnServer(const content::Content& content, const std::
         undo);
     if (computers)
         checkComputersAccount(*computers);
+    if (computers && settingsToWrite) {
+        // The settings the computers get name their own account, never the owner's.
+        Settings forComputers = Settings::current();
+        forComputers.databaseServer.user = computers->user;
+        forComputers.databasePassword = computers->password;
+        QString error;
+        if (!forComputers.save(folder, &error))
+            throw BuildError(
+                QStringLiteral("No se pudo escribir %1: %2").arg(QLatin1String(Settings::fileName), error));
+        settingsToWrite = false;
+        log(QStringLiteral("Configuración de las computadoras en %1 (cópiala igual a cada computadora; lleva la "
+                           "contraseña de %2, nunca la de la cuenta dueña)")
+                .arg(QDir(folder).filePath(QLatin1String(Settings::fileName)), computers->user));
+    } else if (settingsToWrite) {
+        saveSettings();
+    }
     for (const QString& warning :
         serverConfigurationWarnings(QStringLiteral("/etc/firebird/3.0/firebird.conf"), server.server))
         log(QStringLiteral("AVISO: ") + warning);
@@ -914,11 +1032,12 @@ void DatabaseBuilder::serverMain(const content::Content& content)
                              .arg(where)
                              .arg(found)
                              .arg(schema_version::main));
-    for (const QString& step : migrations::bringForward(db, found, migrations::mainSteps()))
+    for (const QString& step : migrations::bringForward(db, found, migrations::mainSteps(), report()))
         log(QStringLiteral("  versión %1").arg(step));
     ensureMainSchema(db, log);
-    if (!migrations::ensureUniqueLogin(db))
-        log(QStringLiteral("AVISO: hay cuentas con la misma clave; la clave única de USUA_LOGIN no se creó."));
+    migrations::ensureUniqueLogin(db);
+    if (const QStringList wrong = passphrase_check::mismatches(db, Settings::current()); !wrong.isEmpty())
+        throw BuildError(passphrase_check::notice(wrong) + QStringLiteral(" No se modificó nada."));
     const ResultSet before
         = db.query("SELECT (SELECT COUNT(*) FROM ADM_USUARIOS) AS U, (SELECT COUNT(*) FROM ADM_EXAMENES) AS E "
                    "FROM RDB$DATABASE");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Content.h"
+#include "core/data/FolderLock.h"
 
 #include <QString>
 #include <functional>
@@ -36,8 +37,15 @@ public:
     DatabaseBuilder(QString programFolder, Log log);
 
     // Loads the settings of the folder, or makes new passphrases when there are none (refused when a
-    // main database with accounts already exists, since its keys could no longer be matched).
+    // main database with accounts already exists, since its keys could no longer be matched). New
+    // passphrases are written by the build once the databases they encipher are in place.
     void prepareSettings();
+    // The caller changed Settings::current() (a database server, say): the build writes them into the
+    // folder when it has succeeded, and not otherwise.
+    void keepSettingsChanges();
+    // Writes Settings::current() into the folder's oska07.ini now (through a temporary file and a
+    // rename, keeping the file's owner, group and mode).
+    void saveSettings();
     void build(const content::Content& content);
 
     // The same on the database server of the settings (Settings::current().databaseServer, loaded by
@@ -78,8 +86,15 @@ private:
     void checkComputersAccount(const ServerAccount& computers);
     void checkExternalFunctions(Connection& db);
 
+    // Holds the folder's databases, and each new file before it takes its place, while build() works.
+    void holdDatabases();
+    std::function<void(const QString&)> report() const;
+    void holdBeforeMove(const QString& pendingPath);
+
     QString folder;
     Log log;
-    bool madeSettings = false; // this builder wrote a new oska07.ini
+    folder_lock::Lock lock { folder_lock::Holder::Tool };
+    bool madeSettings = false; // this builder made new passphrases
+    bool settingsToWrite = false; // oska07.ini is written when the build succeeds
     QStringList made; // files this build put in the folder; removed if it fails
 };

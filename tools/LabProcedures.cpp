@@ -2,6 +2,7 @@
 
 #include "core/data/Connection.h"
 #include "core/exam/Review.h"
+#include "core/report/ExamAnswers.h"
 
 #include <QPair>
 #include <QRegularExpression>
@@ -17,8 +18,13 @@ namespace {
     {
         static const QList<QPair<const char*, const char*>> all {
             { "OSKA_CUENTA",
-                "(CLAVE VARCHAR(64)) RETURNS (ID INTEGER, AREA VARCHAR(2)) AS BEGIN FOR SELECT FIRST 1 USUA_ID, USUA_"
-                "AREA FROM ADM_USUARIOS WHERE USUA_LOGIN = :CLAVE ORDER BY USUA_ID INTO :ID, :AREA DO SUSPEND; END" },
+                "(CLAVE VARCHAR(64)) RETURNS (ID INTEGER, AREA VARCHAR(2), TAMANO INTEGER) AS BEGIN FOR SELECT FIRST 1 "
+                "USUA_ID, USUA_AREA, USUA_TAMANO_TEXTO FROM ADM_USUARIOS WHERE USUA_LOGIN = :CLAVE ORDER BY USUA_ID "
+                "INTO :ID, :AREA, :TAMANO DO SUSPEND; END" },
+            // The text size a student chose, on the account of the key.
+            { "OSKA_TAMANO",
+                "(CLAVE VARCHAR(64), TAMANO INTEGER) RETURNS (N INTEGER) AS BEGIN UPDATE ADM_USUARIOS SET "
+                "USUA_TAMANO_TEXTO = :TAMANO WHERE USUA_LOGIN = :CLAVE; N = ROW_COUNT; SUSPEND; END" },
             { "OSKA_ALTA",
                 "(CLAVE VARCHAR(64), NOMBRE VARCHAR(8000), AREA VARCHAR(2), FECHA TIMESTAMP) RETURNS (ID INTEGER) AS "
                 "BEGIN ID = NEXT VALUE FOR GEN_USUARIOS; INSERT INTO ADM_USUARIOS (USUA_ID, USUA_LOGIN, USUA_NOMBRE, "
@@ -174,7 +180,7 @@ namespace {
                 "CTA), RAL_ULTIMO_EXA = MAXVALUE(RAL_ULTIMO_EXA, :EXAMEN) WHERE RAL_USUA_ID = :U AND RAL_REA_ID = :Q;"
                 " IF (ROW_COUNT = 0) THEN INSERT INTO ADM_REACTIVOS_ALUMNO (RAL_USUA_ID, RAL_REA_ID, RAL_VECES, RAL_C"
                 "ONTESTADAS, RAL_ACIERTOS, RAL_ULTIMO_EXA, RAL_ULTIMA_CORRECTA) VALUES (:U, :Q, 1, :A, :C, :EXAMEN, :"
-                "C); END SUSPEND; END" },
+                "C); END EXAM_ANSWERS; SUSPEND; END" },
             { "OSKA_REPASO",
                 "(CLAVE VARCHAR(64), EXAMEN INTEGER) RETURNS (N INTEGER) AS BEGIN IF (NOT EXISTS (SELECT 1 FROM ADM_E"
                 "XAMENES E JOIN ADM_USUARIOS U ON U.USUA_ID = E.EXA_USUA_ID WHERE E.EXA_ID = :EXAMEN AND U.USUA_LOGIN"
@@ -206,7 +212,7 @@ namespace {
     const QStringList& studentTables()
     {
         static const QStringList t { "ADM_USUARIOS", "ADM_EXAMENES", "ADM_EXAMENESDETALLE", "ADM_EXAMENESDETALLE2",
-            "ADM_CADENA", "ADM_CADENA2", "ADM_RESPUESTAS", "ADM_REACTIVOS_ALUMNO" };
+            "ADM_CADENA", "ADM_CADENA2", "ADM_RESPUESTAS", "ADM_REACTIVOS_ALUMNO", "ADM_RESPUESTAS_EXAMEN" };
         return t;
     }
 
@@ -268,6 +274,7 @@ void ensure(Connection& db)
     for (const auto& [name, body] : definitions()) {
         QString text = QString::fromLatin1(body);
         text.replace(QLatin1String("COLUMNS"), columns);
+        text.replace(QLatin1String("EXAM_ANSWERS"), report::examAnswersInsert(QStringLiteral("RES_EXA_ID = :EXAMEN")));
         db.execute(QStringLiteral("CREATE OR ALTER PROCEDURE %1 %2").arg(QLatin1String(name), text));
     }
     db.commit();

@@ -2,8 +2,12 @@
 
 #include "Catalog.h"
 #include "Schema.h"
+#include "core/data/Cipher.h"
 #include "core/data/Connection.h"
+#include "core/data/Cp1252.h"
 #include "core/history/TopicStatistics.h"
+#include "core/report/ExamAnswers.h"
+#include "core/settings/Settings.h"
 
 #include <QDateTime>
 
@@ -75,17 +79,45 @@ bool ensureUniqueLogin(Connection& db)
     return true;
 }
 
+QStringList separateDuplicateLogins(Connection& db)
+{
+    const ResultSet rows = db.query(QStringLiteral(
+        "SELECT U.USUA_ID, U.USUA_LOGIN, U.USUA_NOMBRE, (SELECT MIN(O.USUA_ID) FROM ADM_USUARIOS O WHERE O.USUA_LOGIN "
+        "= "
+        "U.USUA_LOGIN) AS KEEPER FROM ADM_USUARIOS U WHERE EXISTS (SELECT 1 FROM ADM_USUARIOS O WHERE O.USUA_LOGIN = "
+        "U.USUA_LOGIN AND O.USUA_ID < U.USUA_ID) ORDER BY U.USUA_ID"));
+    QStringList lines;
+    const QByteArray& passphrase = Settings::current().keyPassphrase;
+    for (int i = 0; i < rows.count(); ++i) {
+        const int id = rows.integer(i, QStringLiteral("USUA_ID"));
+        const QString name = cp1252::decode(cipher::cfb8Decrypt(
+            cipher::Kind::Twofish, passphrase, cipher::base64Decode(rows.bytes(i, QStringLiteral("USUA_NOMBRE")))));
+        // '#' is no character of Base64: no key the student types is stored as this login.
+        const QString apart = QStringLiteral("#%1#%2").arg(id).arg(rows.text(i, QStringLiteral("USUA_LOGIN"))).left(64);
+        db.execute(QStringLiteral("UPDATE ADM_USUARIOS SET USUA_LOGIN = :l WHERE USUA_ID = :i"),
+            { { "l", apart }, { "i", id } });
+        lines << QStringLiteral("AVISO: la cuenta %1 («%2») tenía la misma clave que la cuenta %3, que la conserva. "
+                                "Sus exámenes y calificaciones se guardan, pero con esa clave se abre la cuenta %3: "
+                                "avisa al estudiante.")
+                     .arg(id)
+                     .arg(name.trimmed())
+                     .arg(rows.integer(i, QStringLiteral("KEEPER")));
+    }
+    db.commit();
+    return lines;
+}
+
 const QList<Step>& mainSteps()
 {
     static const QList<Step> steps {
         { 1, QStringLiteral("versión de las tablas; explicación de cada pregunta"),
-            [](Connection& db) {
+            [](Connection& db, const Report&) {
                 createVersionTable(db);
                 // Filled for every question by the refresh of the bank that follows.
                 addColumn(db, "ADM_REACTIVOS", "REA_EXPLICACION", "BLOB SUB_TYPE TEXT");
             } },
         { 2, QStringLiteral("generadores de los números de exámenes y de estudiantes; historial y sorteo por índice"),
-            [](Connection& db) {
+            [](Connection& db, const Report&) {
                 // The generators are set from the tables by the refresh of the bank that follows.
                 ensureSequences(db);
                 // A student's exams of a subject, and a subject's questions, in id order come from one
@@ -96,7 +128,7 @@ const QList<Step>& mainSteps()
                     "CREATE INDEX IX_REACTIVOS_MATERIA_ORDEN ON ADM_REACTIVOS (REA_MATERIA, REA_ID)");
             } },
         { 3, QStringLiteral("historial de respuestas"),
-            [](Connection& db) {
+            [](Connection& db, const Report&) {
                 // Starts empty: the exams graded before it have no answers recorded.
                 if (!catalog::hasRelation(db, QStringLiteral("ADM_RESPUESTAS"))) {
                     db.execute(schema::answersTable().create);
@@ -106,7 +138,7 @@ const QList<Step>& mainSteps()
                 }
             } },
         { 4, QStringLiteral("filas de trabajo de cada examen"),
-            [](Connection& db) {
+            [](Connection& db, const Report&) {
                 // The rows of an exam in progress carry its id, so that students sharing one database
                 // never touch each other's rows; the work rows already there keep theirs.
                 addColumn(db, "ADM_CADENA", "CAD_EXAMEN", "INTEGER");
@@ -118,7 +150,7 @@ const QList<Step>& mainSteps()
                     }
             } },
         { 5, QStringLiteral("imágenes del banco"),
-            [](Connection& db) {
+            [](Connection& db, const Report&) {
                 // Filled with the bank's pictures by the refresh of the bank that follows.
                 if (!catalog::hasRelation(db, QStringLiteral("ADM_IMAGENES"))) {
                     db.execute(schema::picturesTable().create);
@@ -126,7 +158,7 @@ const QList<Step>& mainSteps()
                 }
             } },
         { 6, QStringLiteral("historial de respuestas por estudiante y pregunta"),
-            [](Connection& db) {
+            [](Connection& db, const Report&) {
                 // Summed from the answer history so far; the grading keeps it from then on.
                 if (!catalog::hasRelation(db, QStringLiteral("ADM_REACTIVOS_ALUMNO"))) {
                     db.execute(schema::questionRecordsTable().create);
@@ -136,11 +168,49 @@ const QList<Step>& mainSteps()
                 db.commit();
             } },
         { 7, QStringLiteral("sin el índice por pregunta del historial"),
-            [](Connection& db) {
+            [](Connection& db, const Report&) {
                 // Nothing reads the answer history by question any more (the sums of step 6 serve
                 // the statistics), and keeping the index cost a page per answer written.
                 if (catalog::hasIndex(db, QStringLiteral("IX_RESPUESTAS_REACTIVO"))) {
                     db.execute(QStringLiteral("DROP INDEX IX_RESPUESTAS_REACTIVO"));
+                    db.commit();
+                }
+            } },
+        { 8, QStringLiteral("clave única de cada cuenta"),
+            [](Connection& db, const Report& report) {
+                // Two copies once could register one key at the same time; the later account could
+                // never be opened. Every account is kept; the later ones are named for the school.
+                for (const QString& line : separateDuplicateLogins(db))
+                    if (report)
+                        report(line);
+                ensureUniqueLogin(db);
+            } },
+        { 9, QStringLiteral("valores de comprobación de las frases clave"),
+            [](Connection& db, const Report&) {
+                // Filled with the settings' values by the refresh of the bank that follows.
+                if (!catalog::hasRelation(db, QStringLiteral("ADM_COMPROBACION"))) {
+                    db.execute(schema::checkValuesTable().create);
+                    db.commit();
+                }
+            } },
+        { 10, QStringLiteral("tamaño del texto de cada estudiante"),
+            [](Connection& db, const Report&) {
+                // Empty for the students already there: they read at 100 % until they choose.
+                addColumn(db, "ADM_USUARIOS", "USUA_TAMANO_TEXTO", "SMALLINT");
+            } },
+        { 11, QStringLiteral("informe del profesor: respuestas de cada examen en una fila, clave del profesor, vistas"),
+            [](Connection& db, const Report&) {
+                // The answers of each exam graded so far in one row, from the history; the grading
+                // writes them from then on.
+                for (const schema::Table& t : { schema::examAnswersTable(), schema::teacherTable() })
+                    if (!catalog::hasRelation(db, t.name)) {
+                        db.execute(t.create);
+                        db.commit();
+                    }
+                report::refreshExamAnswers(db);
+                db.commit();
+                for (const schema::View& v : schema::reportViews()) {
+                    db.execute(v.create);
                     db.commit();
                 }
             } },
@@ -151,18 +221,18 @@ const QList<Step>& mainSteps()
 const QList<Step>& careersSteps()
 {
     static const QList<Step> steps {
-        { 1, QStringLiteral("versión de las tablas"), [](Connection& db) { createVersionTable(db); } },
+        { 1, QStringLiteral("versión de las tablas"), [](Connection& db, const Report&) { createVersionTable(db); } },
     };
     return steps;
 }
 
-QStringList bringForward(Connection& db, int found, const QList<Step>& steps)
+QStringList bringForward(Connection& db, int found, const QList<Step>& steps, const Report& report)
 {
     QStringList applied;
     for (const Step& step : steps) {
         if (step.version <= found)
             continue;
-        step.apply(db);
+        step.apply(db, report);
         record(db, step);
         db.commit();
         applied << QStringLiteral("%1: %2").arg(step.version).arg(step.name);

@@ -51,7 +51,58 @@ Table questionRecordsTable()
         "PRIMARY KEY (RAL_USUA_ID, RAL_REA_ID))" };
 }
 
+Table examAnswersTable()
+{
+    // One row per graded exam with answer history (core/report/ExamAnswers); VARCHAR, not a BLOB, so
+    // that reading a class's exams costs one fetch per exam.
+    return { "ADM_RESPUESTAS_EXAMEN",
+        "CREATE TABLE ADM_RESPUESTAS_EXAMEN (RXE_EXA_ID INTEGER NOT NULL PRIMARY KEY, "
+        "RXE_RESPUESTAS VARCHAR(8000) CHARACTER SET OCTETS)" };
+}
+
+Table teacherTable()
+{
+    // At most one row: the teacher's password of a program folder, as its salted slow hash
+    // (core/report/TeacherPassword), never the password.
+    return { "ADM_PROFESOR",
+        "CREATE TABLE ADM_PROFESOR (PRO_ID INTEGER NOT NULL PRIMARY KEY, PRO_CLAVE VARCHAR(300) NOT NULL, "
+        "PRO_FECHA TIMESTAMP)" };
+}
+
+QList<View> reportViews()
+{
+    // What the class report reads, and all that a teacher's server account may read: no login key, no
+    // explanation, no work row, nothing else of the students; graded exams only.
+    return {
+        { "V_INFORME_ALUMNOS",
+            "CREATE OR ALTER VIEW V_INFORME_ALUMNOS (ALU_ID, ALU_NOMBRE, ALU_AREA) AS "
+            "SELECT USUA_ID, USUA_NOMBRE, USUA_AREA FROM ADM_USUARIOS" },
+        { "V_INFORME_EXAMENES",
+            "CREATE OR ALTER VIEW V_INFORME_EXAMENES (INE_ID, INE_ALUMNO, INE_TIPO, INE_MATERIA, INE_FECHA, "
+            "INE_CALIF, INE_RESPUESTAS) AS "
+            "SELECT E.EXA_ID, E.EXA_USUA_ID, E.EXA_TIPO, E.EXA_MATERIA, E.EXA_FECHAALTA, E.EXA_CALIF, "
+            "X.RXE_RESPUESTAS FROM ADM_EXAMENES E LEFT JOIN ADM_RESPUESTAS_EXAMEN X ON X.RXE_EXA_ID = E.EXA_ID "
+            "WHERE E.EXA_FECHAALTA IS NOT NULL AND E.EXA_CALIF IS NOT NULL" },
+        { "V_INFORME_REACTIVOS",
+            "CREATE OR ALTER VIEW V_INFORME_REACTIVOS (INR_ID, INR_MATERIA, INR_TEMA, INR_TEXTO, INR_CLAVE) AS "
+            "SELECT REA_ID, REA_MATERIA, REA_TEMA, REA_TEXTOPREGUNTA, REA_RESPUESTACORRECTA FROM ADM_REACTIVOS" },
+        { "V_INFORME_OPCIONES",
+            "CREATE OR ALTER VIEW V_INFORME_OPCIONES (INO_ID, INO_REACTIVO, INO_TEXTO) AS "
+            "SELECT DRE_ID, DRE_REACTIVO, DRE_TEXTO FROM ADM_DETREACTIVO" },
+    };
+}
+
 QString answersIndex() { return QStringLiteral("CREATE INDEX IX_RESPUESTAS_REACTIVO ON ADM_RESPUESTAS (RES_REA_ID)"); }
+
+Table checkValuesTable()
+{
+    // One row per passphrase of the settings: a fixed text enciphered with it (core/settings/
+    // PassphraseCheck).
+    return {
+        "ADM_COMPROBACION",
+        "CREATE TABLE ADM_COMPROBACION (COM_NOMBRE VARCHAR(40) NOT NULL PRIMARY KEY, COM_VALOR VARCHAR(400) NOT NULL)"
+    };
+}
 
 Table picturesTable()
 {
@@ -65,7 +116,7 @@ QList<Table> mainTables()
         versionTable(),
         { "ADM_USUARIOS",
             "CREATE TABLE ADM_USUARIOS (USUA_ID INTEGER NOT NULL, USUA_LOGIN VARCHAR(64) NOT NULL, "
-            "USUA_NOMBRE VARCHAR(8000), USUA_AREA VARCHAR(2), USUA_FECHAALTA TIMESTAMP)" },
+            "USUA_NOMBRE VARCHAR(8000), USUA_AREA VARCHAR(2), USUA_FECHAALTA TIMESTAMP, USUA_TAMANO_TEXTO SMALLINT)" },
         { "ADM_CASOS",
             "CREATE TABLE ADM_CASOS (CAS_ID INTEGER NOT NULL PRIMARY KEY, CAS_MATERIA INTEGER, "
             "CAS_CONTENIDO BLOB SUB_TYPE TEXT)" },
@@ -101,6 +152,9 @@ QList<Table> mainTables()
         answersTable(),
         picturesTable(),
         questionRecordsTable(),
+        checkValuesTable(),
+        examAnswersTable(),
+        teacherTable(),
     };
 }
 
@@ -166,6 +220,12 @@ QString indexName(const QString& createIndex)
     const QStringList words = createIndex.split(' ', Qt::SkipEmptyParts);
     const qsizetype at = words.indexOf(QStringLiteral("INDEX"));
     return at >= 0 && at + 1 < words.size() ? words[at + 1] : QString();
+}
+
+QStringList workTables()
+{
+    return { QStringLiteral("ADM_EXAMENESDETALLE"), QStringLiteral("ADM_EXAMENESDETALLE2"),
+        QStringLiteral("ADM_CADENA"), QStringLiteral("ADM_CADENA2") };
 }
 
 QString uniqueLoginIndex()

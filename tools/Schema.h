@@ -31,9 +31,21 @@ QString answersIndex();
 // ADM_IMAGENES: the pictures of the bank, by name, as the SVG file holds them. Supplied data like the
 // questions: every build and refresh replaces them with the bank's.
 Table picturesTable();
+Table checkValuesTable();
 // ADM_REACTIVOS_ALUMNO: the answer history summed per student and question (how often it came up, was
 // answered and right, and the last time), kept with it by the grading; the topic statistics read it.
 Table questionRecordsTable();
+// ADM_RESPUESTAS_EXAMEN: the answer history of each graded exam in one row (core/report/ExamAnswers),
+// written with it by the grading; the class report reads it.
+Table examAnswersTable();
+// ADM_PROFESOR: the teacher's password of a program folder, as a salted slow hash.
+Table teacherTable();
+// The views the class report reads (and a teacher's server account may read, nothing else).
+struct View {
+    QString name;
+    QString create; // CREATE OR ALTER VIEW statement
+};
+QList<View> reportViews();
 QList<Table> mainTables();
 QList<Table> careersTables();
 // Columns added to existing databases after their first release.
@@ -42,6 +54,9 @@ QList<Column> addedColumns();
 // table has no such column.
 int varcharLength(const QString& table, const QString& column);
 QStringList mainIndexes(); // CREATE [UNIQUE] INDEX statements, names unique
+// The work tables of the exams in progress and their reviews: copies of the bank's rows, no student
+// data (the answers are kept in ADM_EXAMENES and ADM_RESPUESTAS when an exam is graded).
+QStringList workTables();
 // The name of the index a CREATE [UNIQUE] INDEX statement makes.
 QString indexName(const QString& createIndex);
 // One account per key: a unique key on USUA_LOGIN, made on databases a server holds, where two

@@ -6,6 +6,8 @@
 //                                                 folder name that server for every computer
 //   oskadb upgrade [--content DIR] [--out DIR]    back up the folder's databases and settings, then
 //                                                 bring them forward and refresh them as build does
+//                  [--program-files DIR]          first copy the program files of DIR (a new version's
+//                                                 program folder) into the folder
 //   oskadb check  [--content DIR] [--verbose] [--markdown]
 //                                                 check the sources and print the bank's counts (as the
 //                                                 Markdown tables of content/README.md with --markdown;
@@ -14,28 +16,40 @@
 //   oskadb decode --cipher des|twofish --passphrase-file F   Base64 on stdin -> raw bytes
 //   oskadb random N                               N values of NALEAT2(1000) through the engine, as the
 //                                                 program folder's configuration loads it
+//   oskadb teacher-password [--folder DIR] [--password-file F]
+//                                                 set the folder's teacher password (TeacherCommands.h)
+//   oskadb teacher-account --user ADMIN [--password-file F] --teacher NAME [--teacher-password-file G]
+//                                                 the teacher's account on the folder's database server
+//   oskadb report [--folder DIR] (--html FILE | --csv DIR) [--from AAAA-MM-DD] [--to AAAA-MM-DD]
+//                 [--subject CODE] [--area N] [--user TEACHER] [--password-file F]
+//                                                 the class report, for the teacher only
 
+#include "Backup.h"
 #include "BankChecks.h"
 #include "Content.h"
 #include "DatabaseBuilder.h"
 #include "EngineFolder.h"
 #include "ServerBackup.h"
+#include "TeacherCommands.h"
 #include "app/Variables.h"
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
 #include "core/data/Engine.h"
+#include "core/data/FolderLock.h"
 #include "core/settings/Settings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -50,10 +64,16 @@ int usage()
     err() << "uso: oskadb build [--content DIR] [--out DIR]\n"
              "     oskadb build --server HOST[/PUERTO] [--user USUARIO] [--password-file ARCHIVO]\n"
              "                  [--main-database NOMBRE] [--careers-database NOMBRE] [--content DIR] [--out DIR]\n"
-             "     oskadb upgrade [--content DIR] [--out DIR]\n"
+             "     oskadb upgrade [--content DIR] [--out DIR] [--program-files DIR]\n"
              "     oskadb check [--content DIR] [--verbose] [--markdown]\n"
              "     oskadb encode|decode --cipher des|twofish --passphrase-file ARCHIVO\n"
-             "     oskadb random N\n";
+             "     oskadb random N\n"
+             "     oskadb teacher-password [--folder DIR] [--password-file ARCHIVO]\n"
+             "     oskadb teacher-account --user ADMINISTRADOR [--password-file ARCHIVO] --teacher NOMBRE\n"
+             "                  [--teacher-password-file ARCHIVO] [--folder DIR]\n"
+             "     oskadb report (--html ARCHIVO | --csv CARPETA) [--from AAAA-MM-DD] [--to AAAA-MM-DD]\n"
+             "                  [--subject 1251|1252|1253|1254] [--area 1-6] [--user PROFESOR]\n"
+             "                  [--password-file ARCHIVO] [--folder DIR]\n";
     err().flush();
     return 2;
 }
@@ -126,38 +146,35 @@ bool readSecret(const QString& path, QString* secret)
     return true;
 }
 
-// Copies FBEMB.DLL, SYSCA.DLL and oska07.ini of `folder` into a new folder "respaldo-AAAAMMDD-HHMMSS"
-// beside them. The main database must be closed: a copy of a file that another process writes would
-// not be whole.
-bool backUpFolder(const QString& folder, QString* backup, QString* error)
+// Copies every program file of the program folder `from` into `to`, each through a temporary file and
+// a rename (a file of the folder is never seen half-written); the databases, settings, log, backups
+// and a build's leftovers stay as they are.
+bool copyProgramFiles(const QString& from, const QString& to, QString* error)
 {
-    const QDir dir(folder);
-    if (!QFileInfo::exists(dir.filePath(Connection::mainDatabase))
-        || !QFileInfo::exists(dir.filePath(Settings::fileName))) {
-        *error = QStringLiteral("%1 no tiene %2 y %3 que actualizar")
-                     .arg(folder, QLatin1String(Connection::mainDatabase), QLatin1String(Settings::fileName));
+    const QDir source(from);
+    if (!QFileInfo::exists(source.filePath(QStringLiteral("oskadb")))) {
+        *error = QStringLiteral("%1 no es una carpeta del programa").arg(from);
         return false;
     }
-    try {
-        for (const char* name : { Connection::mainDatabase, Connection::careersDatabase })
-            if (QFileInfo::exists(dir.filePath(name)))
-                DatabaseBuilder::release(dir.filePath(name));
-    } catch (const std::exception& e) {
-        *error = QString::fromUtf8(e.what());
-        return false;
-    }
-    *backup = dir.filePath(
-        QStringLiteral("respaldo-%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
-    if (!QDir().mkpath(*backup)) {
-        *error = QStringLiteral("no se pudo crear %1").arg(*backup);
-        return false;
-    }
-    for (const char* name : { Connection::mainDatabase, Connection::careersDatabase, Settings::fileName }) {
-        const QString from = dir.filePath(QLatin1String(name));
-        if (!QFileInfo::exists(from))
+    if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath())
+        return true;
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString relative = source.relativeFilePath(file);
+        const QString name = QFileInfo(file).fileName();
+        if (name == QLatin1String(Connection::mainDatabase) || name == QLatin1String(Connection::careersDatabase)
+            || name == QLatin1String(Settings::fileName) || name.startsWith(QLatin1String("oska07.log"))
+            || name.endsWith(QLatin1String(".new")) || relative.startsWith(QLatin1String("respaldo-")))
             continue;
-        if (!QFile::copy(from, QDir(*backup).filePath(QLatin1String(name)))) {
-            *error = QStringLiteral("no se pudo copiar %1 a %2").arg(from, *backup);
+        const QString target = QDir(to).filePath(relative);
+        const QString temporary = target + QStringLiteral(".copia");
+        QFile::remove(temporary);
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, temporary)
+            || !QFile::setPermissions(temporary, QFileInfo(file).permissions())
+            || ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+            QFile::remove(temporary);
+            *error = QStringLiteral("no se pudo copiar %1 a %2").arg(file, target);
             return false;
         }
     }
@@ -212,8 +229,28 @@ int main(int argc, char** argv)
         QStringLiteral("archivo con la contraseña de la cuenta de las computadoras"), QStringLiteral("ARCHIVO"));
     const QCommandLineOption backupOpt(QStringLiteral("backup-folder"),
         QStringLiteral("carpeta del servidor para el respaldo de upgrade --server"), QStringLiteral("CARPETA"));
-    parser.addOptions({ contentOpt, outOpt, cipherOpt, passOpt, verboseOpt, markdownOpt, serverOpt, userOpt,
-        serverPassOpt, mainDbOpt, careersDbOpt, pcUserOpt, pcPassOpt, backupOpt });
+    const QCommandLineOption programFilesOpt(QStringLiteral("program-files"),
+        QStringLiteral("carpeta del programa nuevo cuyos archivos se copian antes de actualizar"),
+        QStringLiteral("DIR"));
+    const QCommandLineOption folderOpt(
+        QStringLiteral("folder"), QStringLiteral("carpeta del programa cuyos datos se leen"), QStringLiteral("DIR"));
+    const QCommandLineOption htmlOpt(
+        QStringLiteral("html"), QStringLiteral("informe en HTML"), QStringLiteral("ARCHIVO"));
+    const QCommandLineOption csvOpt(
+        QStringLiteral("csv"), QStringLiteral("tablas CSV del informe"), QStringLiteral("CARPETA"));
+    const QCommandLineOption fromOpt(
+        QStringLiteral("from"), QStringLiteral("primer día"), QStringLiteral("AAAA-MM-DD"));
+    const QCommandLineOption toOpt(QStringLiteral("to"), QStringLiteral("último día"), QStringLiteral("AAAA-MM-DD"));
+    const QCommandLineOption subjectOpt(QStringLiteral("subject"), QStringLiteral("materia"), QStringLiteral("CÓDIGO"));
+    const QCommandLineOption areaOpt(
+        QStringLiteral("area"), QStringLiteral("área de los estudiantes"), QStringLiteral("N"));
+    const QCommandLineOption teacherOpt(
+        QStringLiteral("teacher"), QStringLiteral("cuenta del profesor en el servidor"), QStringLiteral("NOMBRE"));
+    const QCommandLineOption teacherPassOpt(QStringLiteral("teacher-password-file"),
+        QStringLiteral("archivo con la contraseña del profesor"), QStringLiteral("ARCHIVO"));
+    parser.addOptions({ programFilesOpt, contentOpt, outOpt, cipherOpt, passOpt, verboseOpt, markdownOpt, serverOpt,
+        userOpt, serverPassOpt, mainDbOpt, careersDbOpt, folderOpt, htmlOpt, csvOpt, fromOpt, toOpt, subjectOpt,
+        areaOpt, teacherOpt, teacherPassOpt, pcUserOpt, pcPassOpt, backupOpt });
     if (!parser.parse(app.arguments()) || parser.positionalArguments().isEmpty()
         || parser.positionalArguments().size() > 2) {
         if (!parser.errorText().isEmpty())
@@ -227,6 +264,37 @@ int main(int argc, char** argv)
     const QString programFolder = QCoreApplication::applicationDirPath();
     if (command == QLatin1String("random"))
         return runRandom(programFolder, parser.positionalArguments().value(1).toInt());
+    {
+        // The teacher's commands work on a program folder's data, not on the sources.
+        const QString dataFolder = parser.isSet(folderOpt) ? parser.value(folderOpt) : programFolder;
+        QTextStream out(stdout);
+        const auto finish = [&out](int code) {
+            out.flush();
+            err().flush();
+            return code;
+        };
+        if (command == QLatin1String("teacher-password"))
+            return finish(teacher_commands::setPassword(dataFolder, parser.value(serverPassOpt), out, err()));
+        if (command == QLatin1String("teacher-account")) {
+            if (!parser.isSet(userOpt) || !parser.isSet(teacherOpt))
+                return usage();
+            return finish(teacher_commands::createAccount(dataFolder, parser.value(userOpt),
+                parser.value(serverPassOpt), parser.value(teacherOpt), parser.value(teacherPassOpt), out, err()));
+        }
+        if (command == QLatin1String("report")) {
+            teacher_commands::ReportRequest request;
+            request.htmlFile = parser.value(htmlOpt);
+            request.csvFolder = parser.value(csvOpt);
+            request.from = parser.value(fromOpt);
+            request.to = parser.value(toOpt);
+            request.subject = parser.value(subjectOpt);
+            request.area = parser.value(areaOpt);
+            request.user = parser.value(userOpt);
+            request.passwordFile = parser.value(serverPassOpt);
+            const int code = teacher_commands::makeReport(dataFolder, request, out, err());
+            return finish(code);
+        }
+    }
     const QString contentFolder = parser.isSet(contentOpt)
         ? parser.value(contentOpt)
         : QDir(programFolder).filePath(QStringLiteral("../../content"));
@@ -288,14 +356,33 @@ int main(int argc, char** argv)
     if (!QFileInfo::exists(QDir(engineFolder).filePath(QStringLiteral("firebird.conf")))
         && !engine::copyConfig(programFolder, target, &error))
         return fail(error);
-    if (!engine::prepare(target + QLatin1Char('/'), &error))
-        return fail(error);
+    // The folder's databases are the tool's alone from here to the last rename: a copy of the program
+    // that is open, of any account, makes it refuse before it changes anything.
+    folder_lock::Lock folderLock(folder_lock::Holder::Tool);
     Settings found;
     const bool labFolder = Settings::load(target, found) && found.databaseServer.configured();
+    if (!parser.isSet(serverOpt) && !labFolder) {
+        Variables::AppFolder = target + QLatin1Char('/');
+        if (!folder_lock::holdDatabases(folderLock, &error)) {
+            err() << "oskadb: " << error << '\n';
+            return 1;
+        }
+    }
+    if (parser.isSet(programFilesOpt)) {
+        // A new version's program files go into the folder only now that nothing runs from it.
+        if (!copyProgramFiles(parser.value(programFilesOpt), target, &error)) {
+            err() << "oskadb: " << error << '\n';
+            return 1;
+        }
+        out << "Programa nuevo copiado a " << target << '\n';
+        out.flush();
+    }
+    if (!engine::prepare(target + QLatin1Char('/'), &error))
+        return fail(error);
     if (upgrade && !parser.isSet(serverOpt) && !labFolder) {
         // The folder's own files, exactly as they were, before anything is changed.
         QString backup;
-        if (!backUpFolder(target, &backup, &error)) {
+        if (!backup::backUpFolder(target, &backup, &error)) {
             err() << "oskadb: " << error << '\n';
             return 1;
         }
@@ -362,16 +449,10 @@ int main(int argc, char** argv)
             out << "Servidor " << server.server << ", cuenta dueña " << server.user << ", cuenta de las computadoras "
                 << computers.user << '\n';
             out.flush();
+            // The build writes the settings of the computers, with their account and never the owner's, once
+            // the server's databases are there and the computers' account has been tried.
+            builder.keepSettingsChanges();
             builder.buildOnServer(c, computers);
-            // Written only now that the databases it names are built: the computers' account, never the
-            // owner's.
-            Settings forComputers = settings;
-            forComputers.databaseServer.user = computers.user;
-            forComputers.databasePassword = computers.password;
-            if (!forComputers.save(target, &error))
-                return fail(QStringLiteral("no se pudo escribir %1: %2").arg(Settings::fileName, error));
-            out << "Configuración de las computadoras en " << QDir(target).filePath(Settings::fileName)
-                << " (cópiala igual a cada computadora; lleva la contraseña de " << computers.user << ")\n";
         } else {
             builder.build(c);
         }

@@ -9,6 +9,7 @@
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
 #include "core/data/Engine.h"
+#include "core/data/FolderLock.h"
 #include "core/exam/ExamDraw.h"
 #include "core/exam/ExamGrading.h"
 #include "core/exam/ExamRandom.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -310,10 +312,32 @@ int main(int argc, char** argv)
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(out.path());
-    Variables::AppFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    // The screens draw exams, grade them and register nothing else, but every row they write would
+    // land among the students' own: they work on a copy of the program folder's databases and
+    // settings, taken while the folder is held so that no running copy is half-way through a write.
+    const QString programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     QString problem;
-    if (!Settings::load(Variables::AppFolder, Settings::current(), &problem)
-        || !engine::prepare(Variables::AppFolder, &problem)) {
+    if (!engine::prepare(programFolder, &problem)) {
+        err << problem << '\n';
+        return 1;
+    }
+    QTemporaryDir work;
+    {
+        Variables::AppFolder = programFolder;
+        folder_lock::Lock lock(folder_lock::Holder::Tool);
+        if (!work.isValid() || !folder_lock::holdDatabases(lock, &problem)) {
+            err << "oskashots: " << (problem.isEmpty() ? QStringLiteral("no hay carpeta temporal") : problem) << '\n';
+            return 1;
+        }
+        for (const char* name : { Connection::mainDatabase, Connection::careersDatabase, Settings::fileName })
+            if (QFileInfo::exists(programFolder + QLatin1String(name))
+                && !QFile::copy(programFolder + QLatin1String(name), work.filePath(QLatin1String(name)))) {
+                err << "oskashots: no se pudo copiar " << name << " a " << work.path() << '\n';
+                return 1;
+            }
+    }
+    Variables::AppFolder = work.path() + QLatin1Char('/');
+    if (!Settings::load(Variables::AppFolder, Settings::current(), &problem)) {
         err << problem << '\n';
         return 1;
     }

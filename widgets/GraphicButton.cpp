@@ -135,7 +135,19 @@ void GraphicButton::paintEvent(QPaintEvent*)
     }
 
     const QString face = QStringLiteral("%1-%2.svg").arg(style == Style::Solid ? "button" : "link", state);
-    if (!look::paintAsset(p, face, r)) {
+    if (!isEnabled() && style == Style::Solid) {
+        // A button that cannot be pressed now: a grey face with a darker rim, its caption still
+        // readable (a faded caption on the maroon face was not).
+        QPainterPath path;
+        path.addRoundedRect(r.adjusted(1, 1, -1, -1), 8, 8);
+        p.fillPath(path, look::disabledFace);
+        p.setPen(QPen(look::disabledRim, 2));
+        p.drawPath(path);
+        p.setPen(look::disabledInk);
+        p.setFont(font());
+        p.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignCenter | Qt::TextWordWrap, text());
+        return;
+    } else if (!look::paintAsset(p, face, r)) {
         QPainterPath path;
         path.addRoundedRect(r.adjusted(1, 1, -1, -1), 8, 8);
         if (style == Style::Solid)
@@ -148,7 +160,7 @@ void GraphicButton::paintEvent(QPaintEvent*)
     }
     QColor ink = style == Style::Solid || onBand ? look::white : (current || active ? look::teal : look::maroon);
     if (!isEnabled())
-        ink.setAlpha(110);
+        ink = look::disabledInk;
     p.setPen(ink);
     p.setFont(font());
     p.drawText(r.adjusted(4, 0, -4, pushed ? 2 : 0), Qt::AlignCenter | Qt::TextWordWrap, text());

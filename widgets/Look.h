@@ -19,6 +19,10 @@ inline const QColor teal { 0, 128, 128 };
 inline const QColor clock { 72, 112, 114 };
 inline const QColor surface { 247, 248, 250 };
 inline const QColor white { 255, 255, 255 };
+// Controls that cannot be used now: caption 5.9 : 1 on its face, rim 3.7 : 1 on the lightest page.
+inline const QColor disabledFace { 226, 227, 231 };
+inline const QColor disabledRim { 128, 128, 134 };
+inline const QColor disabledInk { 84, 84, 90 };
 inline constexpr int screenWidth = 800;
 inline constexpr int screenHeight = 600;
 inline constexpr int bandHeight = 96;

@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QEventLoop;
 class QLabel;
@@ -40,6 +41,10 @@ public:
     // The visible screen the student works in: the one shown or brought forward last.
     static Screen* topmost();
 
+    // The window's title, "Oska07 — <name>", which is also what a screen reader calls the window.
+    void setScreenName(const QString& name);
+    static QString titleFor(const QString& name);
+
     // Titles drawn on the background's header band (empty: none).
     void setBandTitle(const QString& title);
     const QString& bandTitleText() const { return bandTitle; }
@@ -49,7 +54,15 @@ protected:
     virtual void onClose() { }
     // Runs when showScreen finds the screen already visible and only brings it to the front.
     virtual void onBringForward() { }
+    // A close the window system asks for (Alt+F4, a close button, a taskbar's "close"): true lets the
+    // screen close as the program closes it; false keeps it up, which is where a screen whose close
+    // means more (going back, asking first) starts that instead, once the request is over.
+    virtual bool onWindowSystemClose() { return true; }
+    // For onWindowSystemClose: runs `action` once the request is over, while the screen is still up, and
+    // keeps the screen up meanwhile (returns false).
+    bool instead(std::function<void()> action);
 
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -65,6 +78,7 @@ protected:
 private:
     void centre();
     void stackOnTop();
+    void takePlaceAbove(Screen* opener);
     void leaveChain();
     bool guarded = false;
     QString backgroundAsset;

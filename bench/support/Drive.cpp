@@ -1,13 +1,18 @@
 #include "Drive.h"
 
+#include "DisplayDamage.h"
+
 #include "widgets/Screen.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
+#include <functional>
 #include <stdexcept>
 
 namespace drive {
@@ -92,7 +97,71 @@ QWidget* control(QWidget* window, const char* name)
 
 QWidget* control(const char* screenName, const char* name) { return control(screen(screenName), name); }
 
-void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+namespace {
+    display::DamageWatch* damageWatch();
+    bool damageArmed = false;
+    QWidget* armedWindow = nullptr;
+    QList<QRect> armedIgnored;
+    std::chrono::steady_clock::time_point started;
+    std::chrono::steady_clock::time_point finished;
+
+    // Whether a release of the left button reached a given widget.
+    class ReleaseSeen : public QObject {
+    public:
+        explicit ReleaseSeen(QWidget* target)
+            : target(target)
+        {
+            qApp->installEventFilter(this);
+        }
+        ~ReleaseSeen() override { qApp->removeEventFilter(this); }
+        bool seen = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonRelease && watched == target)
+                seen = true;
+            return false;
+        }
+
+    private:
+        QPointer<QWidget> target;
+    };
+
+    void deliverFor(int ms, const std::function<bool()>& done)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+}
+
+void click(QWidget* w)
+{
+    if (!atDisplay()) {
+        QTest::mouseClick(w, Qt::LeftButton);
+        return;
+    }
+    // A window the program has just shown takes clicks once the window manager has put it on the
+    // screen; a click before that would land on the window beneath.
+    deliverFor(3000, [w] { return w->window()->windowHandle() && w->window()->windowHandle()->isExposed(); });
+    // The pointer comes first, and the button under it lights up; only the press is the action.
+    display::movePointerTo(w);
+    deliverFor(20, [] { return false; });
+    if (damageArmed) {
+        damageWatch()->watch(armedWindow, armedIgnored);
+        started = std::chrono::steady_clock::now();
+        display::pressAndRelease();
+        return;
+    }
+    ReleaseSeen release(w);
+    display::pressAndRelease();
+    deliverFor(3000, [&release] { return release.seen; });
+    if (!release.seen)
+        throw std::runtime_error("a click on " + w->objectName().toStdString() + " of "
+            + w->window()->objectName().toStdString() + " did not reach it");
+}
 
 void click(const char* screenName, const char* controlName) { click(control(screenName, controlName)); }
 
@@ -108,27 +177,68 @@ void closeScreen(QWidget* s) { s->close(); }
 
 bool visible(const char* screenName) { return screen(screenName)->isVisible(); }
 
+namespace {
+    // On a display, the damage the X server reports for the window watched by expectPaint.
+    display::DamageWatch* damageWatch()
+    {
+        static display::DamageWatch* watch = display::onX11() ? new display::DamageWatch : nullptr;
+        return watch;
+    }
+}
+
 void expectPaint(QWidget* window)
 {
     PaintCounter& counter = paintCounter();
     counter.window = window;
     counter.paints = 0;
+    if (display::DamageWatch* watch = damageWatch()) {
+        // The clock's label repaints itself every second, whatever the student does.
+        QList<QRect> clock;
+        for (const QWidget* w : window->findChildren<QWidget*>(QStringLiteral("relojlabel1")))
+            clock << QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+        const qreal ratio = window->devicePixelRatioF();
+        for (QRect& r : clock)
+            r = QRect((r.topLeft() * ratio), r.size() * ratio).adjusted(-1, -1, 1, 1);
+        watch->watch(window, clock);
+        damageArmed = true;
+        armedWindow = window;
+        armedIgnored = clock;
+    }
+    started = std::chrono::steady_clock::now();
 }
+
+std::chrono::steady_clock::time_point actionStart() { return started; }
+
+double actionMs() { return std::chrono::duration<double, std::milli>(finished - started).count(); }
 
 int settle()
 {
     PaintCounter& counter = paintCounter();
+    if (damageArmed) {
+        damageArmed = false;
+        const auto drawn = damageWatch()->waitUntilDrawn(5000, 40);
+        const int paints = counter.paints;
+        counter.window = nullptr;
+        counter.paints = 0;
+        if (!drawn)
+            return 0;
+        finished = *drawn;
+        return std::max(paints, 1);
+    }
     for (int round = 0; round < 4; ++round) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         if (counter.paints > 0)
             break;
     }
+    finished = std::chrono::steady_clock::now();
     const int paints = counter.paints;
     counter.window = nullptr;
     counter.paints = 0;
     return paints;
 }
+
+bool atDisplay() { return damageWatch() != nullptr; }
 
 void watchBoxes()
 {

@@ -6,8 +6,10 @@
 #include "app/Variables.h"
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
+#include "core/data/KeptAttachments.h"
 #include "core/exam/ExamDraw.h"
 #include "core/history/TopicStatistics.h"
+#include "core/report/ExamAnswers.h"
 #include "core/settings/Settings.h"
 #include "support/Fixture.h"
 #include "tools/DatabaseBuilder.h"
@@ -24,6 +26,9 @@ namespace program {
 namespace {
     // The connection of the handlers measured here: made once, as a screen makes its own.
     std::unique_ptr<Connection> handlerDb;
+    // The attachment lookUpOnOpenAttachment holds open, and the folder it was made for.
+    std::unique_ptr<Connection> open;
+    QString openFolder;
 
     Connection& handlerConnection()
     {
@@ -62,6 +67,7 @@ void refreshQuestionRecords()
     Connection db(Connection::mainDatabase);
     db.connect();
     history::refreshQuestionRecords(db);
+    report::refreshExamAnswers(db);
     db.disconnect();
 }
 
@@ -102,6 +108,7 @@ std::unique_ptr<fixture::ProgramFolder> openScreensOnTheRealBank(QApplication& a
 void closeScreens()
 {
     handlerDb.reset();
+    open.reset();
     destroyScreens();
 }
 
@@ -114,6 +121,35 @@ int connectLookUpDisconnect(const QString& key)
     db.disconnect();
     return accounts.count();
 }
+
+int lookUpOnOpenAttachment(const QString& key)
+{
+    if (!open || openFolder != folder()) {
+        open = std::make_unique<Connection>(Connection::mainDatabase);
+        open->connect();
+        openFolder = folder();
+    }
+    const ResultSet accounts = open->query(
+        QStringLiteral("Select * from ADM_USUARIOS where USUA_LOGIN=:ususu order by USUA_ID"), { { "ususu", key } });
+    open->commit();
+    return accounts.count();
+}
+
+long long pageWrites()
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    const ResultSet rows
+        = db.query(QStringLiteral("Select MON$PAGE_WRITES from MON$IO_STATS where MON$STAT_GROUP = 0"));
+    if (std::getenv("OSKA_BENCH_TX"))
+        std::fprintf(stderr, "next transaction %d\n",
+            db.query(QStringLiteral("Select MON$NEXT_TRANSACTION as T from MON$DATABASE"))
+                .integer(0, QStringLiteral("T")));
+    db.disconnect();
+    return rows.isEmpty() ? -1 : static_cast<long long>(rows.number(0, QStringLiteral("MON$PAGE_WRITES")));
+}
+
+void releaseIdleAttachments() { kept_attachments::releaseIdle(std::chrono::milliseconds(0)); }
 
 int connectNextExamIdDisconnect()
 {

@@ -25,7 +25,8 @@ void releaseDatabase(const QString& path);
 
 // Statements of the benchmark's own, run in one transaction on the main database.
 void runStatements(const QStringList& statements);
-// The sums per student and question, made anew from the answer history.
+// The sums per student and question, and each exam's answers in one row, made anew from the answer
+// history, as the grading keeps them.
 void refreshQuestionRecords();
 // A student whose login key is `key`.
 void addStudent(int id, const QString& key, const QString& name, const QString& area);
@@ -41,6 +42,13 @@ void closeScreens();
 
 // One handler's worth of the data layer: connect, the login lookup of `key`, disconnect.
 int connectLookUpDisconnect(const QString& key);
+// The same lookup and a commit on an attachment this function keeps open from its first call.
+int lookUpOnOpenAttachment(const QString& key);
+// The pages the engine has written to the main database since it opened it (its I/O statistics): with
+// forced writes on, each one is a synchronous write.
+long long pageWrites();
+// What the program does after two idle minutes: every kept attachment closed.
+void releaseIdleAttachments();
 // Connect, the next exam id as an exam's draw finds it, disconnect.
 int connectNextExamIdDisconnect();
 

@@ -1,5 +1,7 @@
 #include "Connection.h"
 
+#include <QSqlDriver>
+
 #include "ConnectionSettings.h"
 #include "KeptAttachments.h"
 
@@ -70,6 +72,13 @@ EngineFault classifyEngineError(const QString& engineText)
         return EngineFault::MissingProcedures;
     if (t.contains(QLatin1String("not allowed by server configuration")))
         return EngineFault::DatabaseRefused;
+    // A full disk is a failed write too: it goes before the file errors.
+    if (t.contains(QLatin1String("no space left")) || t.contains(QLatin1String("disk full"))
+        || t.contains(QLatin1String("file too large")) || t.contains(QLatin1String("quota exceeded")))
+        return EngineFault::DiskFull;
+    if (t.contains(QLatin1String("lock files' directory")) || t.contains(QLatin1String("temporary file"))
+        || t.contains(QLatin1String("can't access lock")))
+        return EngineFault::TemporaryFolder;
     if (t.contains(QLatin1String("already opened")) || t.contains(QLatin1String("incompatible with current"))
         || t.contains(QLatin1String("lock time-out")) || t.contains(QLatin1String("deadlock")))
         return EngineFault::InUse;
@@ -126,6 +135,8 @@ QString serverFaultText(EngineFault fault, const QString& server)
         return QStringLiteral("Se perdió la conexión con el servidor de bases de datos. Lo que estabas haciendo "
                               "no se guardó a medias: inténtalo de nuevo cuando vuelva la conexión.");
     case EngineFault::InUse:
+    case EngineFault::DiskFull:
+    case EngineFault::TemporaryFolder:
     case EngineFault::Other:
         break;
     }
@@ -143,15 +154,29 @@ QString describeEngineError(const QString& engineText)
             return text;
     }
     switch (fault) {
+    case EngineFault::DiskFull:
+        return QStringLiteral("No queda espacio en el disco de la base de datos del programa, así que esto no se "
+                              "guardó; lo que ya estaba guardado sigue ahí. Pide al responsable de esta computadora "
+                              "que libere espacio en ese disco y vuelve a intentarlo. No instales OSKA de nuevo: "
+                              "se perderían las cuentas y calificaciones.");
+    case EngineFault::TemporaryFolder:
+        return QStringLiteral("El motor de la base de datos no puede escribir en la carpeta temporal de tu cuenta "
+                              "(TMPDIR o XDG_RUNTIME_DIR). Pide al responsable de esta computadora que revise que "
+                              "exista, que tu cuenta pueda escribir en ella y que su disco tenga espacio. No hace "
+                              "falta instalar OSKA de nuevo.");
     case EngineFault::InUse:
-        return QStringLiteral("La base de datos del programa está abierta en otra copia de OSKA o en otro programa. "
-                              "Ciérrala e inténtalo de nuevo.");
+        return QStringLiteral("La base de datos del programa está abierta en otra copia de OSKA o en otro programa "
+                              "de esta computadora (puede ser de otra cuenta, o la herramienta oskadb). Espera a que "
+                              "se cierre y vuelve a intentarlo; si no se cierra, avisa al responsable de esta "
+                              "computadora.");
     case EngineFault::NoPermission:
         return QStringLiteral("No hay permiso para leer y escribir la base de datos del programa. Pide al "
                               "administrador de esta computadora que dé ese permiso a las cuentas de los estudiantes.");
     case EngineFault::Unopenable:
-        return QStringLiteral("No se pudo abrir la base de datos del programa. Puede estar dañada o faltar; "
-                              "instala OSKA de nuevo.");
+        return QStringLiteral("No se pudo abrir la base de datos del programa: puede estar dañada o faltar. No "
+                              "instales OSKA de nuevo ni borres nada (se perderían las cuentas y calificaciones): "
+                              "pide al responsable de esta computadora que la revise o la recupere de su copia de "
+                              "respaldo (ver README).");
     case EngineFault::MissingFunctions:
         return QStringLiteral("El programa no encontró sus funciones externas (engine/UDF/OskaDLL.so), sin las "
                               "cuales ningún examen puede empezar; instala OSKA de nuevo.");
@@ -231,6 +256,11 @@ Connection::Connection(QString databaseFile)
 
 Connection::~Connection() { drop(); }
 
+QVariant Connection::driverHandle() const
+{
+    return connectionName.isEmpty() || !db.isOpen() ? QVariant() : db.driver()->handle();
+}
+
 QString Connection::pathOf(const QString& databaseFile)
 {
     if (!connectionSettings.shared())
@@ -267,12 +297,32 @@ void Connection::connect()
             connectionName = kept;
             attachedKey = key;
             db = QSqlDatabase::database(connectionName, false);
-            if (db.isOpen() && db.transaction())
+            if (db.isOpen()) {
+                takenFromKept = true;
                 return;
+            }
             drop();
         }
     }
     attach();
+}
+
+void Connection::beginIfNeeded()
+{
+    if (inTransaction)
+        return;
+    if (!db.transaction()) {
+        const QString text = errorText(db.lastError());
+        if (!takenFromKept)
+            fail(QStringLiteral("start transaction"), {}, text);
+        // A kept attachment the server dropped meanwhile: a new one.
+        drop();
+        attach();
+        if (!db.transaction())
+            fail(QStringLiteral("start transaction"), {}, errorText(db.lastError()));
+    }
+    takenFromKept = false;
+    inTransaction = true;
 }
 
 void Connection::attach()
@@ -289,13 +339,13 @@ void Connection::attach()
         drop();
         throw DbError(describeEngineError(text), QStringLiteral("connect %1: %2").arg(pathOf(file), text));
     }
-    if (!db.transaction())
-        fail(QStringLiteral("start transaction"), {}, errorText(db.lastError()));
 }
 
 // Closes the attachment in use, if any, without keeping it.
 void Connection::drop()
 {
+    inTransaction = false;
+    takenFromKept = false;
     if (connectionName.isEmpty())
         return;
     db = QSqlDatabase();
@@ -307,8 +357,10 @@ void Connection::disconnect()
 {
     if (connectionName.isEmpty())
         return;
-    const bool committed = db.commit();
+    const bool committed = !inTransaction || db.commit();
     const QString text = committed ? QString() : errorText(db.lastError());
+    inTransaction = false;
+    takenFromKept = false;
     if (committed && connectionSettings.keepsAttachments()) {
         const QString name = connectionName;
         db = QSqlDatabase();
@@ -343,6 +395,7 @@ ResultSet Connection::query(const QString& sql, const Values& params)
     if (!connected())
         throw DbError(QStringLiteral("Ocurrió un error interno del programa."),
             QStringLiteral("query while disconnected: %1").arg(sql));
+    beginIfNeeded();
     ResultSet rs;
     QString what, failure;
     {
@@ -388,6 +441,7 @@ int Connection::execute(const QString& sql, const Values& params)
     if (!connected())
         throw DbError(QStringLiteral("Ocurrió un error interno del programa."),
             QStringLiteral("execute while disconnected: %1").arg(sql));
+    beginIfNeeded();
     int affected = 0;
     QString what, failure;
     {
@@ -418,6 +472,7 @@ int Connection::executeEach(const QString& sql, const std::vector<Values>& rows)
             QStringLiteral("execute while disconnected: %1").arg(sql));
     if (rows.empty())
         return 0;
+    beginIfNeeded();
     static const QRegularExpression dml(
         QStringLiteral("^\\s*(INSERT|UPDATE|DELETE)\\b"), QRegularExpression::CaseInsensitiveOption);
     const bool counts = dml.match(sql).hasMatch();
@@ -511,18 +566,17 @@ int Connection::updateWhere(const QString& table, const Values& values, const Va
 
 void Connection::commit()
 {
-    if (!connected())
+    if (!connected() || !inTransaction)
         return;
+    inTransaction = false;
     if (!db.commit())
         fail(QStringLiteral("commit"), {}, errorText(db.lastError()));
-    if (!db.transaction())
-        fail(QStringLiteral("start transaction"), {}, errorText(db.lastError()));
 }
 
 void Connection::rollback()
 {
-    if (!connected())
+    if (!connected() || !inTransaction)
         return;
+    inTransaction = false;
     db.rollback();
-    db.transaction();
 }

@@ -88,6 +88,9 @@ public:
     void rollback();
 
     const QString& databaseFile() const { return file; }
+    // The driver's handle of the attachment in use (RowReader reads through it); invalid while
+    // disconnected.
+    QVariant driverHandle() const;
 
 private:
     [[noreturn]] void fail(const QString& what, const QString& sql, const QString& engineText);
@@ -96,6 +99,10 @@ private:
     QString keyOf() const;
     void attach();
     void drop();
+    // Starts the transaction of the next statements, if none is open: a connection starts none until a
+    // statement needs it and a commit starts no next one, since every transaction the engine starts and
+    // ends costs synchronous writes (the database header at the start, the transaction page at the end).
+    void beginIfNeeded();
 
     QString file;
     QString connectionName; // of the attachment in use; empty while disconnected
@@ -103,17 +110,22 @@ private:
     // since, and it is kept under what it is.
     QString attachedKey;
     QSqlDatabase db;
+    bool inTransaction = false;
+    bool takenFromKept = false; // a kept attachment not yet used since connect: the server may have dropped it
 };
 
 // What an engine message tells of: the file held by another process, closed to this user, not a
-// database the engine can open (missing or damaged), a server name the network does not know, a
-// database server that cannot be reached, a user or password the server refuses, a database the
-// server's configuration keeps closed, external functions the engine cannot load, a procedure of the
-// lab's database that is missing, a connection to the server lost on the way, or anything else.
+// database the engine can open (missing or damaged), a full disk, a temporary (lock) folder the
+// engine cannot write, a server name the network does not know, a database server that cannot be
+// reached, a user or password the server refuses, a database the server's configuration keeps closed,
+// external functions the engine cannot load, a procedure of the lab's database that is missing, a
+// connection to the server lost on the way, or anything else.
 enum class EngineFault {
     InUse,
     NoPermission,
     Unopenable,
+    DiskFull,
+    TemporaryFolder,
     UnknownHost,
     Unreachable,
     WrongLogin,

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +29,9 @@ bool prepare(const QString& appFolder, QString* error)
     const QString config = QFileInfo(QDir(appFolder).filePath(configFolderName)).canonicalFilePath();
     if (config.isEmpty() || !QFileInfo::exists(QDir(config).filePath("firebird.conf"))) {
         if (error)
-            *error = QStringLiteral("Falta la configuración del motor de base de datos en %1%2.")
+            *error = QStringLiteral("Falta la configuración del motor de base de datos en %1%2. Copia de nuevo los "
+                                    "archivos del programa a esa carpeta, sin reemplazar FBEMB.DLL, SYSCA.DLL ni "
+                                    "oska07.ini (ahí están las cuentas de los estudiantes).")
                          .arg(appFolder, configFolderName);
         return false;
     }
@@ -36,7 +39,11 @@ bool prepare(const QString& appFolder, QString* error)
     const QByteArray lockPath = QFile::encodeName(lock);
     if (::mkdir(lockPath.constData(), 0700) != 0 && errno != EEXIST) {
         if (error)
-            *error = QStringLiteral("No se pudo crear la carpeta de trabajo %1.").arg(lock);
+            *error = QStringLiteral("No se puede escribir en la carpeta temporal de tu cuenta (%1: %2). Pide al "
+                                    "responsable de esta computadora que revise que exista, que tu cuenta pueda "
+                                    "escribir en ella y que su disco tenga espacio. No hace falta instalar OSKA de "
+                                    "nuevo.")
+                         .arg(QFileInfo(lock).absolutePath(), QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     struct stat st { };
@@ -74,5 +81,7 @@ void onSignalShutdown(void (*notify)())
     ISC_STATUS_ARRAY status {};
     fb_shutdown_callback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr);
 }
+
+void shutdown() { fb_shutdown(10000, fb_shutrsn_app_stopped); }
 
 }

@@ -22,4 +22,8 @@ QString lockFolder();
 // threads: it must only wake the program up).
 void onSignalShutdown(void (*notify)());
 
+// Closes every attachment and stops the engine inside this process, releasing its locks (before the
+// program replaces itself with a new start of itself, which would otherwise find them held).
+void shutdown();
+
 }

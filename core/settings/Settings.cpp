@@ -1,15 +1,19 @@
 #include "Settings.h"
 
+#include "core/data/Connection.h"
 #include "core/data/Cp1252.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,37 +114,98 @@ QString Settings::loadForStartup(const QString& folder, Settings& out)
         return {};
     if (failure == Failure::Unreadable)
         return error;
+    // The settings hold the passphrases the students' keys were enciphered with: where a database with
+    // their accounts is there, a new installation would make them new ones and lock everyone out.
+    if (QFileInfo::exists(QDir(folder).filePath(QLatin1String(Connection::mainDatabase))))
+        return error
+            + QStringLiteral(" No instales OSKA de nuevo: las cuentas de los estudiantes están en %1 y solo se "
+                             "abren con ese archivo. Pide al responsable de esta computadora que lo recupere de su "
+                             "copia de respaldo (la carpeta respaldo-… o la copia de %1 con %2).")
+                  .arg(QLatin1String(Connection::mainDatabase), QLatin1String(fileName));
     return error + QStringLiteral(" Instala OSKA de nuevo.");
 }
 
 bool Settings::save(const QString& folder, QString* error) const
 {
-    QSaveFile file(QDir(folder).filePath(fileName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    QByteArray text;
+    {
+        QTextStream out(&text);
+        out.setEncoding(QStringConverter::Utf8);
+        out << "# Oska07 settings. The passphrases belong to the databases FBEMB.DLL and SYSCA.DLL of this\n"
+               "# folder: the stored keys and the question bank were enciphered with them. Do not edit them.\n"
+            << "database_password=" << databasePassword << '\n';
+        if (databaseServer.configured())
+            out << "server=" << databaseServer.server << '\n'
+                << "database_user=" << databaseServer.user << '\n'
+                << "main_database=" << databaseServer.mainDatabase << '\n'
+                << "careers_database=" << databaseServer.careersDatabase << '\n';
+        out << "key_passphrase=" << cp1252::decode(keyPassphrase) << '\n'
+            << "question_passphrase=" << cp1252::decode(questionPassphrase) << '\n'
+            << "option_passphrase=" << cp1252::decode(optionPassphrase) << '\n'
+            << "case_passphrase=" << cp1252::decode(casePassphrase) << '\n';
+    }
+    const QString path = QDir(folder).filePath(QLatin1String(fileName));
+    QString why;
+    if (!replaceFileAtomically(path, text, &why)) {
         if (error)
-            *error = file.errorString();
+            *error = why;
         return false;
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
-    out << "# Oska07 settings. The passphrases belong to the databases FBEMB.DLL and SYSCA.DLL of this\n"
-           "# folder: the stored keys and the question bank were enciphered with them. Do not edit them.\n"
-        << "database_password=" << databasePassword << '\n';
-    if (databaseServer.configured())
-        out << "server=" << databaseServer.server << '\n'
-            << "database_user=" << databaseServer.user << '\n'
-            << "main_database=" << databaseServer.mainDatabase << '\n'
-            << "careers_database=" << databaseServer.careersDatabase << '\n';
-    out << "key_passphrase=" << cp1252::decode(keyPassphrase) << '\n'
-        << "question_passphrase=" << cp1252::decode(questionPassphrase) << '\n'
-        << "option_passphrase=" << cp1252::decode(optionPassphrase) << '\n'
-        << "case_passphrase=" << cp1252::decode(casePassphrase) << '\n';
-    out.flush();
-    if (!file.commit()) {
+    return true;
+}
+
+bool replaceFileAtomically(const QString& path, const QByteArray& contents, QString* error)
+{
+    const auto fail = [error](const QString& what) {
         if (error)
-            *error = file.errorString();
+            *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
         return false;
+    };
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    QByteArray temporary = folder + "/." + QFile::encodeName(QFileInfo(path).fileName()) + ".XXXXXX";
+    // A new file is its owner's alone (it holds the passphrases); one that exists keeps the owner,
+    // group and mode its administrator gave it.
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(QStringLiteral("no se pudo crear un archivo temporal en %1").arg(QString::fromLocal8Bit(folder)));
+    const auto abandon = [&](const QString& what) {
+        const int saved = errno;
+        ::close(fd);
+        ::unlink(temporary.constData());
+        errno = saved;
+        return fail(what);
+    };
+    struct stat existing { };
+    if (::stat(target.constData(), &existing) == 0) {
+        if (::fchown(fd, existing.st_uid, existing.st_gid) != 0)
+            (void)!::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+        if (::fchmod(fd, existing.st_mode & 07777) != 0)
+            return abandon(QStringLiteral("no se pudo dar sus permisos a %1").arg(path));
+    }
+    for (qsizetype done = 0; done < contents.size();) {
+        const ssize_t n = ::write(fd, contents.constData() + done, static_cast<size_t>(contents.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return abandon(QStringLiteral("no se pudo escribir %1").arg(path));
+        done += n;
+    }
+    if (::fsync(fd) != 0)
+        return abandon(QStringLiteral("no se pudo escribir en disco %1").arg(path));
+    if (::close(fd) != 0) {
+        ::unlink(temporary.constData());
+        return fail(QStringLiteral("no se pudo escribir %1").arg(path));
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int saved = errno;
+        ::unlink(temporary.constData());
+        errno = saved;
+        return fail(QStringLiteral("no se pudo reemplazar %1").arg(path));
+    }
+    if (const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }

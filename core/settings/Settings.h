@@ -32,6 +32,8 @@ struct Settings {
     // load() for the start-up: empty when the settings were read, otherwise the notice that tells the
     // student what is wrong and what to do about it.
     static QString loadForStartup(const QString& folder, Settings& out);
+    // Writes `folder`/oska07.ini through a temporary file and a rename: the file is whole or as it
+    // was, and keeps its owner, group and mode (a new one is its owner's alone).
     bool save(const QString& folder, QString* error = nullptr) const;
 
     // Fresh passphrases: key 99 characters of lower-case letters and digits with one "ñ"; the three
@@ -42,3 +44,7 @@ struct Settings {
     // database password.
     static Settings& current();
 };
+
+// Replaces the file at `path` with `contents` in one rename of a flushed temporary file beside it, so
+// that a reader sees the old file or the new one, whole; an existing file's owner, group and mode stay.
+bool replaceFileAtomically(const QString& path, const QByteArray& contents, QString* error = nullptr);
