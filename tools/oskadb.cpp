@@ -402,7 +402,7 @@ int main(int argc, char** argv)
             // (oskadb upgrade --server, with the owner's password) changes.
             out << "Esta carpeta usa el servidor de bases de datos " << Settings::current().databaseServer.server
                 << " (oska07.ini): sus bases de datos no se tocan desde aquí. Actualízalas en el servidor con "
-                   "oskadb upgrade --server (ver README, «Actualizar un laboratorio»).\n";
+                   "oskadb upgrade --server (README, «Upgrading a lab»).\n";
             return 0;
         }
         if (parser.isSet(serverOpt)) {
