@@ -71,8 +71,8 @@ void requireVisible(const char* screen)
 // The exam chooser on screen, and nothing above it.
 QWidget* chooser()
 {
-    for (const char* above :
-        { "TForm5", "TForm6", "TForm7", "TForm8", "TForm9", "TfrmCalif", "TfrmTemas", "TfrmMatCalif", "TfrmCarreras" })
+    for (const char* above : { "TForm5", "TForm6", "TForm7", "TForm8", "TForm9", "TfrmCalif", "TfrmTemas",
+             "TfrmMatCalif", "TfrmCarreras", "TfrmPlan" })
         if (drive::visible(above))
             drive::closeScreen(drive::screen(above));
     QWidget* s = drive::screen("TForm4");
@@ -304,7 +304,11 @@ Benchmark synchronousWrites()
                 const long long before = program::pageWrites();
                 action();
                 drive::settle();
-                s[key].push_back(static_cast<double>(program::pageWrites() - before));
+                // The count's own reading writes a page or two (its transaction): what one reading
+                // costs, read again at once, is taken off.
+                const long long after = program::pageWrites();
+                const long long own = program::pageWrites() - after;
+                s[key].push_back(static_cast<double>(std::max(0LL, after - before - own)));
             };
             QWidget* from = chooser();
             counted("writes_none", [] {});
@@ -402,6 +406,33 @@ Benchmark topicStatistics()
                 drive::closeScreen(topics);
                 drive::closeScreen(history);
             } };
+}
+
+// The study plan of student 1 (1,000 graded exams with their answer history, missed questions in the
+// review boxes, its exam date ahead) opened from the main menu; the floor is the same screen for a
+// student without any exam, measured in the same rounds.
+Benchmark studyPlan()
+{
+    return { { "plan", "plan_floor" }, 12,
+        [](RoundSamples& s, int) {
+            chooser();
+            drive::closeScreen(drive::screen("TForm4"));
+            QWidget* menu = drive::screen("TfrmMenu");
+            drive::showScreen(menu);
+            drive::settle();
+            QWidget* plan = drive::screen("TfrmPlan");
+            for (const auto& [key, student] : { std::pair<const char*, int> { "plan", 1 }, { "plan_floor", 1001 } }) {
+                program::setStudent(student);
+                s[key].push_back(timedOnScreen(plan, [menu] { drive::click(drive::control(menu, "gbPlan")); }));
+                requireVisible("TfrmPlan");
+                if (student == 1 && !drive::control(plan, "gbLinea1")->isVisible())
+                    fail(QStringLiteral("the study plan of student 1 is empty"));
+                drive::closeScreen(plan);
+                drive::settle();
+            }
+            program::setStudent(1);
+            drive::closeScreen(menu);
+        } };
 }
 
 Benchmark cataloguePages()
@@ -541,12 +572,16 @@ std::vector<bench::Row> tableRows()
         floored("chart", "grade chart with 1,000 grades", 50, "floor_window"),
         floored("topics", "topic statistics screen, 1,000 graded exams", 100, "floor_window"),
         floored("practice_built", "practice exam built (draw, question 1)", 40, "floor_window"),
+        floored("plan", "study plan screen, 1,000 graded exams", 50, "floor_window"),
+        row("plan_floor", "study plan screen, a student without exams", 0),
         floored("catalogue_page", "careers catalogue page", 10, "floor_update"),
-        row("writes_none", "synchronous writes: nothing (the count's own)", 0, Unit::Count),
-        row("writes_draw", "synchronous writes: a subject exam drawn", 0, Unit::Count),
-        row("writes_first_view", "synchronous writes: a question's first view", 0, Unit::Count),
-        row("writes_grade", "synchronous writes: a subject exam graded", 0, Unit::Count),
-        row("writes_review", "synchronous writes: the review prepared", 0, Unit::Count),
+        // One page for each table the action changes, and the two of its transaction (the database
+        // header when it starts, the transaction inventory when it commits); see DESIGN.md.
+        row("writes_none", "synchronous writes: nothing (what the count leaves)", 0, Unit::Count),
+        row("writes_draw", "synchronous writes: a subject exam drawn (2 tables)", 4, Unit::Count),
+        row("writes_first_view", "synchronous writes: a question's first view (1 table)", 3, Unit::Count),
+        row("writes_grade", "synchronous writes: a subject exam graded (6 tables)", 8, Unit::Count),
+        row("writes_review", "synchronous writes: the review prepared (1 table)", 3, Unit::Count),
         row("start_login", "start to the login screen painted", 150),
         row("fresh_login", "login of a fresh process (its first attach, menu shown)", 60),
         floored("fresh_exam", "first subject exam of a fresh process (draw, question 1)", 30, "floor_window"),
@@ -619,8 +654,8 @@ int main(int argc, char** argv)
     };
     const std::vector<Benchmark> benchmarks { floors(), dataLayer(), subjectExamShown(), generalExamShown(),
         questionViews(), generalViews(), viewAfterIdleRelease(), synchronousWrites(), subjectGradingAndReview(),
-        generalGrading(), gradeChart(), topicStatistics(), cataloguePages(), startToLogin(), freshProcess(),
-        examMemory() };
+        generalGrading(), gradeChart(), topicStatistics(), studyPlan(), cataloguePages(), startToLogin(),
+        freshProcess(), examMemory() };
 
     for (const Benchmark& b : benchmarks) {
         if (!wanted.isEmpty()

@@ -290,6 +290,19 @@ private slots:
             qPrintable(log.join('\n')));
         QVERIFY2(
             log.join('\n').contains(QStringLiteral("versión 11: informe del profesor")), qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 12: fecha del examen y repaso de preguntas falladas")),
+            qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 13: tabla temporal para barajar las opciones")),
+            qPrintable(log.join('\n')));
+        {
+            // The shuffle's scratch is a table of the transaction now, with its key.
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            QVERIFY(catalog::isTemporaryTable(db, QStringLiteral("ADM_CADENA2")));
+            QVERIFY(catalog::hasIndex(db, QStringLiteral("UQ_CADENA2_EXAMEN")));
+            QVERIFY(catalog::hasColumn(db, QStringLiteral("ADM_CADENA2"), QStringLiteral("CAD2_EXAMEN")));
+            db.disconnect();
+        }
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);
@@ -322,6 +335,9 @@ private slots:
             db.connect();
             QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_RESPUESTAS").integer(0, "N"), 0);
             QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_REACTIVOS_ALUMNO").integer(0, "N"), 0);
+            // No exam date and nothing to review yet.
+            QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_PLAN").integer(0, "N"), 0);
+            QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_REPASO").integer(0, "N"), 0);
             // Step 3 made its index by question and step 7 took it away again.
             QVERIFY(db.query("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_RESPUESTAS_REACTIVO'")
                         .isEmpty());
@@ -465,6 +481,50 @@ private slots:
             QCOMPARE(a.option, a.position == 1 ? first.toInt() * 10 + 1 : 0);
             QCOMPARE(a.right, a.position == 1);
         }
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        DatabaseBuilder::release(folder + Connection::careersDatabase);
+    }
+
+    // A database with an answer history and without the review boxes (as step 12 finds one) gets them
+    // from the history, each answer on its exam's day: a miss or a blank enters box 1, a later right
+    // answer moves it on, a right answer of a question never missed leaves it out; other students'
+    // answers stay theirs. The exam dates start empty.
+    void missedQuestionsEnterTheReviewBoxes()
+    {
+        QVERIFY(QFile::exists(folder + Connection::mainDatabase)); // as the test above left it
+        Variables::AppFolder = folder;
+        const QString first = QString::number(bank.questions.front().id);
+        const QString second = QString::number(bank.questions.at(1).id);
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            // Besides the answers above: student 1's exam 4 has the second question right.
+            db.append("ADM_RESPUESTAS",
+                { { "RES_EXA_ID", 4 }, { "RES_POSICION", 1 }, { "RES_REA_ID", bank.questions.at(1).id },
+                    { "RES_OPCION", bank.questions.at(1).id * 10 + 1 }, { "RES_CORRECTA", 1 }, { "RES_SEGUNDOS", 9 } });
+            db.execute("DROP TABLE ADM_REPASO");
+            db.execute("DROP TABLE ADM_PLAN");
+            db.execute("DELETE FROM ADM_VERSIONES WHERE VER_NUMERO >= 12");
+            db.disconnect();
+        }
+        QCOMPARE(versionOf(Connection::mainDatabase), 11);
+        QStringList log;
+        DatabaseBuilder(folder, [&log](const QString& line) { log << line; }).build(bank);
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 12: fecha del examen y repaso de preguntas falladas")),
+            qPrintable(log.join('\n')));
+        QCOMPARE(versionOf(Connection::mainDatabase), schema_version::main);
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        const ResultSet boxes = db.query("SELECT REP_USUA_ID, REP_REA_ID, REP_CAJA, REP_VISTA, REP_SEGUIDAS FROM "
+                                         "ADM_REPASO ORDER BY REP_USUA_ID, REP_REA_ID");
+        QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_PLAN").integer(0, "N"), 0);
+        db.disconnect();
+        QStringList rows;
+        for (const QList<QVariant>& row : boxes.rows)
+            rows << QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
+                            row.value(3).toDate().toString(Qt::ISODate), row.value(4).toString());
+        QCOMPARE(rows, (QStringList { "1 " + first + " 1 2016-01-01 0", "1 " + second + " 2 2016-01-01 1" }));
         DatabaseBuilder::release(folder + Connection::mainDatabase);
         DatabaseBuilder::release(folder + Connection::careersDatabase);
     }

@@ -6,6 +6,7 @@
 #include "core/data/Connection.h"
 #include "core/data/Cp1252.h"
 #include "core/history/TopicStatistics.h"
+#include "core/plan/ReviewBoxes.h"
 #include "core/report/ExamAnswers.h"
 #include "core/settings/Settings.h"
 
@@ -213,6 +214,36 @@ const QList<Step>& mainSteps()
                     db.execute(v.create);
                     db.commit();
                 }
+            } },
+        { 12, QStringLiteral("fecha del examen y repaso de preguntas falladas"),
+            [](Connection& db, const Report&) {
+                // The boxes are worked out from the answer history so far; the grading keeps them
+                // from then on.
+                for (const schema::Table& t : { schema::studyPlanTable(), schema::reviewBoxesTable() })
+                    if (!catalog::hasRelation(db, t.name)) {
+                        db.execute(t.create);
+                        db.commit();
+                    }
+                review::rebuildAll(db);
+                db.commit();
+            } },
+        { 13, QStringLiteral("tabla temporal para barajar las opciones"),
+            [](Connection& db, const Report&) {
+                // The scratch of the shuffle never holds anything between two transactions; as a
+                // temporary table it costs the first view of a question no writes to the file.
+                if (catalog::isTemporaryTable(db, QStringLiteral("ADM_CADENA2")))
+                    return;
+                if (catalog::hasRelation(db, QStringLiteral("ADM_CADENA2"))) {
+                    db.execute(QStringLiteral("DROP TABLE ADM_CADENA2"));
+                    db.commit();
+                }
+                db.execute(schema::shuffleScratchTable().create);
+                db.commit();
+                for (const QString& index : schema::mainIndexes())
+                    if (schema::indexName(index) == QLatin1String("UQ_CADENA2_EXAMEN")) {
+                        db.execute(index);
+                        db.commit();
+                    }
             } },
     };
     return steps;

@@ -110,6 +110,32 @@ Table picturesTable()
         "CREATE TABLE ADM_IMAGENES (IMG_NOMBRE VARCHAR(200) NOT NULL PRIMARY KEY, IMG_SVG BLOB SUB_TYPE BINARY)" };
 }
 
+Table studyPlanTable()
+{
+    return { "ADM_PLAN",
+        "CREATE TABLE ADM_PLAN (PLA_USUA_ID INTEGER NOT NULL PRIMARY KEY, PLA_FECHA_EXAMEN DATE NOT NULL)" };
+}
+
+Table reviewBoxesTable()
+{
+    // REP_CAJA 1..4 (waits of 1, 3, 7 and 14 days), REP_VISTA the day it was last answered,
+    // REP_SEGUIDAS its right answers in a row since.
+    return { "ADM_REPASO",
+        "CREATE TABLE ADM_REPASO (REP_USUA_ID INTEGER NOT NULL, REP_REA_ID INTEGER NOT NULL, "
+        "REP_CAJA SMALLINT NOT NULL, REP_VISTA DATE NOT NULL, REP_SEGUIDAS SMALLINT NOT NULL, "
+        "PRIMARY KEY (REP_USUA_ID, REP_REA_ID))" };
+}
+
+Table shuffleScratchTable()
+{
+    // The options of the one question being prepared, with the keys they drew, live only in the
+    // transaction that prepares it: the engine keeps them out of the database file, so that a
+    // question's first view writes to disk only its work row.
+    return { "ADM_CADENA2",
+        "CREATE GLOBAL TEMPORARY TABLE ADM_CADENA2 (CAD2_ID INTEGER, CAD2_DRE_ID INTEGER, CAD2_DRE_TEXTO BLOB SUB_TYPE "
+        "TEXT, CAD2_DRE_REACTIVO INTEGER, CAD2_DRE_ORDEN INTEGER, CAD2_EXAMEN INTEGER) ON COMMIT DELETE ROWS" };
+}
+
 QList<Table> mainTables()
 {
     return {
@@ -139,9 +165,7 @@ QList<Table> mainTables()
         { "ADM_CADENA",
             "CREATE TABLE ADM_CADENA (CAD_ID INTEGER, CAD_DRE_ID INTEGER, CAD_DRE_TEXTO BLOB SUB_TYPE TEXT, "
             "CAD_DRE_REACTIVO INTEGER, CAD_DRE_ORDEN INTEGER, CAD_EXAMEN INTEGER)" },
-        { "ADM_CADENA2",
-            "CREATE TABLE ADM_CADENA2 (CAD2_ID INTEGER, CAD2_DRE_ID INTEGER, CAD2_DRE_TEXTO BLOB SUB_TYPE TEXT, "
-            "CAD2_DRE_REACTIVO INTEGER, CAD2_DRE_ORDEN INTEGER, CAD2_EXAMEN INTEGER)" },
+        shuffleScratchTable(),
         { "ADM_REGIONES",
             "CREATE TABLE ADM_REGIONES (REG_ID INTEGER NOT NULL PRIMARY KEY, REG_NOMBRE VARCHAR(100) NOT NULL)" },
         { "ADM_CALIFICACIONESDECARRERAS",
@@ -155,6 +179,8 @@ QList<Table> mainTables()
         checkValuesTable(),
         examAnswersTable(),
         teacherTable(),
+        studyPlanTable(),
+        reviewBoxesTable(),
     };
 }
 

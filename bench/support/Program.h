@@ -35,6 +35,8 @@ QString storedKey(const QString& key);
 
 // The program's look, the session of student 1 and every screen, as after its login.
 void openScreens(QApplication& app);
+// The session's student from now on (1 after openScreens).
+void setStudent(int id);
 // A program folder built from the shipped bank, with the program's look and every screen, for the
 // benchmarks that run on the real bank; null (after saying why) when the folder could not be made.
 std::unique_ptr<fixture::ProgramFolder> openScreensOnTheRealBank(QApplication& app);
