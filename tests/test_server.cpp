@@ -17,6 +17,7 @@
 #include "core/exam/Pacing.h"
 #include "core/exam/QuestionLoader.h"
 #include "core/exam/Review.h"
+#include "core/plan/ExamDate.h"
 #include "core/settings/Settings.h"
 #include "tools/Content.h"
 #include "tools/DatabaseBuilder.h"
@@ -641,6 +642,41 @@ private slots:
         QCOMPARE(graded.number(luisRow, "EXA_CALIF"), 6.0);
         QCOMPARE(graded.number(luisRow, "EXA_CALIF_RM"), 6.0);
         QCOMPARE(graded.number(1 - luisRow, "EXA_CALIF"), 10.0);
+    }
+
+    // The study plan on a lab: the exam date and the review boxes a grading updates are the student's
+    // own, written through the server; another student's are out of reach of the computers' account.
+    void studyPlanIsWrittenThroughTheServer()
+    {
+        const int gus = student(QStringLiteral("GUS1"));
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        plan::writeExamDate(db, gus, QDate(2027, 6, 14));
+        QCOMPARE(plan::readExamDate(db, gus), QDate(2027, 6, 14));
+        plan::writeExamDate(db, gus, QDate());
+        QVERIFY(!plan::readExamDate(db, gus).isValid());
+        db.disconnect();
+        ExamRandom random;
+        const int examId = exam::drawSubjectExam(db, 1252, gus, "1", random).examId;
+        for (int p = 1; p <= 25; ++p)
+            exam::loadQuestion(db, exam::examRows, examId, p, random);
+        QStringList answers = rightAnswers(db, examId);
+        for (int p = 1; p <= 5; ++p)
+            answers[p] = QStringLiteral("0");
+        db.connect();
+        QVERIFY(exam::gradeExam(db, examId, answers, exam::subjectExamRules(1252)).graded());
+        QVERIFY(rowCount(db, QStringLiteral("ADM_REPASO WHERE REP_USUA_ID = %1").arg(gus)) > 0);
+        for (const QString& sql : { QStringLiteral("DELETE FROM ADM_REPASO"),
+                 QStringLiteral("INSERT INTO ADM_PLAN (PLA_USUA_ID, PLA_FECHA_EXAMEN) VALUES (%1, CURRENT_DATE)")
+                     .arg(gus) })
+            try {
+                db.execute(sql);
+                QFAIL(qPrintable(sql + QStringLiteral(" was allowed")));
+            } catch (const DbError& e) {
+                QVERIFY2(e.details.contains(QLatin1String("no permission")), qPrintable(e.details));
+                db.connect();
+            }
+        db.disconnect();
     }
 
     // The grade the server computes is the program's: correct ÷ questions × 10 in hundredths, half up.
