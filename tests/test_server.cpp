@@ -12,6 +12,7 @@
 #include "core/data/Engine.h"
 #include "core/exam/ExamDraw.h"
 #include "core/exam/ExamGrading.h"
+#include "core/exam/ExamProgress.h"
 #include "core/exam/ExamRandom.h"
 #include "core/exam/Grading.h"
 #include "core/exam/Pacing.h"
@@ -677,6 +678,44 @@ private slots:
                 db.connect();
             }
         db.disconnect();
+    }
+
+    // The exam in progress on a lab: each answer, mark and the time left reach the server through its
+    // procedure as they are given, the unfinished exam is found again and dropped; another student's
+    // progress is out of reach.
+    void progressIsWrittenThroughTheServer()
+    {
+        const int hugo = student(QStringLiteral("HUGO1"));
+        Connection db(Connection::mainDatabase);
+        ExamRandom random;
+        const int examId = exam::drawSubjectExam(db, 1254, hugo, "1", random).examId;
+        exam::loadQuestion(db, exam::examRows, examId, 3, random);
+        exam::ProgressWrite w;
+        w.examId = examId;
+        w.position = 3;
+        w.answer = QStringLiteral("B");
+        w.flagged = true;
+        w.shownMs = 4200;
+        w.remainingMs = 600000;
+        exam::writeProgress(db, w);
+        const std::optional<exam::UnfinishedExam> found = exam::findUnfinishedExam(db, hugo);
+        QVERIFY(found.has_value());
+        QCOMPARE(found->examId, examId);
+        QCOMPARE(found->answered, 1);
+        const exam::SavedProgress saved = exam::readProgress(db, examId);
+        QCOMPARE(saved.answers.value(3), QStringLiteral("B"));
+        QVERIFY(saved.flags.value(3));
+        QCOMPARE(saved.remainingMs, qint64(600000));
+        db.connect();
+        try {
+            db.execute(QStringLiteral("UPDATE ADM_EXAMENESDETALLE SET DEX_RESPUESTAUSUARIO = 'A' WHERE DEX_EXAMEN = %1")
+                           .arg(examId));
+            QFAIL("the computers' account changed a work row directly");
+        } catch (const DbError& e) {
+            QVERIFY2(e.details.contains(QLatin1String("no permission")), qPrintable(e.details));
+        }
+        exam::dropUnfinishedExam(db, examId);
+        QVERIFY(!exam::findUnfinishedExam(db, hugo).has_value());
     }
 
     // The grade the server computes is the program's: correct ÷ questions × 10 in hundredths, half up.
