@@ -33,6 +33,7 @@
 #include "Content.h"
 #include "DatabaseBuilder.h"
 #include "EngineFolder.h"
+#include "ServerBackup.h"
 #include "TeacherCommands.h"
 #include "app/Variables.h"
 #include "core/data/Cipher.h"
@@ -139,6 +140,16 @@ int runRandom(const QString& programFolder, int count)
     return 0;
 }
 
+// The first line of a file that holds a password, without its line end.
+bool readSecret(const QString& path, QString* secret)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *secret = QString::fromUtf8(file.readAll()).section(QLatin1Char('\n'), 0, 0).trimmed();
+    return true;
+}
+
 // Copies every program file of the program folder `from` into `to`, each through a temporary file and
 // a rename (a file of the folder is never seen half-written); the databases, settings, log, backups
 // and a build's leftovers stay as they are.
@@ -218,6 +229,12 @@ int main(int argc, char** argv)
         QStringLiteral("alias o ruta de la base de carreras en el servidor"), QStringLiteral("NOMBRE"));
     const QCommandLineOption settingsOpt(QStringLiteral("settings"),
         QStringLiteral("carpeta de oska07.ini, si no es la de las bases de datos"), QStringLiteral("DIR"));
+    const QCommandLineOption pcUserOpt(QStringLiteral("pc-user"),
+        QStringLiteral("cuenta del servidor que usan las computadoras"), QStringLiteral("USUARIO"));
+    const QCommandLineOption pcPassOpt(QStringLiteral("pc-password-file"),
+        QStringLiteral("archivo con la contraseña de la cuenta de las computadoras"), QStringLiteral("ARCHIVO"));
+    const QCommandLineOption backupOpt(QStringLiteral("backup-folder"),
+        QStringLiteral("carpeta del servidor para el respaldo de upgrade --server"), QStringLiteral("CARPETA"));
     const QCommandLineOption programFilesOpt(QStringLiteral("program-files"),
         QStringLiteral("carpeta del programa nuevo cuyos archivos se copian antes de actualizar"),
         QStringLiteral("DIR"));
@@ -239,7 +256,7 @@ int main(int argc, char** argv)
         QStringLiteral("archivo con la contraseña del profesor"), QStringLiteral("ARCHIVO"));
     parser.addOptions({ settingsOpt, programFilesOpt, contentOpt, outOpt, cipherOpt, passOpt, verboseOpt, markdownOpt,
         serverOpt, userOpt, serverPassOpt, mainDbOpt, careersDbOpt, folderOpt, htmlOpt, csvOpt, fromOpt, toOpt,
-        subjectOpt, areaOpt, teacherOpt, teacherPassOpt });
+        subjectOpt, areaOpt, teacherOpt, teacherPassOpt, pcUserOpt, pcPassOpt, backupOpt });
     if (!parser.parse(app.arguments()) || parser.positionalArguments().isEmpty()
         || parser.positionalArguments().size() > 2) {
         if (!parser.errorText().isEmpty())
@@ -353,7 +370,8 @@ int main(int argc, char** argv)
     // that is open, of any account, makes it refuse before it changes anything.
     folder_lock::Lock folderLock(folder_lock::Holder::Tool);
     Settings found;
-    if (!parser.isSet(serverOpt) && !(Settings::load(settingsFolder, found) && found.databaseServer.configured())) {
+    const bool labFolder = Settings::load(settingsFolder, found) && found.databaseServer.configured();
+    if (!parser.isSet(serverOpt) && !labFolder) {
         Variables::AppFolder = target + QLatin1Char('/');
         if (!folder_lock::holdDatabases(folderLock, &error)) {
             err() << "oskadb: " << error << '\n';
@@ -371,7 +389,7 @@ int main(int argc, char** argv)
     }
     if (!engine::prepare((dataFolder ? programFolder : target) + QLatin1Char('/'), &error))
         return fail(error);
-    if (upgrade) {
+    if (upgrade && !parser.isSet(serverOpt) && !labFolder) {
         // The folder's own files, exactly as they were, before anything is changed.
         QString backup;
         if (!backup::backUpFolder(target, &backup, &error, settingsFolder)) {
@@ -396,31 +414,63 @@ int main(int argc, char** argv)
             },
             settingsFolder);
         builder.prepareSettings();
-        if (parser.isSet(serverOpt) || Settings::current().databaseServer.configured()) {
+        if (!parser.isSet(serverOpt) && Settings::current().databaseServer.configured()) {
+            // A computer of a lab: its databases are the server's, which only the server's own upgrade
+            // (oskadb upgrade --server, with the owner's password) changes.
+            out << "Esta carpeta usa el servidor de bases de datos " << Settings::current().databaseServer.server
+                << " (oska07.ini): sus bases de datos no se tocan desde aquí. Actualízalas en el servidor con "
+                   "oskadb upgrade --server (README, «Upgrading a lab»).\n";
+            return 0;
+        }
+        if (parser.isSet(serverOpt)) {
             // The settings of the lab: the same oska07.ini goes to every computer.
             Settings& settings = Settings::current();
             DatabaseServer& server = settings.databaseServer;
             if (parser.isSet(serverOpt))
                 server.server = parser.value(serverOpt).trimmed();
-            if (parser.isSet(userOpt))
-                server.user = parser.value(userOpt).trimmed();
             if (parser.isSet(mainDbOpt))
                 server.mainDatabase = parser.value(mainDbOpt).trimmed();
             if (parser.isSet(careersDbOpt))
                 server.careersDatabase = parser.value(careersDbOpt).trimmed();
-            if (parser.isSet(serverPassOpt)) {
-                QFile file(parser.value(serverPassOpt));
-                if (!file.open(QIODevice::ReadOnly))
-                    return fail(QStringLiteral("no se pudo leer %1").arg(file.fileName()));
-                settings.databasePassword = QString::fromUtf8(file.readAll()).trimmed();
+            // The computers' account and password go into the settings; the owner's password is read
+            // for this run only and never written anywhere.
+            DatabaseBuilder::ServerAccount computers { server.user, settings.databasePassword };
+            if (parser.isSet(pcUserOpt))
+                computers.user = parser.value(pcUserOpt).trimmed();
+            if (parser.isSet(pcPassOpt)) {
+                QString text;
+                if (!readSecret(parser.value(pcPassOpt), &text))
+                    return fail(QStringLiteral("no se pudo leer %1").arg(parser.value(pcPassOpt)));
+                computers.password = text;
             }
-            // Written by the build once the server's databases are there and brought forward: a
-            // server that cannot be reached leaves the folder's settings as they were.
-            builder.keepSettingsChanges();
-            builder.buildOnServer(c);
-            out << "Servidor " << server.server << ", usuario " << server.user << "; configuración en "
-                << QDir(settingsFolder).filePath(Settings::fileName) << " (cópiala igual a cada computadora)\n";
+            if (!parser.isSet(userOpt) || !parser.isSet(serverPassOpt))
+                return fail(QStringLiteral("--server necesita la cuenta dueña de las bases de datos: --user USUARIO "
+                                           "--password-file ARCHIVO (su contraseña no se guarda en ninguna parte)"));
+            if (!parser.isSet(pcUserOpt) && (!labFolder || computers.user.isEmpty()))
+                return fail(QStringLiteral("--server necesita la cuenta de las computadoras, que no es dueña de nada: "
+                                           "--pc-user USUARIO --pc-password-file ARCHIVO"));
+            if (parser.isSet(pcUserOpt) && !parser.isSet(pcPassOpt))
+                return fail(QStringLiteral("--pc-user necesita --pc-password-file"));
+            server.user = parser.value(userOpt).trimmed();
+            if (!readSecret(parser.value(serverPassOpt), &settings.databasePassword))
+                return fail(QStringLiteral("no se pudo leer %1").arg(parser.value(serverPassOpt)));
+            if (upgrade) {
+                if (!parser.isSet(backupOpt))
+                    return fail(QStringLiteral("upgrade --server necesita --backup-folder CARPETA: la carpeta del "
+                                               "servidor donde él mismo escribe el respaldo antes de cambiar nada"));
+                server_backup::backUp(parser.value(backupOpt), settings.databasePassword, [&out](const QString& line) {
+                    out << line << '\n';
+                    out.flush();
+                });
+            }
+            out << "Servidor " << server.server << ", cuenta dueña " << server.user << ", cuenta de las computadoras "
+                << computers.user << "; configuración en " << QDir(settingsFolder).filePath(Settings::fileName)
+                << " (cópiala igual a cada computadora)\n";
             out.flush();
+            // The build writes the settings of the computers, with their account and never the owner's, once
+            // the server's databases are there and the computers' account has been tried.
+            builder.keepSettingsChanges();
+            builder.buildOnServer(c, computers);
         } else {
             builder.build(c);
         }
