@@ -272,6 +272,7 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
     connectGuarded(sheetButton, &GraphicButton::clicked, this, &ExamBoard::closeCase);
 
     cellState.assign(static_cast<std::size_t>(l.cells), Cell::Unanswered);
+    cellDrawn.assign(static_cast<std::size_t>(l.cells), false);
     cellAnswers.assign(static_cast<std::size_t>(l.cells), QChar());
     describeForReaders();
     markLetter(QChar());
@@ -442,9 +443,15 @@ void ExamBoard::setCell(int position, Cell picture, QChar letter)
     const auto i = static_cast<std::size_t>(position - 1);
     const bool wasCurrent = current == position;
     const QString before = cellText(position);
+    // A view sets every cell of the sheet; only a cell whose picture changes is drawn again (a hundred
+    // labels repainted on each view of the general exam cost more than the question itself).
+    const bool redraw = !cellDrawn[i] || cellState[i] != picture;
     cellState[i] = picture;
     cellAnswers[i] = letter;
-    cellImages[i]->setPixmap(cellPixmap(picture));
+    if (redraw) {
+        cellImages[i]->setPixmap(cellPixmap(picture));
+        cellDrawn[i] = true;
+    }
     if (picture == Cell::Current || picture == Cell::CurrentAnswered)
         current = position;
     else if (wasCurrent)

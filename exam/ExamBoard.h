@@ -111,6 +111,7 @@ private:
     void describeForReaders();
     Layout layout;
     std::vector<Cell> cellState;
+    std::vector<bool> cellDrawn; // whether the cell's label holds its picture yet
     std::vector<QChar> cellAnswers;
     int current = 0; // the cell drawn as the current one (0: none)
     QChar marked;
