@@ -69,10 +69,11 @@ protected:
 private:
     void centre();
     void stackOnTop();
+    void releaseBackingStore();
     void leaveChain();
     bool guarded = false;
     QString backgroundAsset;
-    QPixmap background; // backgroundAsset drawn at the screen's size
+    QPixmap background; // backgroundAsset drawn at the screen's size, shared by the screens that show it
     QString bandTitle;
     QList<QPointer<QEventLoop>> modalLoops;
 };
