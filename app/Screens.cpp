@@ -19,6 +19,7 @@
 #include "guidance/NoticeBox.h"
 #include "history/GradeChartScreen.h"
 #include "history/GradeChooserScreen.h"
+#include "history/StudyPlanScreen.h"
 #include "history/TopicStatsScreen.h"
 #include "shell/LoginScreen.h"
 #include "shell/MainMenuScreen.h"
@@ -63,6 +64,7 @@ void nameScreens()
         { "TfrmInstruc", "Instrucciones" },
         { "TfrmAviso3", "Pregunta" },
         { "TfrmTemas", "Mis temas" },
+        { "TfrmPlan", "Mi plan de estudio" },
     };
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* screen = qobject_cast<Screen*>(w))
@@ -98,12 +100,15 @@ void createScreens()
     s.confirmBox = new ConfirmBox;
     // Screens added later come after the original ones.
     s.topicStats = new TopicStatsScreen;
+    s.studyPlan = new StudyPlanScreen;
     nameScreens();
 }
 
 Screen* examHome()
 {
     Screens& s = screens();
+    if (Variables::ExamType == exam::practiceExamType && Variables::PlanPractice && s.studyPlan)
+        return s.studyPlan;
     if (Variables::ExamType == exam::practiceExamType && s.topicStats)
         return s.topicStats;
     return s.examChooser;
@@ -113,6 +118,7 @@ void destroyScreens()
 {
     Screens& s = screens();
     // Reverse order of creation.
+    delete s.studyPlan;
     delete s.topicStats;
     delete s.confirmBox;
     delete s.instructions;

@@ -19,6 +19,7 @@ class CareerDetailScreen;
 class InstructionsScreen;
 class ConfirmBox;
 class TopicStatsScreen;
+class StudyPlanScreen;
 class Screen;
 
 // Every screen of the program, created once at start-up in this order (the start-up host first) and
@@ -46,6 +47,7 @@ class Screen;
 //   TfrmInstruc            InstructionsScreen     guidance/InstructionsScreen
 //   TfrmAviso3             ConfirmBox             guidance/ConfirmBox
 //   TfrmTemas              TopicStatsScreen       history/TopicStatsScreen
+//   TfrmPlan               StudyPlanScreen        history/StudyPlanScreen
 struct Screens {
     StartupHost* startupHost = nullptr;
     NoticeBox* noticeBox = nullptr;
@@ -66,12 +68,13 @@ struct Screens {
     InstructionsScreen* instructions = nullptr;
     ConfirmBox* confirmBox = nullptr;
     TopicStatsScreen* topicStats = nullptr;
+    StudyPlanScreen* studyPlan = nullptr;
 };
 
 Screens& screens();
 // Creates all screens in the fixed order; the names of their classes, in that order.
 void createScreens();
 void destroyScreens();
-// Where an exam, its result and its review go back to: the topic statistics after a practice on weak
-// topics, the exam chooser otherwise.
+// Where an exam, its result and its review go back to: the study plan after a practice it started,
+// the topic statistics after a practice on weak topics, the exam chooser otherwise.
 Screen* examHome();

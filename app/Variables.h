@@ -28,6 +28,8 @@ inline int ExamId = 0;
 // EXA_TIPO of the subject exam on screen (or last on screen): 1 an exam, 3 a practice on weak topics;
 // 0 before any and for the general exam.
 inline int ExamType = 0;
+// The practice on screen was started from the study plan (it goes back there), not from the topics.
+inline bool PlanPractice = false;
 inline int QuestionCount = 0;
 inline int SheetMode = 0;
 inline int QuestionReady = 0;

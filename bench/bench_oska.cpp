@@ -71,8 +71,8 @@ void requireVisible(const char* screen)
 // The exam chooser on screen, and nothing above it.
 QWidget* chooser()
 {
-    for (const char* above :
-        { "TForm5", "TForm6", "TForm7", "TForm8", "TForm9", "TfrmCalif", "TfrmTemas", "TfrmMatCalif", "TfrmCarreras" })
+    for (const char* above : { "TForm5", "TForm6", "TForm7", "TForm8", "TForm9", "TfrmCalif", "TfrmTemas",
+             "TfrmMatCalif", "TfrmCarreras", "TfrmPlan" })
         if (drive::visible(above))
             drive::closeScreen(drive::screen(above));
     QWidget* s = drive::screen("TForm4");
@@ -404,6 +404,33 @@ Benchmark topicStatistics()
             } };
 }
 
+// The study plan of student 1 (1,000 graded exams with their answer history, missed questions in the
+// review boxes, its exam date ahead) opened from the main menu; the floor is the same screen for a
+// student without any exam, measured in the same rounds.
+Benchmark studyPlan()
+{
+    return { { "plan", "plan_floor" }, 12,
+        [](RoundSamples& s, int) {
+            chooser();
+            drive::closeScreen(drive::screen("TForm4"));
+            QWidget* menu = drive::screen("TfrmMenu");
+            drive::showScreen(menu);
+            drive::settle();
+            QWidget* plan = drive::screen("TfrmPlan");
+            for (const auto& [key, student] : { std::pair<const char*, int> { "plan", 1 }, { "plan_floor", 1001 } }) {
+                program::setStudent(student);
+                s[key].push_back(timedOnScreen(plan, [menu] { drive::click(drive::control(menu, "gbPlan")); }));
+                requireVisible("TfrmPlan");
+                if (student == 1 && !drive::control(plan, "gbLinea1")->isVisible())
+                    fail(QStringLiteral("the study plan of student 1 is empty"));
+                drive::closeScreen(plan);
+                drive::settle();
+            }
+            program::setStudent(1);
+            drive::closeScreen(menu);
+        } };
+}
+
 Benchmark cataloguePages()
 {
     return { { "catalogue_page" }, 12, [](RoundSamples& s, int) {
@@ -541,6 +568,8 @@ std::vector<bench::Row> tableRows()
         floored("chart", "grade chart with 1,000 grades", 50, "floor_window"),
         floored("topics", "topic statistics screen, 1,000 graded exams", 100, "floor_window"),
         floored("practice_built", "practice exam built (draw, question 1)", 40, "floor_window"),
+        floored("plan", "study plan screen, 1,000 graded exams", 50, "floor_window"),
+        row("plan_floor", "study plan screen, a student without exams", 0),
         floored("catalogue_page", "careers catalogue page", 10, "floor_update"),
         row("writes_none", "synchronous writes: nothing (the count's own)", 0, Unit::Count),
         row("writes_draw", "synchronous writes: a subject exam drawn", 0, Unit::Count),
@@ -619,8 +648,8 @@ int main(int argc, char** argv)
     };
     const std::vector<Benchmark> benchmarks { floors(), dataLayer(), subjectExamShown(), generalExamShown(),
         questionViews(), generalViews(), viewAfterIdleRelease(), synchronousWrites(), subjectGradingAndReview(),
-        generalGrading(), gradeChart(), topicStatistics(), cataloguePages(), startToLogin(), freshProcess(),
-        examMemory() };
+        generalGrading(), gradeChart(), topicStatistics(), studyPlan(), cataloguePages(), startToLogin(),
+        freshProcess(), examMemory() };
 
     for (const Benchmark& b : benchmarks) {
         if (!wanted.isEmpty()

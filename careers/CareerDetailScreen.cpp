@@ -69,10 +69,18 @@ CareerDetailScreen::CareerDetailScreen()
 
     backButton = new GraphicButton(QStringLiteral("gb1"), QStringLiteral("Regresar"), this);
     backButton->setGeometry(640, 544, 140, 40);
-    connectGuarded(backButton, &GraphicButton::clicked, this, [this] {
-        screens().careerCatalogue->showScreen();
-        hide();
-    });
+    connectGuarded(backButton, &GraphicButton::clicked, this, &CareerDetailScreen::back);
+}
+
+void CareerDetailScreen::back()
+{
+    screens().careerCatalogue->showScreen();
+    hide();
+}
+
+bool CareerDetailScreen::onWindowSystemClose()
+{
+    return instead([this] { back(); });
 }
 
 void CareerDetailScreen::showCareer(const careers::Career& career, const QStringList& zoneNames)

@@ -31,4 +31,11 @@ public:
 
     // Overwrites the heading, the zone names and all fifteen figures.
     void showCareer(const careers::Career& career, const QStringList& zoneNames);
+
+protected:
+    // A close by the window system is "Regresar": back to the catalogue.
+    bool onWindowSystemClose() override;
+
+private:
+    void back();
 };

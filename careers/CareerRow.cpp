@@ -3,6 +3,7 @@
 #include "widgets/Guard.h"
 #include "widgets/Look.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,6 +15,7 @@ CareerRow::CareerRow(const QString& name, QWidget* parent)
     setFont(look::font(15));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
     setInk(look::body);
 }
 
@@ -50,6 +52,28 @@ void CareerRow::mouseReleaseEvent(QMouseEvent* e)
         guard::run(onClick);
 }
 
+void CareerRow::keyPressEvent(QKeyEvent* e)
+{
+    const int key = e->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && onClick) {
+        guard::run(onClick);
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+void CareerRow::focusInEvent(QFocusEvent* e)
+{
+    QLabel::focusInEvent(e);
+    update();
+}
+
+void CareerRow::focusOutEvent(QFocusEvent* e)
+{
+    QLabel::focusOutEvent(e);
+    update();
+}
+
 void CareerRow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -63,4 +87,12 @@ void CareerRow::paintEvent(QPaintEvent*)
     p.setPen(palette().color(QPalette::WindowText));
     p.setFont(font());
     p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    if (hasFocus()) {
+        // The frame of the keyboard's row, as on the graphic buttons: dark outside, light inside.
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(20, 20, 24), 2));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        p.setPen(QPen(look::white, 2, Qt::DashLine));
+        p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 4, 4);
+    }
 }

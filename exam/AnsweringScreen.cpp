@@ -48,8 +48,10 @@ bool handleAnsweringKey(QKeyEvent* event, ExamBoard* board, int& current, int la
             board->closeCase();
             return true;
         }
+        if (board->caseViewer->isVisible() && board->scrollPassage(key))
+            return true;
         if (key == Qt::Key_Left || key == Qt::Key_Right)
-            return true; // the passage is up: arrows do nothing
+            return true; // the passage is up: the sideways arrows do nothing
     }
     if (letter) {
         answer(QChar(char16_t(u'A' + (key - Qt::Key_A))));
@@ -184,6 +186,9 @@ void AnsweringScreen::prepareShowing()
 void AnsweringScreen::startAnswering(int count)
 {
     Variables::QuestionCount = count;
+    // What the exam is graded as is taken now, with the draw: the session variables it comes from may
+    // say something else by the time it is graded.
+    rules = gradingRules();
     answers = QStringList(count + 1, QStringLiteral("0"));
     flags = QList<bool>(count + 1, false);
     shownQuestions.clear();
@@ -383,7 +388,6 @@ void AnsweringScreen::grade()
         return; // closed while a notice was up
     if (Variables::ExamGraded == 1)
         return; // graded once: its grade is stored and its result is up
-    const exam::GradingRules rules = gradingRules();
     Variables::AnsweredCount = 0;
     Variables::CorrectCount = 0;
     Variables::ResultCorrect.clear();
@@ -430,6 +434,13 @@ void AnsweringScreen::leaveExam()
     if (gradingTookOver() || !isVisible())
         return; // the time ran out while the question was up: the grading decides where the student goes
     backToChooser();
+}
+
+bool AnsweringScreen::onWindowSystemClose()
+{
+    if (answers.isEmpty())
+        return true; // no exam runs on it
+    return instead([this] { leaveExam(); });
 }
 
 void AnsweringScreen::onClose()

@@ -25,7 +25,8 @@ namespace exam {
 
 // The keys of the answering screens. With the sheet up: Left and Right move (the same position is
 // loaded again at either end), A to D answer; keys wait while a question loads. With a passage up:
-// Esc closes it, the arrows do nothing, A to D still answer. Returns true when the key was used.
+// Esc closes it, Left and Right do nothing, Up, Down, PageUp, PageDown, Home and End scroll it, A to D
+// still answer. Returns true when the key was used.
 bool handleAnsweringKey(QKeyEvent* event, ExamBoard* board, int& current, int last,
     const std::function<void(int)>& load, const std::function<void(QChar)>& answer);
 
@@ -78,7 +79,7 @@ public:
 protected:
     virtual int positionCount() const = 0;
     virtual int limitSeconds() const = 0;
-    // What the exam's grading differs in, and the screen its result is shown on.
+    // What the exam's grading differs in, as its draw decides it, and the screen its result is shown on.
     virtual exam::GradingRules gradingRules() const = 0;
     virtual Screen* resultScreen() const = 0;
     virtual void beforeLoad(int) { }
@@ -97,6 +98,8 @@ protected:
     // goes on to the error report (a running clock would otherwise grade a half-built exam).
     void buildExam(const std::function<void()>& work);
     void onClose() override;
+    // A close by the window system asks the leave question, as the menu button does.
+    bool onWindowSystemClose() override;
 
     std::unique_ptr<Connection> db;
 
@@ -110,6 +113,7 @@ private:
     void setClockColour(const QColor& colour);
     void announceTimeLeft(int before, int now);
     QString heading;
+    exam::GradingRules rules; // taken with the draw (startAnswering)
     int remainingShown = -1; // the seconds the clock shows (-1: not counting yet)
     std::int64_t clockStart = 0;
     int visitPosition = 0; // the position whose time runs now (0: none)

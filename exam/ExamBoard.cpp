@@ -17,7 +17,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QTextEdit>
+
+#include <map>
 
 namespace {
 
@@ -118,7 +121,8 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
     // The focus sink draws nothing, so a caret in it never shows.
     focusField = new QLineEdit(screen);
     focusField->setObjectName(QStringLiteral("auxiliar"));
-    focusField->setGeometry(-20, -20, 4, 4); // outside the window: focusable, never seen
+    focusField->setGeometry(-20, -20, 4, 4); // outside the window: it takes the focus, never seen
+    focusField->setFocusPolicy(Qt::NoFocus); // given the focus by the board alone: never a Tab stop
     focusField->setFrame(false);
     focusField->setToolTip(QStringLiteral("Haz click para expandir"));
     focusField->setStyleSheet(
@@ -455,6 +459,23 @@ bool ExamBoard::offers(QChar letter) const
         return false;
     const QTextEdit* box = options[static_cast<std::size_t>(slot)];
     return box->isVisibleTo(box->parentWidget());
+}
+
+bool ExamBoard::scrollPassage(int key)
+{
+    static const std::map<int, QAbstractSlider::SliderAction> actions {
+        { Qt::Key_Up, QAbstractSlider::SliderSingleStepSub },
+        { Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd },
+        { Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub },
+        { Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd },
+        { Qt::Key_Home, QAbstractSlider::SliderToMinimum },
+        { Qt::Key_End, QAbstractSlider::SliderToMaximum },
+    };
+    const auto action = actions.find(key);
+    if (action == actions.end())
+        return false;
+    caseViewer->verticalScrollBar()->triggerAction(action->second);
+    return true;
 }
 
 void ExamBoard::closeCase()

@@ -51,6 +51,9 @@ public:
     // of the sheet when it has one, the statement and the options A to D.
     void showQuestion(const exam::ShownQuestion& q);
     void closeCase();
+    // Scrolls the passage for Up, Down (a line), PageUp, PageDown (a page), Home and End; false for any
+    // other key.
+    bool scrollPassage(int key);
 
     // The two ends of loading a position. Before: the case viewer down, keys held back
     // (QuestionReady 0), letters enabled, the answer `letter` marked (blank: none), options cleared.

@@ -29,6 +29,11 @@ public:
 
 protected:
     void onShow() override;
+    // A close by the window system is "MENÚ".
+    bool onWindowSystemClose() override
+    {
+        return instead([this] { back(); });
+    }
     void onBringForward() override;
     void onClose() override;
 

@@ -29,14 +29,17 @@ void SubjectExamScreen::onShow()
     prepareShowing();
     const QStringList topics = std::exchange(practiceTopics, {});
     const QHash<int, bool> records = std::exchange(practiceRecords, {});
-    practice = !topics.isEmpty();
+    const std::vector<int> chosen = std::exchange(practiceQuestions, {});
+    const QString chosenTitle = std::exchange(practiceTitle, {});
+    practice = !topics.isEmpty() || !chosen.empty();
     Variables::ExamType = practice ? exam::practiceExamType : exam::subjectExamType;
     if (practice)
-        titleLabel->setText(QStringLiteral("PRÁCTICA DE TEMAS"));
+        titleLabel->setText(
+            chosen.empty() || chosenTitle.isEmpty() ? QStringLiteral("PRÁCTICA DE TEMAS") : chosenTitle);
     subjectLabel->setText(Variables::SubjectTitle);
     setScreenName(practice ? QStringLiteral("Práctica de %1").arg(Variables::SubjectTitle)
                            : QStringLiteral("Examen de %1").arg(Variables::SubjectTitle));
-    buildExam([this, topics, records] {
+    buildExam([this, topics, records, chosen] {
         if (!practice) {
             const exam::Draw draw = exam::drawSubjectExam(
                 *db, Variables::SubjectCode, Variables::UserId, Variables::AreaCode, ExamRandom::shared());
@@ -44,8 +47,11 @@ void SubjectExamScreen::onShow()
             startAnswering(exam::subjectExamQuestions);
             return;
         }
-        const exam::PracticeDraw draw = exam::drawPracticeExam(
-            *db, Variables::SubjectCode, Variables::UserId, Variables::AreaCode, topics, records, ExamRandom::shared());
+        const exam::PracticeDraw draw = chosen.empty()
+            ? exam::drawPracticeExam(*db, Variables::SubjectCode, Variables::UserId, Variables::AreaCode, topics,
+                records, ExamRandom::shared())
+            : exam::drawChosenPractice(
+                *db, Variables::SubjectCode, Variables::UserId, Variables::AreaCode, chosen, ExamRandom::shared());
         Variables::ExamId = draw.examId;
         if (draw.rows == 0) {
             abandonShowing(QStringLiteral("No hay preguntas de esta materia para practicar."));

@@ -3,6 +3,7 @@
 #include "AnsweringScreen.h"
 
 #include <QHash>
+#include <vector>
 
 // Subject exam: 25 questions of one subject against a countdown. Showing the screen draws a new
 // exam; the answers live in memory until grading writes them.
@@ -16,7 +17,10 @@ public:
     QStringList practiceTopics;
     // With them, the student's record of every question that came up (right the last time or not).
     QHash<int, bool> practiceRecords;
-    // The exam on screen is a practice on weak topics.
+    // Or set for a practice of these questions, in this order (the study plan's), with its title.
+    std::vector<int> practiceQuestions;
+    QString practiceTitle;
+    // The exam on screen is a practice.
     bool practising() const { return practice; }
 
 protected:

@@ -31,6 +31,11 @@ public:
 
 protected:
     void onShow() override;
+    // A close by the window system is "Regresar".
+    bool onWindowSystemClose() override
+    {
+        return instead([this] { back(); });
+    }
     void onBringForward() override;
 
 private:

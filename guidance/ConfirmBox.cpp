@@ -28,4 +28,16 @@ ConfirmBox::ConfirmBox()
     });
 }
 
-void ConfirmBox::onShow() { question->setText(Variables::ConfirmText); }
+void ConfirmBox::onShow()
+{
+    // Whatever takes the box down other than "Sí" (the window system, a withdrawal) answers no.
+    Variables::ConfirmAnswer = 0;
+    question->setText(Variables::ConfirmText);
+    noButton->setFocus();
+}
+
+bool ConfirmBox::onWindowSystemClose()
+{
+    Variables::ConfirmAnswer = 0;
+    return true;
+}

@@ -15,5 +15,8 @@ public:
     GraphicButton* noButton; // gb1
 
 protected:
+    // The question starts with "No" focused, so that a stray Enter keeps things as they are.
     void onShow() override;
+    // A close by the window system answers no.
+    bool onWindowSystemClose() override;
 };

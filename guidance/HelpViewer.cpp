@@ -47,7 +47,8 @@ HelpViewer::HelpViewer(Screen* screen)
     // The focus sink draws nothing, so a caret in it never shows.
     focusField = new QLineEdit(screen);
     focusField->setObjectName(QStringLiteral("auxiliar"));
-    focusField->setGeometry(-20, -20, 4, 4); // outside the window: focusable, never seen
+    focusField->setGeometry(-20, -20, 4, 4); // outside the window: it takes the focus, never seen
+    focusField->setFocusPolicy(Qt::NoFocus); // given the focus by the viewer alone: never a Tab stop
     // Where the focus rests while a page is read: a reader says where it is, not "text".
     focusField->setAccessibleName(QStringLiteral("Ayuda"));
     focusField->setFrame(false);

@@ -5,6 +5,9 @@
 #include "app/Variables.h"
 #include "core/Paging.h"
 #include "core/data/Connection.h"
+#include "core/history/GradeTrend.h"
+#include "core/plan/ExamDate.h"
+#include "core/plan/StudyClock.h"
 #include "widgets/Accessibility.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QtCharts/QAreaSeries>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -33,6 +37,9 @@ const QColor blue { 0, 0, 255 };
 // Lime alone is too light for a white plot (1.4:1); a dark green rim around its line and triangles
 // carries it (over 7:1).
 const QColor limeRim { 0, 100, 0 };
+// The trend in the headings' maroon, dashed, over a pale band of its spread.
+const QColor trendColour { 122, 28, 42 };
+const QColor bandColour { 122, 28, 42, 40 };
 // Room above 10 and below 0, so that a mark at either end is drawn whole inside the plot.
 constexpr qreal headroom = 0.4;
 
@@ -188,9 +195,21 @@ GradeChartScreen::GradeChartScreen()
     gradeSeriesRim->setPen(QPen(limeRim, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     gradeSeries = makeSeries(QStringLiteral("CALIFICACIONES"), lime, gradeMarker);
     averageSeries = makeSeries(QStringLiteral("PROMEDIO CARRERA 2015"), blue, averageMarker);
+    spreadBand = new QAreaSeries(new QLineSeries, new QLineSeries);
+    spreadBand->setName(QStringLiteral("MARGEN"));
+    spreadBand->setBrush(bandColour);
+    spreadBand->setPen(Qt::NoPen);
+    trendSeries = new QLineSeries;
+    trendSeries->setName(QStringLiteral("TENDENCIA"));
+    trendSeries->setPen(QPen(trendColour, 2, Qt::DashLine));
+    trendSeries->setColor(trendColour);
+    chart->addSeries(spreadBand);
+    chart->addSeries(trendSeries);
     chart->addSeries(gradeSeriesRim);
     chart->addSeries(gradeSeries);
     chart->addSeries(averageSeries);
+    for (QLegendMarker* m : chart->legend()->markers(spreadBand))
+        m->setVisible(false);
     for (QLegendMarker* m : chart->legend()->markers(gradeSeriesRim))
         m->setVisible(false);
     // The average's own points are 3 × 3 squares; its legend shows a square of the legend's size.
@@ -205,6 +224,8 @@ GradeChartScreen::GradeChartScreen()
     leftAxis->setLabelsFont(look::font(11));
     leftAxis->setLabelsColor(look::body);
     chart->addAxis(leftAxis, Qt::AlignLeft);
+    spreadBand->attachAxis(leftAxis);
+    trendSeries->attachAxis(leftAxis);
     gradeSeriesRim->attachAxis(leftAxis);
     gradeSeries->attachAxis(leftAxis);
     averageSeries->attachAxis(leftAxis);
@@ -215,7 +236,11 @@ GradeChartScreen::GradeChartScreen()
     chartView->setRenderHint(QPainter::Antialiasing);
     chartView->setRubberBand(QChartView::NoRubberBand);
     chartView->setFrameShape(QFrame::NoFrame);
+    chartView->setFocusPolicy(Qt::NoFocus); // a picture: nothing in it answers a key
     chartView->setStyleSheet(QStringLiteral("background: transparent;"));
+    trendSentence = makeLabel(QStringLiteral("lblTendencia"), {}, QRect(580, 334, 204, 110), 13, false, look::body);
+    trendSentence->setWordWrap(true);
+    trendSentence->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     rebuildChart();
 
     // The table: dates above grades, ten columns after the caption column.
@@ -310,14 +335,19 @@ void GradeChartScreen::onShow()
     nextButton->hide();
 
     grades.clear();
+    examDate = QDate();
+    careerName.clear();
+    careerAverageShown.reset();
     const bool data = Connection::exists(Connection::mainDatabase);
     if (data) {
         db->connect();
         grades = history::gradedExams(*db, Variables::SubjectCode, Variables::UserId, Variables::GradeColumn);
+        examDate = plan::readExamDate(*db, Variables::UserId);
     }
     times = history::timeMarks(grades);
     rebuildChart();
     fillTable();
+    updateTrendSentence();
 
     if (data) {
         const std::vector<history::ListEntry> regions = history::regions(*db);
@@ -378,14 +408,68 @@ void GradeChartScreen::rebuildChart()
         const int marks = seen++ + (label.isEmpty() ? 1 : 0);
         bottomAxis->append(label + QString(marks, QChar(0x200B)), i);
     }
-    bottomAxis->setRange(-0.5, std::max<qreal>(static_cast<qreal>(grades.size()) - 0.5, 0.5));
+    // The exam date takes one more slot after the exams, when the line is carried on to it.
+    const QDate today = study_clock::today();
+    // Beyond the line's reach the slot is that of the furthest day it reaches.
+    const QDate reach = n > 0 ? history::trendReach(grades) : QDate();
+    const bool reaches = n >= history::trendMinimum && examDate.isValid() && examDate >= today
+        && examDate >= grades.back().date.date() && reach > grades.back().date.date();
+    dateSlot = reaches ? n : -1;
+    projectedDay = reaches ? std::min(examDate, reach) : QDate();
+    if (reaches)
+        bottomAxis->append((projectedDay == examDate ? QStringLiteral("Examen ") : QString())
+                + history::dateText(QDateTime(projectedDay, QTime(12, 0))),
+            n);
+    bottomAxis->setRange(-0.5, std::max<qreal>(static_cast<qreal>(n + (reaches ? 1 : 0)) - 0.5, 0.5));
     chart->addAxis(bottomAxis, Qt::AlignBottom);
     gradeSeriesRim->attachAxis(bottomAxis);
     gradeSeries->attachAxis(bottomAxis);
     averageSeries->attachAxis(bottomAxis);
     gradeSeriesRim->replace(points);
     gradeSeries->replace(points);
+    spreadBand->attachAxis(bottomAxis);
+    trendSeries->attachAxis(bottomAxis);
+    drawTrend();
     updateMarkers();
+}
+
+void GradeChartScreen::drawTrend()
+{
+    QList<QPointF> line;
+    QList<QPointF> upper;
+    QList<QPointF> lower;
+    const int n = static_cast<int>(grades.size());
+    if (n >= history::trendMinimum) {
+        const history::Trend t = history::fitTrend(history::trendPoints(grades));
+        const int from = std::max(0, n - history::trendWindow);
+        const QDateTime& first = grades[static_cast<std::size_t>(from)].date;
+        const auto place = [&](qreal x, double day) {
+            const double at = t.at(day);
+            const double margin = t.margin(day);
+            line << QPointF(x, std::clamp(at, 0.0, 10.0));
+            upper << QPointF(x, std::clamp(at + margin, -headroom, 10 + headroom));
+            lower << QPointF(x, std::clamp(at - margin, -headroom, 10 + headroom));
+        };
+        for (int i = from; i < n; ++i)
+            place(i, static_cast<double>(first.msecsTo(grades[static_cast<std::size_t>(i)].date)) / 86400000.0);
+        if (dateSlot >= 0)
+            place(dateSlot, history::trendDay(grades, projectedDay));
+    }
+    trendSeries->replace(line);
+    spreadBand->upperSeries()->replace(upper);
+    spreadBand->lowerSeries()->replace(lower);
+    trendSeries->setVisible(!line.isEmpty());
+    spreadBand->setVisible(!line.isEmpty());
+    // The band belongs to the trend's legend entry; showing it again brings its own back.
+    for (QLegendMarker* m : chart->legend()->markers(spreadBand))
+        m->setVisible(false);
+}
+
+void GradeChartScreen::updateTrendSentence()
+{
+    const QString text = history::trendSentence(grades, examDate, study_clock::today(), careerName, careerAverageShown);
+    trendSentence->setText(text);
+    trendSentence->setAccessibleName(text);
 }
 
 void GradeChartScreen::updateMarkers()
@@ -482,10 +566,14 @@ void GradeChartScreen::chooseCareer(int index)
     careerBox->setToolTip(careerBox->itemText(index));
     const double average
         = history::careerAverage(*db, careerIds[firstWithSameText(careerBox, index)], Variables::CareerGradeColumn);
-    // A flat line across the student's exams, one point per exam.
+    // A flat line across the student's exams, one point per exam, and on to the exam date.
+    const std::size_t slotCount = grades.size() + (dateSlot >= 0 ? 1 : 0);
     QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(grades.size()));
-    for (std::size_t i = 0; i < grades.size(); ++i)
+    points.reserve(static_cast<qsizetype>(slotCount));
+    for (std::size_t i = 0; i < slotCount; ++i)
         points << QPointF(static_cast<qreal>(i), average);
     averageSeries->replace(points);
+    careerName = careerBox->itemText(index);
+    careerAverageShown = average;
+    updateTrendSentence();
 }

@@ -3,10 +3,12 @@
 #include "core/history/GradeHistory.h"
 #include "widgets/Screen.h"
 
+#include <QDate>
 #include <QImage>
 #include <QList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Connection;
@@ -17,11 +19,14 @@ class QLabel;
 class QChart;
 class QChartView;
 class QLineSeries;
+class QAreaSeries;
 class QCategoryAxis;
 class QValueAxis;
 
 // Grade history chart: the student's graded exams of one subject as a line chart and as a table of
-// ten at a time, with a flat line for last year's admission average of a chosen career and region.
+// ten at a time, with a flat line for last year's admission average of a chosen career and region,
+// and where the grade is heading: the least-squares line of the last exams with its spread, carried
+// on to the student's exam date, and a sentence saying it in words.
 // The connection stays open from the show until the screen is left.
 class GradeChartScreen : public Screen {
     Q_OBJECT
@@ -41,6 +46,9 @@ public:
     QLineSeries* gradeSeries; // CALIFICACIONES
     QLineSeries* gradeSeriesRim; // the dark rim under the grades, outside the legend
     QLineSeries* averageSeries; // PROMEDIO CARRERA 2015
+    QLineSeries* trendSeries; // TENDENCIA: the line of the last exams, to the exam date
+    QAreaSeries* spreadBand; // the line give or take its spread
+    QLabel* trendSentence; // lblTendencia
     QValueAxis* leftAxis;
     QCategoryAxis* bottomAxis = nullptr;
     QFrame* table; // Panel1
@@ -57,6 +65,9 @@ public:
     // The date labels of the points, as the student reads them.
     const QStringList& pointLabels() const { return labels; }
     bool connected() const;
+    // The slot after the exams' where the line is carried to the exam date, or as far toward it as
+    // the exams reach (-1 without).
+    int examDateSlot() const { return dateSlot; }
 
     void nextTen();
     void previousTen();
@@ -72,6 +83,8 @@ private:
     void updateMarkers();
     void chooseRegion(int index);
     void chooseCareer(int index);
+    void drawTrend();
+    void updateTrendSentence();
 
     std::unique_ptr<Connection> db;
     QImage gradeMarker; // lime triangle
@@ -81,4 +94,9 @@ private:
     QStringList times; // history::timeMarks of the grades
     QList<int> regionIds;
     QList<int> careerIds;
+    QDate examDate;
+    int dateSlot = -1;
+    QDate projectedDay; // the exam date, or the furthest day the line reaches before it
+    QString careerName;
+    std::optional<double> careerAverageShown;
 };

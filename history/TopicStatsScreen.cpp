@@ -407,6 +407,7 @@ void TopicStatsScreen::startPractice()
     Variables::SubjectCode = subject;
     Variables::SubjectTitle = subjectTitle(subject);
     Variables::ExamMinutes = QStringLiteral("24");
+    Variables::PlanPractice = false;
     screens().subjectExam->practiceTopics = topics;
     screens().subjectExam->practiceRecords = stats.rightLastTime;
     screens().subjectExam->showScreen();

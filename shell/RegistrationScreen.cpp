@@ -37,13 +37,7 @@ QLineEdit* makeField(QWidget* parent, const QString& name, const QRect& geometry
 
 }
 
-const QStringList& RegistrationScreen::areaCaptions()
-{
-    static const QStringList captions { QStringLiteral("Técnica"), QStringLiteral("Humanidades"),
-        QStringLiteral("Económico-Administrativa"), QStringLiteral("Ciencias de la Salud"),
-        QStringLiteral("Biológico-Agropecuaria"), QStringLiteral("Artes") };
-    return captions;
-}
+const QStringList& RegistrationScreen::areaCaptions() { return accounts::areaNames(); }
 
 RegistrationScreen::RegistrationScreen()
     : Screen(QStringLiteral("TForm2"))

@@ -619,7 +619,7 @@ private slots:
         // Graded: the result, nothing over it, and its button answers.
         GeneralResultScreen* result = screens().generalResult;
         QVERIFY(result->isVisible());
-        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(QApplication::activeModalWidget(), result); // every screen blocks those beneath: no box is over it
         QCOMPARE(resultRow("Label", 4), QStringList({ "20", "10", "70", "2.00" }));
         QCOMPARE(hundredths(examRow(Variables::ExamId), "EXA_CALIF_EGS"), 200);
         QTest::mouseClick(result->menuButton, Qt::LeftButton);

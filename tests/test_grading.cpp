@@ -147,6 +147,40 @@ private slots:
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
     }
 
+    // What an exam is graded as is fixed by its draw: a subject chosen elsewhere while it runs (the
+    // session variables say another subject by then) changes neither its subject nor its grade column.
+    void anExamIsGradedAsItWasDrawn_data()
+    {
+        QTest::addColumn<bool>("practice");
+        QTest::newRow("subject exam") << false;
+        QTest::newRow("practice") << true;
+    }
+    void anExamIsGradedAsItWasDrawn()
+    {
+        QFETCH(bool, practice);
+        screens().examChooser->showScreen();
+        if (practice) {
+            Variables::SubjectCode = 1252;
+            Variables::SubjectTitle = QStringLiteral("Pensamiento Analítico");
+            Variables::ExamMinutes = QStringLiteral("24");
+            screens().subjectExam->practiceTopics = { fixture::fixtureTopic(1252, 1) };
+            screens().subjectExam->showScreen();
+        } else {
+            exam_driver::start(1252);
+        }
+        const int examId = Variables::ExamId;
+        answerExam(10, 0);
+        Variables::SubjectCode = 1251;
+        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+        QVERIFY(screens().subjectResult->isVisible());
+        const ResultSet row = examRow(examId);
+        QCOMPARE(row.integer(0, "EXA_MATERIA"), 1252);
+        QCOMPARE(row.integer(0, "EXA_TIPO"), practice ? 3 : 1);
+        QVERIFY(row.isNull(0, "EXA_CALIF_MAT"));
+        QCOMPARE(row.isNull(0, "EXA_CALIF_RM"), practice);
+        QCOMPARE(hundredths(row, "EXA_CALIF"), 400);
+    }
+
     void refusalsKeepTheExamGoing_data()
     {
         QTest::addColumn<int>("right");
@@ -531,7 +565,7 @@ private slots:
         SubjectResultScreen* result = screens().subjectResult;
         QVERIFY(result->isVisible());
         QVERIFY(exam->isVisible());
-        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(QApplication::activeModalWidget(), result); // every screen blocks those beneath: no box is over it
         QCOMPARE(result->gradeValue->text(), QStringLiteral("4.80"));
         QCOMPARE(hundredths(examRow(Variables::ExamId), "EXA_CALIF"), 480);
         // Leaving the exam beneath its result (the window system may still bring it up) does nothing.

@@ -20,6 +20,8 @@
 #include "core/settings/Settings.h"
 #include "tools/Content.h"
 #include "tools/DatabaseBuilder.h"
+#include "tools/EngineFolder.h"
+#include "tools/Schema.h"
 
 #include <arpa/inet.h>
 #include <latch>
@@ -484,6 +486,101 @@ private slots:
             QVERIFY2(e.userMessage.contains(notice), qPrintable(e.userMessage));
             QVERIFY2(!e.details.contains(labPassword), "the password is never written");
         }
+    }
+
+    // The teacher's account, made on the server by the tool: it reads the report's views and nothing
+    // else, writes nothing, and keeps its rights when the bank is rebuilt. The lab computers' own account
+    // gets no report from the tool, and a student's account on the server none from the server.
+    void teacherAccountReadsTheReportAndNothingElse()
+    {
+        QTemporaryDir pc;
+        QVERIFY(engine::copyConfig(fixture::builtProgramFolder(), pc.path()));
+        QVERIFY(Settings::current().save(pc.path()));
+        const auto secret = [&pc](const char* name, const QString& text) {
+            const QString path = QDir(pc.path()).filePath(QLatin1String(name));
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(text.toUtf8() + "\n");
+            return path;
+        };
+        const QString teacherPassword = QStringLiteral("pizarra-verde-'77");
+        const QString admin = secret("admin.txt", server.password());
+        const QString teacher = secret("profe.txt", teacherPassword);
+        const QString student = secret("alumno.txt", QStringLiteral("cuaderno-del-alumno"));
+        const auto tool = [](const QStringList& arguments) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(fixture::builtProgramFolder() + QStringLiteral("/oskadb"), arguments);
+            p.waitForFinished(60000);
+            return qMakePair(p.exitCode(), QString::fromUtf8(p.readAll()));
+        };
+        auto [code, said] = tool({ "teacher-account", "--folder", pc.path(), "--user", "SYSDBA", "--password-file",
+            admin, "--teacher", "profe", "--teacher-password-file", teacher });
+        QVERIFY2(code == 0, qPrintable(said));
+        QVERIFY(!said.contains(teacherPassword) && !said.contains(server.password()));
+
+        const QString html = QDir(pc.path()).filePath(QStringLiteral("informe.html"));
+        std::tie(code, said)
+            = tool({ "report", "--folder", pc.path(), "--user", "PROFE", "--password-file", teacher, "--html", html });
+        QVERIFY2(code == 0, qPrintable(said));
+        QVERIFY(QFile::exists(html));
+        QFile::remove(html);
+
+        // The lab computers' account (here the server's SYSDBA) is refused by the tool; a student's own
+        // account on the server, which has no grant, by the server.
+        std::tie(code, said)
+            = tool({ "report", "--folder", pc.path(), "--user", lab.user, "--password-file", admin, "--html", html });
+        QCOMPARE(code, 1);
+        QVERIFY2(said.contains(QStringLiteral("cuenta del profesor")), qPrintable(said));
+        QString error;
+        QVERIFY2(server.isql(QStringLiteral("%1:%2").arg(lab.server, lab.mainDatabase),
+                     QStringLiteral("create or alter user ALUMNO password 'cuaderno-del-alumno' using plugin Srp;\n"
+                                    "commit;\n"),
+                     &error),
+            qPrintable(error));
+        std::tie(code, said)
+            = tool({ "report", "--folder", pc.path(), "--user", "ALUMNO", "--password-file", student, "--html", html });
+        QCOMPARE(code, 1);
+        QVERIFY2(said.contains(QStringLiteral("no permission")), qPrintable(said));
+        QVERIFY(!QFile::exists(html));
+
+        // As the teacher, straight through the server: the views read, nothing else, and nothing written.
+        const auto asTeacher = [&] {
+            Settings::current().databaseServer.user = QStringLiteral("PROFE");
+            Settings::current().databasePassword = teacherPassword;
+        };
+        asTeacher();
+        const QStringList refused { "SELECT USUA_LOGIN FROM ADM_USUARIOS", "SELECT REA_EXPLICACION FROM ADM_REACTIVOS",
+            "SELECT RES_OPCION FROM ADM_RESPUESTAS", "SELECT RXE_RESPUESTAS FROM ADM_RESPUESTAS_EXAMEN",
+            "SELECT PRO_CLAVE FROM ADM_PROFESOR", "UPDATE V_INFORME_ALUMNOS SET ALU_NOMBRE = 'X'",
+            "DELETE FROM V_INFORME_OPCIONES", "INSERT INTO ADM_EXAMENES (EXA_ID) VALUES (999999)",
+            "UPDATE ADM_EXAMENES SET EXA_CALIF = 10" };
+        for (const QString& sql : refused) {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            try {
+                db.execute(sql);
+                QFAIL(qPrintable(QStringLiteral("allowed: ") + sql));
+            } catch (const DbError& e) {
+                QVERIFY2(e.details.contains(QStringLiteral("no permission")), qPrintable(e.details));
+            }
+            db.disconnect();
+        }
+        const auto readsTheViews = [] {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            for (const schema::View& v : schema::reportViews())
+                db.query(QStringLiteral("SELECT COUNT(*) FROM %1").arg(v.name));
+            db.disconnect();
+        };
+        readsTheViews();
+
+        // A rebuild of the bank writes the views anew: the teacher keeps reading them.
+        useLab();
+        DatabaseBuilder(folder->path(), [](const QString&) {}).buildOnServer(content::load(folder->contentPath()));
+        asTeacher();
+        readsTheViews();
+        useLab();
     }
 };
 

@@ -13,6 +13,7 @@
 #include "core/data/Connection.h"
 #include "core/data/Engine.h"
 #include "core/data/SchemaVersion.h"
+#include "core/report/ExamAnswers.h"
 #include "core/settings/Settings.h"
 #include "shell/LoginScreen.h"
 #include "shell/RegistrationScreen.h"
@@ -287,6 +288,10 @@ private slots:
             qPrintable(log.join('\n')));
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 10: tamaño del texto de cada estudiante")),
             qPrintable(log.join('\n')));
+        QVERIFY2(
+            log.join('\n').contains(QStringLiteral("versión 11: informe del profesor")), qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 12: fecha del examen y repaso de preguntas falladas")),
+            qPrintable(log.join('\n')));
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);
@@ -319,9 +324,23 @@ private slots:
             db.connect();
             QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_RESPUESTAS").integer(0, "N"), 0);
             QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_REACTIVOS_ALUMNO").integer(0, "N"), 0);
+            // No exam date and nothing to review yet.
+            QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_PLAN").integer(0, "N"), 0);
+            QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_REPASO").integer(0, "N"), 0);
             // Step 3 made its index by question and step 7 took it away again.
             QVERIFY(db.query("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_RESPUESTAS_REACTIVO'")
                         .isEmpty());
+            // Step 11: the exams' answers in one row each (none yet), no teacher's password, the report's
+            // views, which read the first release's graded exams.
+            QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_RESPUESTAS_EXAMEN").integer(0, "N"), 0);
+            QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_PROFESOR").integer(0, "N"), 0);
+            QCOMPARE(db.query("SELECT COUNT(*) AS N FROM V_INFORME_ALUMNOS").integer(0, "N"),
+                db.query("SELECT COUNT(*) AS N FROM ADM_USUARIOS").integer(0, "N"));
+            QVERIFY(
+                db.query("SELECT COUNT(*) AS N FROM V_INFORME_EXAMENES WHERE INE_RESPUESTAS IS NULL").integer(0, "N")
+                > 0);
+            db.query("SELECT COUNT(*) AS N FROM V_INFORME_REACTIVOS");
+            db.query("SELECT COUNT(*) AS N FROM V_INFORME_OPCIONES");
             db.disconnect();
         }
         {
@@ -436,6 +455,65 @@ private slots:
         const QString second = QString::number(bank.questions.at(1).id);
         QCOMPARE(rows,
             (QStringList { "1 " + first + " 2 2 1 2 0", "1 " + second + " 1 0 0 1 0", "2 " + first + " 1 1 1 3 1" }));
+        // Step 11 again, on a database that already has its table: each exam's answers in one row, from
+        // the history.
+        db.connect();
+        const ResultSet packed
+            = db.query("SELECT RXE_EXA_ID, RXE_RESPUESTAS FROM ADM_RESPUESTAS_EXAMEN ORDER BY RXE_EXA_ID");
+        db.disconnect();
+        QCOMPARE(packed.count(), 3);
+        const std::vector<report::PackedAnswer> exam1 = report::unpackExamAnswers(packed.bytes(0, "RXE_RESPUESTAS"));
+        QCOMPARE(exam1.size(), std::size_t(2));
+        for (const report::PackedAnswer& a : exam1) {
+            QCOMPARE(a.milliseconds, 12500);
+            QCOMPARE(a.question, a.position == 1 ? first.toInt() : second.toInt());
+            QCOMPARE(a.option, a.position == 1 ? first.toInt() * 10 + 1 : 0);
+            QCOMPARE(a.right, a.position == 1);
+        }
+        DatabaseBuilder::release(folder + Connection::mainDatabase);
+        DatabaseBuilder::release(folder + Connection::careersDatabase);
+    }
+
+    // A database with an answer history and without the review boxes (as step 12 finds one) gets them
+    // from the history, each answer on its exam's day: a miss or a blank enters box 1, a later right
+    // answer moves it on, a right answer of a question never missed leaves it out; other students'
+    // answers stay theirs. The exam dates start empty.
+    void missedQuestionsEnterTheReviewBoxes()
+    {
+        QVERIFY(QFile::exists(folder + Connection::mainDatabase)); // as the test above left it
+        Variables::AppFolder = folder;
+        const QString first = QString::number(bank.questions.front().id);
+        const QString second = QString::number(bank.questions.at(1).id);
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            // Besides the answers above: student 1's exam 4 has the second question right.
+            db.append("ADM_RESPUESTAS",
+                { { "RES_EXA_ID", 4 }, { "RES_POSICION", 1 }, { "RES_REA_ID", bank.questions.at(1).id },
+                    { "RES_OPCION", bank.questions.at(1).id * 10 + 1 }, { "RES_CORRECTA", 1 }, { "RES_SEGUNDOS", 9 } });
+            db.execute("DROP TABLE ADM_REPASO");
+            db.execute("DROP TABLE ADM_PLAN");
+            db.execute("DELETE FROM ADM_VERSIONES WHERE VER_NUMERO >= 12");
+            db.disconnect();
+        }
+        QCOMPARE(versionOf(Connection::mainDatabase), 11);
+        QStringList log;
+        DatabaseBuilder(folder, [&log](const QString& line) { log << line; }).build(bank);
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 12: fecha del examen y repaso de preguntas falladas")),
+            qPrintable(log.join('\n')));
+        QCOMPARE(versionOf(Connection::mainDatabase), schema_version::main);
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        const ResultSet boxes = db.query("SELECT REP_USUA_ID, REP_REA_ID, REP_CAJA, REP_VISTA, REP_SEGUIDAS FROM "
+                                         "ADM_REPASO ORDER BY REP_USUA_ID, REP_REA_ID");
+        QCOMPARE(db.query("SELECT COUNT(*) AS N FROM ADM_PLAN").integer(0, "N"), 0);
+        db.disconnect();
+        QStringList rows;
+        for (const QList<QVariant>& row : boxes.rows)
+            rows << QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
+                            row.value(3).toDate().toString(Qt::ISODate), row.value(4).toString());
+        QCOMPARE(rows, (QStringList { "1 " + first + " 1 2016-01-01 0", "1 " + second + " 2 2016-01-01 1" }));
         DatabaseBuilder::release(folder + Connection::mainDatabase);
         DatabaseBuilder::release(folder + Connection::careersDatabase);
     }

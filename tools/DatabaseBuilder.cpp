@@ -264,6 +264,11 @@ void ensureMainSchema(Connection& db, const DatabaseBuilder::Log& log)
         }
     db.execute(schema::procedureDefinition());
     db.commit();
+    // Written anew like the procedure; a view altered in place keeps the rights granted on it.
+    for (const auto& v : schema::reportViews()) {
+        db.execute(v.create);
+        db.commit();
+    }
 }
 
 // Every id generator at its table's highest id (0 for an empty table), so that the next id is that

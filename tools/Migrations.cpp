@@ -6,6 +6,8 @@
 #include "core/data/Connection.h"
 #include "core/data/Cp1252.h"
 #include "core/history/TopicStatistics.h"
+#include "core/plan/ReviewBoxes.h"
+#include "core/report/ExamAnswers.h"
 #include "core/settings/Settings.h"
 
 #include <QDateTime>
@@ -196,6 +198,34 @@ const QList<Step>& mainSteps()
             [](Connection& db, const Report&) {
                 // Empty for the students already there: they read at 100 % until they choose.
                 addColumn(db, "ADM_USUARIOS", "USUA_TAMANO_TEXTO", "SMALLINT");
+            } },
+        { 11, QStringLiteral("informe del profesor: respuestas de cada examen en una fila, clave del profesor, vistas"),
+            [](Connection& db, const Report&) {
+                // The answers of each exam graded so far in one row, from the history; the grading
+                // writes them from then on.
+                for (const schema::Table& t : { schema::examAnswersTable(), schema::teacherTable() })
+                    if (!catalog::hasRelation(db, t.name)) {
+                        db.execute(t.create);
+                        db.commit();
+                    }
+                report::refreshExamAnswers(db);
+                db.commit();
+                for (const schema::View& v : schema::reportViews()) {
+                    db.execute(v.create);
+                    db.commit();
+                }
+            } },
+        { 12, QStringLiteral("fecha del examen y repaso de preguntas falladas"),
+            [](Connection& db, const Report&) {
+                // The boxes are worked out from the answer history so far; the grading keeps them
+                // from then on.
+                for (const schema::Table& t : { schema::studyPlanTable(), schema::reviewBoxesTable() })
+                    if (!catalog::hasRelation(db, t.name)) {
+                        db.execute(t.create);
+                        db.commit();
+                    }
+                review::rebuildAll(db);
+                db.commit();
             } },
     };
     return steps;

@@ -51,6 +51,47 @@ Table questionRecordsTable()
         "PRIMARY KEY (RAL_USUA_ID, RAL_REA_ID))" };
 }
 
+Table examAnswersTable()
+{
+    // One row per graded exam with answer history (core/report/ExamAnswers); VARCHAR, not a BLOB, so
+    // that reading a class's exams costs one fetch per exam.
+    return { "ADM_RESPUESTAS_EXAMEN",
+        "CREATE TABLE ADM_RESPUESTAS_EXAMEN (RXE_EXA_ID INTEGER NOT NULL PRIMARY KEY, "
+        "RXE_RESPUESTAS VARCHAR(8000) CHARACTER SET OCTETS)" };
+}
+
+Table teacherTable()
+{
+    // At most one row: the teacher's password of a program folder, as its salted slow hash
+    // (core/report/TeacherPassword), never the password.
+    return { "ADM_PROFESOR",
+        "CREATE TABLE ADM_PROFESOR (PRO_ID INTEGER NOT NULL PRIMARY KEY, PRO_CLAVE VARCHAR(300) NOT NULL, "
+        "PRO_FECHA TIMESTAMP)" };
+}
+
+QList<View> reportViews()
+{
+    // What the class report reads, and all that a teacher's server account may read: no login key, no
+    // explanation, no work row, nothing else of the students; graded exams only.
+    return {
+        { "V_INFORME_ALUMNOS",
+            "CREATE OR ALTER VIEW V_INFORME_ALUMNOS (ALU_ID, ALU_NOMBRE, ALU_AREA) AS "
+            "SELECT USUA_ID, USUA_NOMBRE, USUA_AREA FROM ADM_USUARIOS" },
+        { "V_INFORME_EXAMENES",
+            "CREATE OR ALTER VIEW V_INFORME_EXAMENES (INE_ID, INE_ALUMNO, INE_TIPO, INE_MATERIA, INE_FECHA, "
+            "INE_CALIF, INE_RESPUESTAS) AS "
+            "SELECT E.EXA_ID, E.EXA_USUA_ID, E.EXA_TIPO, E.EXA_MATERIA, E.EXA_FECHAALTA, E.EXA_CALIF, "
+            "X.RXE_RESPUESTAS FROM ADM_EXAMENES E LEFT JOIN ADM_RESPUESTAS_EXAMEN X ON X.RXE_EXA_ID = E.EXA_ID "
+            "WHERE E.EXA_FECHAALTA IS NOT NULL AND E.EXA_CALIF IS NOT NULL" },
+        { "V_INFORME_REACTIVOS",
+            "CREATE OR ALTER VIEW V_INFORME_REACTIVOS (INR_ID, INR_MATERIA, INR_TEMA, INR_TEXTO, INR_CLAVE) AS "
+            "SELECT REA_ID, REA_MATERIA, REA_TEMA, REA_TEXTOPREGUNTA, REA_RESPUESTACORRECTA FROM ADM_REACTIVOS" },
+        { "V_INFORME_OPCIONES",
+            "CREATE OR ALTER VIEW V_INFORME_OPCIONES (INO_ID, INO_REACTIVO, INO_TEXTO) AS "
+            "SELECT DRE_ID, DRE_REACTIVO, DRE_TEXTO FROM ADM_DETREACTIVO" },
+    };
+}
+
 QString answersIndex() { return QStringLiteral("CREATE INDEX IX_RESPUESTAS_REACTIVO ON ADM_RESPUESTAS (RES_REA_ID)"); }
 
 Table checkValuesTable()
@@ -67,6 +108,22 @@ Table picturesTable()
 {
     return { "ADM_IMAGENES",
         "CREATE TABLE ADM_IMAGENES (IMG_NOMBRE VARCHAR(200) NOT NULL PRIMARY KEY, IMG_SVG BLOB SUB_TYPE BINARY)" };
+}
+
+Table studyPlanTable()
+{
+    return { "ADM_PLAN",
+        "CREATE TABLE ADM_PLAN (PLA_USUA_ID INTEGER NOT NULL PRIMARY KEY, PLA_FECHA_EXAMEN DATE NOT NULL)" };
+}
+
+Table reviewBoxesTable()
+{
+    // REP_CAJA 1..4 (waits of 1, 3, 7 and 14 days), REP_VISTA the day it was last answered,
+    // REP_SEGUIDAS its right answers in a row since.
+    return { "ADM_REPASO",
+        "CREATE TABLE ADM_REPASO (REP_USUA_ID INTEGER NOT NULL, REP_REA_ID INTEGER NOT NULL, "
+        "REP_CAJA SMALLINT NOT NULL, REP_VISTA DATE NOT NULL, REP_SEGUIDAS SMALLINT NOT NULL, "
+        "PRIMARY KEY (REP_USUA_ID, REP_REA_ID))" };
 }
 
 QList<Table> mainTables()
@@ -112,6 +169,10 @@ QList<Table> mainTables()
         picturesTable(),
         questionRecordsTable(),
         checkValuesTable(),
+        examAnswersTable(),
+        teacherTable(),
+        studyPlanTable(),
+        reviewBoxesTable(),
     };
 }
 

@@ -35,6 +35,22 @@ Table checkValuesTable();
 // ADM_REACTIVOS_ALUMNO: the answer history summed per student and question (how often it came up, was
 // answered and right, and the last time), kept with it by the grading; the topic statistics read it.
 Table questionRecordsTable();
+// ADM_RESPUESTAS_EXAMEN: the answer history of each graded exam in one row (core/report/ExamAnswers),
+// written with it by the grading; the class report reads it.
+Table examAnswersTable();
+// ADM_PROFESOR: the teacher's password of a program folder, as a salted slow hash.
+Table teacherTable();
+// The views the class report reads (and a teacher's server account may read, nothing else).
+struct View {
+    QString name;
+    QString create; // CREATE OR ALTER VIEW statement
+};
+QList<View> reportViews();
+// ADM_PLAN: each student's exam date, as the student wrote it in the study plan.
+Table studyPlanTable();
+// ADM_REPASO: each student's missed questions pending review, with their box, the day last answered and
+// the right answers in a row since; kept by the grading, read by the study plan.
+Table reviewBoxesTable();
 QList<Table> mainTables();
 QList<Table> careersTables();
 // Columns added to existing databases after their first release.

@@ -16,12 +16,20 @@
 //   oskadb decode --cipher des|twofish --passphrase-file F   Base64 on stdin -> raw bytes
 //   oskadb random N                               N values of NALEAT2(1000) through the engine, as the
 //                                                 program folder's configuration loads it
+//   oskadb teacher-password [--folder DIR] [--password-file F]
+//                                                 set the folder's teacher password (TeacherCommands.h)
+//   oskadb teacher-account --user ADMIN [--password-file F] --teacher NAME [--teacher-password-file G]
+//                                                 the teacher's account on the folder's database server
+//   oskadb report [--folder DIR] (--html FILE | --csv DIR) [--from AAAA-MM-DD] [--to AAAA-MM-DD]
+//                 [--subject CODE] [--area N] [--user TEACHER] [--password-file F]
+//                                                 the class report, for the teacher only
 
 #include "Backup.h"
 #include "BankChecks.h"
 #include "Content.h"
 #include "DatabaseBuilder.h"
 #include "EngineFolder.h"
+#include "TeacherCommands.h"
 #include "app/Variables.h"
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
@@ -58,7 +66,13 @@ int usage()
              "     oskadb upgrade [--content DIR] [--out DIR] [--program-files DIR]\n"
              "     oskadb check [--content DIR] [--verbose] [--markdown]\n"
              "     oskadb encode|decode --cipher des|twofish --passphrase-file ARCHIVO\n"
-             "     oskadb random N\n";
+             "     oskadb random N\n"
+             "     oskadb teacher-password [--folder DIR] [--password-file ARCHIVO]\n"
+             "     oskadb teacher-account --user ADMINISTRADOR [--password-file ARCHIVO] --teacher NOMBRE\n"
+             "                  [--teacher-password-file ARCHIVO] [--folder DIR]\n"
+             "     oskadb report (--html ARCHIVO | --csv CARPETA) [--from AAAA-MM-DD] [--to AAAA-MM-DD]\n"
+             "                  [--subject 1251|1252|1253|1254] [--area 1-6] [--user PROFESOR]\n"
+             "                  [--password-file ARCHIVO] [--folder DIR]\n";
     err().flush();
     return 2;
 }
@@ -201,8 +215,25 @@ int main(int argc, char** argv)
     const QCommandLineOption programFilesOpt(QStringLiteral("program-files"),
         QStringLiteral("carpeta del programa nuevo cuyos archivos se copian antes de actualizar"),
         QStringLiteral("DIR"));
+    const QCommandLineOption folderOpt(
+        QStringLiteral("folder"), QStringLiteral("carpeta del programa cuyos datos se leen"), QStringLiteral("DIR"));
+    const QCommandLineOption htmlOpt(
+        QStringLiteral("html"), QStringLiteral("informe en HTML"), QStringLiteral("ARCHIVO"));
+    const QCommandLineOption csvOpt(
+        QStringLiteral("csv"), QStringLiteral("tablas CSV del informe"), QStringLiteral("CARPETA"));
+    const QCommandLineOption fromOpt(
+        QStringLiteral("from"), QStringLiteral("primer día"), QStringLiteral("AAAA-MM-DD"));
+    const QCommandLineOption toOpt(QStringLiteral("to"), QStringLiteral("último día"), QStringLiteral("AAAA-MM-DD"));
+    const QCommandLineOption subjectOpt(QStringLiteral("subject"), QStringLiteral("materia"), QStringLiteral("CÓDIGO"));
+    const QCommandLineOption areaOpt(
+        QStringLiteral("area"), QStringLiteral("área de los estudiantes"), QStringLiteral("N"));
+    const QCommandLineOption teacherOpt(
+        QStringLiteral("teacher"), QStringLiteral("cuenta del profesor en el servidor"), QStringLiteral("NOMBRE"));
+    const QCommandLineOption teacherPassOpt(QStringLiteral("teacher-password-file"),
+        QStringLiteral("archivo con la contraseña del profesor"), QStringLiteral("ARCHIVO"));
     parser.addOptions({ programFilesOpt, contentOpt, outOpt, cipherOpt, passOpt, verboseOpt, markdownOpt, serverOpt,
-        userOpt, serverPassOpt, mainDbOpt, careersDbOpt });
+        userOpt, serverPassOpt, mainDbOpt, careersDbOpt, folderOpt, htmlOpt, csvOpt, fromOpt, toOpt, subjectOpt,
+        areaOpt, teacherOpt, teacherPassOpt });
     if (!parser.parse(app.arguments()) || parser.positionalArguments().isEmpty()
         || parser.positionalArguments().size() > 2) {
         if (!parser.errorText().isEmpty())
@@ -216,6 +247,37 @@ int main(int argc, char** argv)
     const QString programFolder = QCoreApplication::applicationDirPath();
     if (command == QLatin1String("random"))
         return runRandom(programFolder, parser.positionalArguments().value(1).toInt());
+    {
+        // The teacher's commands work on a program folder's data, not on the sources.
+        const QString dataFolder = parser.isSet(folderOpt) ? parser.value(folderOpt) : programFolder;
+        QTextStream out(stdout);
+        const auto finish = [&out](int code) {
+            out.flush();
+            err().flush();
+            return code;
+        };
+        if (command == QLatin1String("teacher-password"))
+            return finish(teacher_commands::setPassword(dataFolder, parser.value(serverPassOpt), out, err()));
+        if (command == QLatin1String("teacher-account")) {
+            if (!parser.isSet(userOpt) || !parser.isSet(teacherOpt))
+                return usage();
+            return finish(teacher_commands::createAccount(dataFolder, parser.value(userOpt),
+                parser.value(serverPassOpt), parser.value(teacherOpt), parser.value(teacherPassOpt), out, err()));
+        }
+        if (command == QLatin1String("report")) {
+            teacher_commands::ReportRequest request;
+            request.htmlFile = parser.value(htmlOpt);
+            request.csvFolder = parser.value(csvOpt);
+            request.from = parser.value(fromOpt);
+            request.to = parser.value(toOpt);
+            request.subject = parser.value(subjectOpt);
+            request.area = parser.value(areaOpt);
+            request.user = parser.value(userOpt);
+            request.passwordFile = parser.value(serverPassOpt);
+            const int code = teacher_commands::makeReport(dataFolder, request, out, err());
+            return finish(code);
+        }
+    }
     const QString contentFolder = parser.isSet(contentOpt)
         ? parser.value(contentOpt)
         : QDir(programFolder).filePath(QStringLiteral("../../content"));

@@ -17,18 +17,25 @@
 #include "core/exam/QuestionLoader.h"
 #include "core/exam/Review.h"
 #include "core/exam/Topics.h"
+#include "core/history/GradeHistory.h"
+#include "core/plan/ExamDate.h"
+#include "core/plan/ReviewBoxes.h"
 #include "core/settings/Settings.h"
 #include "exam/ExamChooserScreen.h"
 #include "exam/GeneralExamScreen.h"
 #include "exam/ReviewScreen.h"
 #include "exam/SubjectExamScreen.h"
 #include "exam/SubjectResultScreen.h"
+#include "history/GradeChartScreen.h"
 #include "history/GradeChooserScreen.h"
+#include "history/StudyPlanScreen.h"
 #include "history/TopicStatsScreen.h"
+#include "shell/MainMenuScreen.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Look.h"
 #include "widgets/Screen.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QTextEdit>
 
@@ -245,6 +252,45 @@ void gradeSampleExams(int code, int exams, ExamRandom& random)
     }
 }
 
+// The study plan, the menu's days left and the grade chart's trend of the student of the topic
+// samples, whose exams are spread over the last weeks, with an exam date five weeks ahead.
+void savePlanSamples(const QDir& out)
+{
+    Connection db(Connection::mainDatabase);
+    db.connect();
+    const ResultSet exams
+        = db.query(QStringLiteral("SELECT EXA_ID FROM ADM_EXAMENES WHERE EXA_USUA_ID = :u ORDER BY EXA_ID DESC"),
+            { { "u", Variables::UserId } });
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < exams.count(); ++i)
+        db.execute(QStringLiteral("UPDATE ADM_EXAMENES SET EXA_FECHAALTA = :d WHERE EXA_ID = :e"),
+            { { "d", now.addDays(-(i * 3 + i / 4)).addSecs(-3600 * (i % 5)) }, { "e", exams.integer(i, "EXA_ID") } });
+    review::rebuildAll(db);
+    plan::writeExamDate(db, Variables::UserId, now.date().addDays(36));
+    db.disconnect();
+    screens().mainMenu->showScreen();
+    QCoreApplication::processEvents();
+    screens().mainMenu->grab().save(out.filePath(QStringLiteral("TfrmMenu-plan.png")));
+    StudyPlanScreen* planScreen = screens().studyPlan;
+    planScreen->showScreen();
+    QCoreApplication::processEvents();
+    planScreen->grab().save(out.filePath(QStringLiteral("TfrmPlan-history.png")));
+    planScreen->hide();
+    screens().mainMenu->hide();
+    // The chart of 1251 with the trend to the date, beside the first career of the first region.
+    Variables::HistoryTitle = QStringLiteral("Pensamiento Matemático");
+    Variables::GradeColumn = QStringLiteral("EXA_CALIF_MAT");
+    Variables::CareerGradeColumn = QStringLiteral("CALCAR_MAT");
+    Variables::SubjectCode = 1251;
+    GradeChartScreen* chart = screens().gradeChart;
+    chart->showScreen();
+    chart->regionBox->setCurrentIndex(0);
+    chart->careerBox->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    chart->grab().save(out.filePath(QStringLiteral("TfrmCalif-trend.png")));
+    chart->hide();
+}
+
 // The topic statistics of a student with a history, its practice and the practice's result, in a copy
 // of the program folder's main database.
 void saveTopicSamples(const QDir& out)
@@ -295,6 +341,7 @@ void saveTopicSamples(const QDir& out)
     topics->grab().save(out.filePath(QStringLiteral("TfrmTemas-after-practice.png")));
     topics->closeScreen();
     screens().gradeChooser->hide();
+    savePlanSamples(out);
     for (QWidget* w : QApplication::topLevelWidgets())
         w->hide();
 }

@@ -2,6 +2,7 @@
 
 #include "Guard.h"
 #include "Look.h"
+#include "WindowManager.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -40,12 +42,32 @@ public:
     }
 };
 
+void bringForward(QWidget* w);
+QList<QPointer<Screen>>& shownScreens();
+
+// The keyboard the window system gives to a screen with another above it goes on to the one on top.
+void keepKeyboardOnTop(Screen* focused)
+{
+    if (!focused || !focused->isVisible())
+        return;
+    if (Screen* top = Screen::topmost(); top && top != focused)
+        QTimer::singleShot(0, top, [top] {
+            if (top == Screen::topmost() && top->isVisible())
+                bringForward(top);
+        });
+}
+
 void installKeyPreview()
 {
     static KeyPreview* preview = nullptr;
     if (!preview && qApp) {
         preview = new KeyPreview;
         qApp->installEventFilter(preview);
+        window_manager::watchKeyboardFocus([](WId window) {
+            for (const auto& s : shownScreens())
+                if (s && s->windowHandle() && s->windowHandle()->handle() && s->winId() == window)
+                    keepKeyboardOnTop(s);
+        });
     }
 }
 
@@ -98,7 +120,9 @@ Screen::Screen(const QString& className, const QSize& clientSize, const QString&
     setWindowTitle(QStringLiteral("Oska07"));
     setFixedSize(clientSize);
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFocusPolicy(Qt::StrongFocus);
+    // The screen sees its keys when nothing inside has the focus, but it is no Tab stop: it would be one
+    // without a frame.
+    setFocusPolicy(Qt::ClickFocus);
     installKeyPreview();
     createdScreens() << className;
 }
@@ -127,6 +151,28 @@ void Screen::leaveChain()
         if (other && other->windowHandle() && other->windowHandle()->transientParent() == mine)
             other->windowHandle()->setTransientParent(opener);
     mine->setTransientParent(nullptr);
+    for (const auto& other : shownScreens())
+        if (other && other->isVisible() && other->windowHandle() && other->windowHandle()->transientParent() == opener)
+            window_manager::updateTransientFor(other->windowHandle());
+}
+
+void Screen::takePlaceAbove(Screen* opener)
+{
+    // A screen opened from another is a dialog of it to the window system: Qt's X11 platform writes
+    // WM_TRANSIENT_FOR for dialog-type windows only, and with it the window manager keeps the screen
+    // above its opener and treats the chain as one window. The first screen is a plain window, the
+    // program's one entry in the taskbar and the window switcher; the others stay out of both.
+    const Qt::WindowFlags flags = (opener ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint;
+    if (windowFlags() != flags)
+        setWindowFlags(flags);
+    // Every screen blocks the ones beneath it while it is up (they are its transient ancestors), so no
+    // click or key reaches a screen with another above it, whatever the window system activates.
+    setWindowModality(Qt::ApplicationModal);
+    create();
+    if (opener)
+        opener->create();
+    windowHandle()->setTransientParent(opener ? opener->windowHandle() : nullptr);
+    window_manager::setOutOfTaskbar(windowHandle(), opener != nullptr);
 }
 
 void Screen::stackOnTop()
@@ -196,11 +242,8 @@ void Screen::showScreen()
     if (!wasVisible) {
         // Each screen belongs to the one it is opened from: the desktop shows the program once, and
         // the window manager keeps the screen above its opener.
-        if (Screen* opener = topmost(); opener && opener != this) {
-            create();
-            opener->create();
-            windowHandle()->setTransientParent(opener->windowHandle());
-        }
+        Screen* opener = topmost();
+        takePlaceAbove(opener != this ? opener : nullptr);
         centre();
         show();
     } else if (isMinimized()) {
@@ -214,21 +257,13 @@ void Screen::showScreen()
 
 void Screen::showModal()
 {
-    // While this screen is up, the screens below it take no clicks and no keys; the ones opened from
-    // it do.
-    if (!isVisible())
-        setWindowModality(Qt::ApplicationModal);
     showScreen();
-    if (!isVisible()) {
-        setWindowModality(Qt::NonModal);
+    if (!isVisible())
         return; // the show handler closed it again
-    }
     QEventLoop loop;
     modalLoops << &loop;
     loop.exec(QEventLoop::DialogExec);
     modalLoops.removeAll(&loop);
-    if (!isVisible())
-        setWindowModality(Qt::NonModal);
 }
 
 void Screen::closeScreen() { close(); }
@@ -241,6 +276,15 @@ void Screen::releaseBackingStore()
     // painted whole when shown again anyway.
     if (QBackingStore* store = backingStore(); store && isWindow())
         store->resize(QSize(1, 1));
+}
+
+bool Screen::instead(std::function<void()> action)
+{
+    QTimer::singleShot(0, this, guard::slot([this, action = std::move(action)] {
+        if (isVisible())
+            action();
+    }));
+    return false;
 }
 
 bool Screen::previewKey(QKeyEvent* event)
@@ -264,12 +308,29 @@ void Screen::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (event->spontaneous())
         return;
+    const bool hadKeyboard = QApplication::activeWindow() == this;
     shownScreens().removeAll(this);
     leaveChain();
     releaseBackingStore();
     for (auto& loop : modalLoops)
         if (loop)
             loop->quit();
+    // The student goes on where they were: the screen now on top is raised and takes the keyboard,
+    // whichever window the window manager (or, without one, the X server) gave the focus to.
+    if (hadKeyboard)
+        QTimer::singleShot(0, qApp, [] {
+            if (Screen* top = topmost())
+                bringForward(top);
+        });
+}
+
+bool Screen::event(QEvent* event)
+{
+    // A screen with another above it that the window system activates all the same (a switcher, a
+    // taskbar, a focus that fell back to it) hands the keyboard on to the one on top.
+    if (event->type() == QEvent::WindowActivate)
+        keepKeyboardOnTop(this);
+    return QWidget::event(event);
 }
 
 void Screen::closeEvent(QCloseEvent* event)
@@ -283,6 +344,14 @@ void Screen::closeEvent(QCloseEvent* event)
         const bool allowed = closeAllowed && !event->spontaneous();
         closeAllowed = true;
         if (!allowed) {
+            event->ignore();
+            return;
+        }
+    }
+    if (event->spontaneous()) {
+        bool closes = true;
+        guard::run([&] { closes = onWindowSystemClose(); });
+        if (!closes) {
             event->ignore();
             return;
         }

@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QEventLoop;
 class QLabel;
@@ -53,7 +54,15 @@ protected:
     virtual void onClose() { }
     // Runs when showScreen finds the screen already visible and only brings it to the front.
     virtual void onBringForward() { }
+    // A close the window system asks for (Alt+F4, a close button, a taskbar's "close"): true lets the
+    // screen close as the program closes it; false keeps it up, which is where a screen whose close
+    // means more (going back, asking first) starts that instead, once the request is over.
+    virtual bool onWindowSystemClose() { return true; }
+    // For onWindowSystemClose: runs `action` once the request is over, while the screen is still up, and
+    // keeps the screen up meanwhile (returns false).
+    bool instead(std::function<void()> action);
 
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -70,6 +79,7 @@ private:
     void centre();
     void stackOnTop();
     void releaseBackingStore();
+    void takePlaceAbove(Screen* opener);
     void leaveChain();
     bool guarded = false;
     QString backgroundAsset;

@@ -9,6 +9,7 @@
 #include "core/data/KeptAttachments.h"
 #include "core/exam/ExamDraw.h"
 #include "core/history/TopicStatistics.h"
+#include "core/report/ExamAnswers.h"
 #include "core/settings/Settings.h"
 #include "support/Fixture.h"
 #include "tools/DatabaseBuilder.h"
@@ -66,6 +67,7 @@ void refreshQuestionRecords()
     Connection db(Connection::mainDatabase);
     db.connect();
     history::refreshQuestionRecords(db);
+    report::refreshExamAnswers(db);
     db.disconnect();
 }
 
@@ -81,6 +83,8 @@ void addStudent(int id, const QString& key, const QString& name, const QString& 
             { "USUA_FECHAALTA", QDateTime(QDate(2016, 1, 4), QTime(8, 0)) } });
     db.disconnect();
 }
+
+void setStudent(int id) { Variables::UserId = id; }
 
 void openScreens(QApplication& app)
 {

@@ -25,7 +25,8 @@ void releaseDatabase(const QString& path);
 
 // Statements of the benchmark's own, run in one transaction on the main database.
 void runStatements(const QStringList& statements);
-// The sums per student and question, made anew from the answer history.
+// The sums per student and question, and each exam's answers in one row, made anew from the answer
+// history, as the grading keeps them.
 void refreshQuestionRecords();
 // A student whose login key is `key`.
 void addStudent(int id, const QString& key, const QString& name, const QString& area);
@@ -34,6 +35,8 @@ QString storedKey(const QString& key);
 
 // The program's look, the session of student 1 and every screen, as after its login.
 void openScreens(QApplication& app);
+// The session's student from now on (1 after openScreens).
+void setStudent(int id);
 // A program folder built from the shipped bank, with the program's look and every screen, for the
 // benchmarks that run on the real bank; null (after saying why) when the folder could not be made.
 std::unique_ptr<fixture::ProgramFolder> openScreensOnTheRealBank(QApplication& app);

@@ -82,6 +82,25 @@ namespace {
             .arg(chartedSubject);
     }
 
+    // Student 1 studies toward an exam date 40 days ahead: the last 56 of its exams fall one a day on
+    // the last 56 days (the study calendar's weeks), and the questions it missed the last time they
+    // came up wait in the review boxes, seen on one of the last 20 days.
+    QStringList studyPlanRecords()
+    {
+        return { QStringLiteral("INSERT INTO ADM_PLAN (PLA_USUA_ID, PLA_FECHA_EXAMEN) VALUES (1, CURRENT_DATE + 40)"),
+            QStringLiteral("EXECUTE BLOCK AS DECLARE E INTEGER; DECLARE K INTEGER = 0; BEGIN "
+                           "FOR SELECT FIRST 56 EXA_ID FROM ADM_EXAMENES WHERE EXA_USUA_ID = 1 ORDER BY EXA_ID DESC "
+                           "INTO :E DO BEGIN "
+                           "  UPDATE ADM_EXAMENES SET EXA_FECHAALTA = DATEADD(-:K DAY TO CURRENT_TIMESTAMP) "
+                           "  WHERE EXA_ID = :E; K = K + 1; "
+                           "END END"),
+            QStringLiteral(
+                "INSERT INTO ADM_REPASO (REP_USUA_ID, REP_REA_ID, REP_CAJA, REP_VISTA, REP_SEGUIDAS) "
+                "SELECT RAL_USUA_ID, RAL_REA_ID, MOD(RAL_REA_ID, 4) + 1, CURRENT_DATE - MOD(RAL_REA_ID, 20), "
+                "MOD(RAL_REA_ID / 4, 2) FROM ADM_REACTIVOS_ALUMNO WHERE RAL_USUA_ID = 1 AND "
+                "RAL_ULTIMA_CORRECTA = 0") };
+    }
+
     // The bank's questions of each subject numbered 1..n, for the answer history below to pick from.
     QStringList bankTable()
     {
@@ -166,6 +185,7 @@ StudyFolders makeStudyFolders(const QString& root)
             program::runStatements({ examRecords(exams / chartedGrades) });
             program::runStatements({ answerRecords() });
             program::refreshQuestionRecords();
+            program::runStatements(studyPlanRecords());
             releaseFolder(folder);
             if (!copyFolder(folder, spare, &out.error))
                 return out;

@@ -10,6 +10,8 @@
 // 1,000 students, and at each size of bench::levels that many earlier exams of students 2 to 1,000,
 // among which student 1 has 1,000 graded exams of Pensamiento Matemático (the grade chart's 1,000
 // grades). Every graded exam has its answer history (the topic statistics' 1,000 exams of student 1).
+// Student 1 has an exam date, its last 56 exams on the last 56 days and its missed questions in the
+// review boxes (the study plan's).
 // Every folder has the same settings, so one process can work in any of them.
 namespace bench {
 

@@ -10,6 +10,14 @@
 
 namespace accounts {
 
+const QStringList& areaNames()
+{
+    static const QStringList names { QStringLiteral("Técnica"), QStringLiteral("Humanidades"),
+        QStringLiteral("Económico-Administrativa"), QStringLiteral("Ciencias de la Salud"),
+        QStringLiteral("Biológico-Agropecuaria"), QStringLiteral("Artes") };
+    return names;
+}
+
 std::optional<Account> findAccount(Connection& db, const QString& key)
 {
     const QString stored = cipher::encipherKey(Settings::current().keyPassphrase, key);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class Connection;
@@ -16,6 +17,9 @@ struct Account {
     QString areaCode; // USUA_AREA, "1" to "6"
     int textSize = 100; // USUA_TAMANO_TEXTO: the student's "Tamaño del texto", in per cent
 };
+
+// The areas a student chooses from at the registration; area code n ("1" to "6") is entry n - 1.
+const QStringList& areaNames();
 
 // The sizes of the text a student can choose, in per cent of the program's own size.
 inline constexpr int textSizes[] = { 100, 125, 150 };

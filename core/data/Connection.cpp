@@ -1,5 +1,7 @@
 #include "Connection.h"
 
+#include <QSqlDriver>
+
 #include "ConnectionSettings.h"
 #include "KeptAttachments.h"
 
@@ -204,6 +206,11 @@ Connection::Connection(QString databaseFile)
 }
 
 Connection::~Connection() { drop(); }
+
+QVariant Connection::driverHandle() const
+{
+    return connectionName.isEmpty() || !db.isOpen() ? QVariant() : db.driver()->handle();
+}
 
 QString Connection::pathOf(const QString& databaseFile)
 {

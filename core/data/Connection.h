@@ -88,6 +88,9 @@ public:
     void rollback();
 
     const QString& databaseFile() const { return file; }
+    // The driver's handle of the attachment in use (RowReader reads through it); invalid while
+    // disconnected.
+    QVariant driverHandle() const;
 
 private:
     [[noreturn]] void fail(const QString& what, const QString& sql, const QString& engineText);

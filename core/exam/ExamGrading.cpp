@@ -1,6 +1,8 @@
 #include "ExamGrading.h"
 
 #include "core/data/Connection.h"
+#include "core/plan/ReviewBoxes.h"
+#include "core/plan/StudyClock.h"
 
 namespace exam {
 
@@ -43,6 +45,7 @@ Grading gradeExam(Connection& db, int examId, const QStringList& answers, const 
     try {
         writeGrade(db, examId, rules.subjectCode, g.overall, rules.questionCount, rules.gradeColumns);
         recordAnswers(db, examId, rows, shownMs);
+        review::recordExam(db, examId, study_clock::today());
         db.commit();
     } catch (...) {
         db.rollback();

@@ -3,6 +3,7 @@
 #include "QuestionLoader.h"
 #include "core/data/Connection.h"
 #include "core/data/ConnectionSettings.h"
+#include "core/report/ExamAnswers.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -189,8 +190,8 @@ void recordAnswers(
         QStringLiteral("INSERT INTO ADM_RESPUESTAS (RES_EXA_ID, RES_POSICION, RES_REA_ID, RES_OPCION, RES_CORRECTA, "
                        "RES_SEGUNDOS) VALUES (:exa, :pos, :rea, :opc, :ok, CAST(:ms AS NUMERIC(12,3)) / 1000)"),
         written);
-    // The sums per student and question follow in the same transaction, in one statement; the exam
-    // id is an integer made here.
+    // The sums per student and question, and the exam's answers in one row for the class report, follow
+    // in the same transaction, in one statement; the exam id is an integer made here.
     db.execute(QStringLiteral(
         "EXECUTE BLOCK AS DECLARE U INTEGER; DECLARE Q INTEGER; DECLARE A SMALLINT; DECLARE C SMALLINT; BEGIN "
         "SELECT EXA_USUA_ID FROM ADM_EXAMENES WHERE EXA_ID = %1 INTO :U; "
@@ -204,8 +205,9 @@ void recordAnswers(
         "  IF (ROW_COUNT = 0) THEN "
         "    INSERT INTO ADM_REACTIVOS_ALUMNO (RAL_USUA_ID, RAL_REA_ID, RAL_VECES, RAL_CONTESTADAS, RAL_ACIERTOS, "
         "      RAL_ULTIMO_EXA, RAL_ULTIMA_CORRECTA) VALUES (:U, :Q, 1, :A, :C, %1, :C); "
-        "END END")
-                   .arg(examId));
+        "END %2; END")
+                   .arg(examId)
+                   .arg(report::examAnswersInsert(QStringLiteral("RES_EXA_ID = %1").arg(examId))));
 }
 
 }

@@ -56,8 +56,9 @@ void writeGrade(
 
 // Writes the answer history of the graded exam `examId`: one ADM_RESPUESTAS row per entry of `rows`,
 // with the milliseconds its position was on screen (`shownMs` entry p for position p, 0 when missing)
-// stored as seconds, and adds them to the student's sums per question (ADM_REACTIVOS_ALUMNO). Connected;
-// the transaction is left for the caller to commit.
+// stored as seconds, adds them to the student's sums per question (ADM_REACTIVOS_ALUMNO) and writes
+// the exam's row of ADM_RESPUESTAS_EXAMEN (core/report/ExamAnswers). Connected; the transaction is left
+// for the caller to commit.
 void recordAnswers(
     Connection& db, int examId, const std::vector<RowScore>& rows, const std::vector<std::int64_t>& shownMs);
 

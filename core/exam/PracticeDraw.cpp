@@ -81,6 +81,35 @@ PracticeDraw drawPracticeExam(Connection& db, int subjectCode, int userId, const
     return draw;
 }
 
+PracticeDraw drawChosenPractice(Connection& db, int subjectCode, int userId, const QString& areaCode,
+    const std::vector<int>& questionIds, ExamRandom& random)
+{
+    PracticeDraw draw;
+    db.connect();
+    // Each question's place in its subject's id order.
+    QHash<int, int> orderOf;
+    const ResultSet bank
+        = db.query(QStringLiteral("SELECT REA_ID, REA_MATERIA FROM ADM_REACTIVOS ORDER BY REA_MATERIA, REA_ID"));
+    int subject = 0;
+    int place = 0;
+    for (const QList<QVariant>& row : bank.rows) {
+        if (row.value(1).toInt() != subject) {
+            subject = row.value(1).toInt();
+            place = 0;
+        }
+        orderOf.insert(row.value(0).toInt(), ++place);
+    }
+    std::vector<DrawnQuestion> questions;
+    for (int id : questionIds)
+        if (const auto it = orderOf.constFind(id); it != orderOf.cend())
+            questions.push_back({ id, *it });
+    draw.examId = openExam(db, userId, subjectCode, practiceExamType, areaCode, random.range(1, 50));
+    draw.rows = storeQuestions(db, questions, draw.examId, 0);
+    db.commit();
+    db.disconnect();
+    return draw;
+}
+
 GradingRules practiceRules(int subjectCode, int questionCount)
 {
     GradingRules r = subjectExamRules(subjectCode, questionCount);

@@ -52,6 +52,13 @@ PracticeDraw drawPracticeExam(Connection& db, int subjectCode, int userId, const
 PracticeDraw drawPracticeExam(Connection& db, int subjectCode, int userId, const QString& areaCode,
     const QStringList& weakTopics, const QHash<int, bool>& rightLastTime, ExamRandom& random);
 
+// A practice of the questions `questionIds`, in that order (a plan's review or practice): leftovers
+// cleared, a new ADM_EXAMENES row of practiceExamType under `subjectCode` (9998 for questions of
+// several subjects), the database's random sequence moved on, the questions stored as work rows. A
+// question the bank no longer has is left out. Connects and disconnects.
+PracticeDraw drawChosenPractice(Connection& db, int subjectCode, int userId, const QString& areaCode,
+    const std::vector<int>& questionIds, ExamRandom& random);
+
 // A practice of `questionCount` questions: graded like a subject exam (10 answers at least, or all of
 // a shorter one), its grade in EXA_CALIF alone, reviewed afterwards.
 GradingRules practiceRules(int subjectCode, int questionCount);

@@ -116,6 +116,18 @@ TopicStatistics summarise(const std::vector<TopicTally>& tallies, const QHash<QS
     return out;
 }
 
+QString studentExamsSelect(int userId, const QString& columns, const QString& condition)
+{
+    QStringList branches;
+    for (int code : examSubjects)
+        branches << QStringLiteral("SELECT %1 FROM ADM_EXAMENES WHERE EXA_MATERIA = %2 AND EXA_USUA_ID = %3 AND (%4)")
+                        .arg(columns)
+                        .arg(code)
+                        .arg(userId)
+                        .arg(condition);
+    return branches.join(QStringLiteral(" UNION ALL "));
+}
+
 QString studentExamsTable(int userId)
 {
     QStringList branches;

@@ -106,6 +106,9 @@ void refreshQuestionRecords(Connection& db);
 // The student's exams that may have answer history, as a derived table with one column EXA_ID: one
 // branch per subject code, each read through the history index. `userId` is an integer made here.
 QString studentExamsTable(int userId);
+// The same exams with the columns `columns` of ADM_EXAMENES and the condition `condition` on them (a
+// fixed text of the program's own; it may name bound parameters): one branch per subject code.
+QString studentExamsSelect(int userId, const QString& columns, const QString& condition);
 
 // Texts of the screen: "62 %", "▲ 12 puntos", "▼ 8 puntos", "= sin cambio", "—".
 QString percentText(double percent);

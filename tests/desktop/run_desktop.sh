@@ -23,7 +23,14 @@ Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&
 xvfb=$!
 read -r -t 10 display <&"$fd" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$display"
-cleanup() { kill "$xvfb" 2>/dev/null || true; rm -rf "$work"; }
+# Whatever the session left running (a program started again at another text size, the accessibility
+# bus) ends before its folder goes; the test's own result is the exit status, never the clean-up's.
+cleanup() {
+    pkill -f "$work/program/Oska07" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+    for _ in 1 2 3 4 5; do rm -rf "$work" 2>/dev/null && break; sleep 0.5; done
+    return 0
+}
 trap cleanup EXIT
 openbox >"$work/openbox.log" 2>&1 &
 
