@@ -1,9 +1,10 @@
-// Thirty students of a lab on one database server, started together: each builds a subject exam,
-// views its 25 questions once and grades it. Prints the median and the 99th percentile of each action
-// and fails when a row is lost or stored twice, or when an action misses the goal: every action's
-// p99 under 100 ms. The first attachment (the login's) is shown apart: thirty programs attaching at
-// the same instant wait for the server's authentication, and it is no exam action. OSKA_STUDENTS sets
-// another number of students.
+// A lab of students on one database server (its own process), on the shipped bank: each student
+// starts with the others, builds a subject exam, views its 25 questions once and grades it, three
+// times. Run with 30 and with 60 students, twice each; prints p50, p95 and p99 of each action with the
+// number of samples, and fails when a row is lost or stored twice, or when an action's p99 misses its
+// goal: under 100 ms with 30 students, under 200 ms with 60. The first attachment (the login's) is
+// shown apart: thirty programs attaching at the same instant wait for the server's authentication,
+// and it is no exam action. OSKA_STUDENTS measures one other number of students (goal 100 ms).
 
 #include "support/Fixture.h"
 #include "support/PrivateServer.h"
@@ -32,8 +33,8 @@
 
 namespace {
 
-const int students = qEnvironmentVariableIsSet("OSKA_STUDENTS") ? qEnvironmentVariableIntValue("OSKA_STUDENTS") : 30;
-constexpr double goalMs = 100.0;
+constexpr int examsEach = 3;
+constexpr int runs = 2;
 
 double percentile(std::vector<double> values, double p)
 {
@@ -72,7 +73,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::optional<fixture::ProgramFolder> folder;
-    folder.emplace(fixture::ContentShape { 60, 12 });
+    folder.emplace(fixture::sourceContent());
     if (!folder->ok()) {
         std::fprintf(stderr, "bench_classroom: %s\n", qPrintable(folder->error));
         return 1;
@@ -83,96 +84,134 @@ int main(int argc, char** argv)
     lab.careersDatabase = server.dataFolder() + QStringLiteral("/oska07_carreras.fdb");
     Settings::current().databasePassword = server.password();
     try {
-        DatabaseBuilder(folder->path(), [](const QString&) {}).buildOnServer(content::load(folder->contentPath()));
+        DatabaseBuilder(folder->path(), [](const QString&) {}).buildOnServer(content::load(fixture::sourceContent()));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_classroom: %s\n", e.what());
         return 1;
     }
 
-    std::latch start(students);
-    std::mutex merge;
-    Times all;
-    std::vector<int> examIds(students, 0);
-    int failures = 0;
-    const auto student = [&](int n) {
-        Times mine;
-        try {
-            Connection db(Connection::mainDatabase);
-            ExamRandom random;
-            random.seed(static_cast<std::uint32_t>(1000 + n));
-            start.arrive_and_wait();
-            // The attachment a student's program makes at the login, kept for the actions after it.
-            auto t = std::chrono::steady_clock::now();
-            db.connect();
-            db.disconnect();
-            mine.attach.push_back(msSince(t));
-            t = std::chrono::steady_clock::now();
-            const exam::Draw draw = exam::drawSubjectExam(db, 1251 + n % 4, 1000 + n, "1", random);
-            mine.draw.push_back(msSince(t));
-            QStringList answers(draw.rows + 1, QStringLiteral("0"));
-            for (int p = 1; p <= draw.rows; ++p) {
-                t = std::chrono::steady_clock::now();
-                const exam::ShownQuestion q = exam::loadQuestion(db, exam::examRows, draw.examId, p, random);
-                mine.view.push_back(msSince(t));
-                answers[p] = QString(q.correctLetter());
-            }
-            t = std::chrono::steady_clock::now();
-            db.connect();
-            const exam::Grading g = exam::gradeExam(db, draw.examId, answers, exam::subjectExamRules(1251 + n % 4));
-            db.disconnect();
-            mine.grade.push_back(msSince(t));
-            std::lock_guard lock(merge);
-            examIds[static_cast<std::size_t>(n)] = draw.examId;
-            if (!g.graded() || g.overall.correct != exam::subjectExamQuestions)
-                ++failures;
-            all.attach.insert(all.attach.end(), mine.attach.begin(), mine.attach.end());
-            all.draw.insert(all.draw.end(), mine.draw.begin(), mine.draw.end());
-            all.view.insert(all.view.end(), mine.view.begin(), mine.view.end());
-            all.grade.insert(all.grade.end(), mine.grade.begin(), mine.grade.end());
-        } catch (const DbError& e) {
-            std::lock_guard lock(merge);
-            std::fprintf(stderr, "student %d: %s\n", n, qPrintable(e.details));
-            ++failures;
-        }
+    struct Size {
+        int students;
+        double goalMs;
     };
-    std::vector<std::thread> threads;
-    for (int n = 0; n < students; ++n)
-        threads.emplace_back(student, n);
-    for (std::thread& t : threads)
-        t.join();
+    std::vector<Size> sizes { { 30, 100.0 }, { 60, 200.0 } };
+    if (qEnvironmentVariableIsSet("OSKA_STUDENTS"))
+        sizes = { { qEnvironmentVariableIntValue("OSKA_STUDENTS"), 100.0 } };
+    int firstStudent = 1000;
+    bool allWhole = true, allFast = true;
+    for (const Size& size : sizes) {
+        const int students = size.students;
+        Times all;
+        int failures = 0;
+        int exams = 0, graded = 0, rows = 0, distinctRows = 0;
+        bool whole = true;
+        for (int run = 0; run < runs; ++run, firstStudent += students) {
+            std::latch start(students);
+            std::mutex merge;
+            const auto student = [&](int n) {
+                Times mine;
+                const int id = firstStudent + n;
+                const int subject = 1251 + n % 4;
+                int gradedHere = 0;
+                try {
+                    Connection db(Connection::mainDatabase);
+                    ExamRandom random;
+                    random.seed(static_cast<std::uint32_t>(id));
+                    start.arrive_and_wait();
+                    // The attachment a student's program makes at the login, kept for the actions after it.
+                    auto t = std::chrono::steady_clock::now();
+                    db.connect();
+                    db.disconnect();
+                    mine.attach.push_back(msSince(t));
+                    for (int e = 0; e < examsEach; ++e) {
+                        t = std::chrono::steady_clock::now();
+                        const exam::Draw draw = exam::drawSubjectExam(db, subject, id, "1", random);
+                        mine.draw.push_back(msSince(t));
+                        QStringList answers(draw.rows + 1, QStringLiteral("0"));
+                        for (int p = 1; p <= draw.rows; ++p) {
+                            t = std::chrono::steady_clock::now();
+                            const exam::ShownQuestion q
+                                = exam::loadQuestion(db, exam::examRows, draw.examId, p, random);
+                            mine.view.push_back(msSince(t));
+                            answers[p] = QString(q.correctLetter());
+                        }
+                        t = std::chrono::steady_clock::now();
+                        db.connect();
+                        const exam::Grading g
+                            = exam::gradeExam(db, draw.examId, answers, exam::subjectExamRules(subject));
+                        db.disconnect();
+                        mine.grade.push_back(msSince(t));
+                        if (g.graded() && g.overall.correct == exam::subjectExamQuestions)
+                            ++gradedHere;
+                    }
+                    std::lock_guard lock(merge);
+                    failures += examsEach - gradedHere;
+                    all.attach.insert(all.attach.end(), mine.attach.begin(), mine.attach.end());
+                    all.draw.insert(all.draw.end(), mine.draw.begin(), mine.draw.end());
+                    all.view.insert(all.view.end(), mine.view.begin(), mine.view.end());
+                    all.grade.insert(all.grade.end(), mine.grade.begin(), mine.grade.end());
+                } catch (const DbError& e) {
+                    std::lock_guard lock(merge);
+                    std::fprintf(stderr, "student %d: %s\n", id, qPrintable(e.details));
+                    ++failures;
+                }
+            };
+            std::vector<std::thread> threads;
+            for (int n = 0; n < students; ++n)
+                threads.emplace_back(student, n);
+            for (std::thread& t : threads)
+                t.join();
 
-    // No row lost or stored twice: one exam per student, 25 work rows each, all distinct, all graded.
-    Connection db(Connection::mainDatabase);
-    db.connect();
-    const ResultSet check = db.query(QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM ADM_EXAMENES WHERE EXA_USUA_ID >= 1000) AS EXAMS, "
-        "(SELECT COUNT(DISTINCT EXA_ID) FROM ADM_EXAMENES WHERE EXA_USUA_ID >= 1000) AS DISTINCT_EXAMS, "
-        "(SELECT COUNT(*) FROM ADM_EXAMENES WHERE EXA_USUA_ID >= 1000 AND EXA_ACIERTOS = 25) AS GRADED, "
-        "(SELECT COUNT(*) FROM ADM_EXAMENESDETALLE) AS ROWS_, "
-        "(SELECT COUNT(*) FROM (SELECT DISTINCT DEX_EXAMEN, DEX_ID FROM ADM_EXAMENESDETALLE)) AS DISTINCT_ROWS "
-        "FROM RDB$DATABASE"));
-    db.disconnect();
-    const int exams = check.integer(0, "EXAMS");
-    const bool whole = exams == students && check.integer(0, "DISTINCT_EXAMS") == students
-        && check.integer(0, "GRADED") == students && check.integer(0, "ROWS_") == students * 25
-        && check.integer(0, "DISTINCT_ROWS") == students * 25 && failures == 0;
+            // No row lost or stored twice: three graded exams per student of this run, and the work
+            // rows of each one's last exam (a new exam clears the student's earlier ones), all distinct.
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            const Values range { { "a", firstStudent }, { "b", firstStudent + students - 1 } };
+            const ResultSet check = db.query(
+                QStringLiteral(
+                    "SELECT (SELECT COUNT(*) FROM ADM_EXAMENES WHERE EXA_USUA_ID BETWEEN :a AND :b) AS EXAMS, "
+                    "(SELECT COUNT(DISTINCT EXA_ID) FROM ADM_EXAMENES WHERE EXA_USUA_ID BETWEEN :a AND :b) AS "
+                    "DISTINCT_EXAMS, "
+                    "(SELECT COUNT(*) FROM ADM_EXAMENES WHERE EXA_USUA_ID BETWEEN :a AND :b AND EXA_ACIERTOS = 25) AS "
+                    "GRADED, "
+                    "(SELECT COUNT(*) FROM ADM_EXAMENESDETALLE D JOIN ADM_EXAMENES E ON E.EXA_ID = D.DEX_EXAMEN "
+                    "WHERE E.EXA_USUA_ID BETWEEN :a AND :b) AS ROWS_, "
+                    "(SELECT COUNT(*) FROM (SELECT DISTINCT DEX_EXAMEN, DEX_ID FROM ADM_EXAMENESDETALLE D JOIN "
+                    "ADM_EXAMENES E "
+                    "ON E.EXA_ID = D.DEX_EXAMEN WHERE E.EXA_USUA_ID BETWEEN :a AND :b)) AS DISTINCT_ROWS "
+                    "FROM RDB$DATABASE"),
+                range);
+            db.disconnect();
+            const int made = students * examsEach;
+            exams += check.integer(0, "EXAMS");
+            graded += check.integer(0, "GRADED");
+            rows += check.integer(0, "ROWS_");
+            distinctRows += check.integer(0, "DISTINCT_ROWS");
+            whole = whole && check.integer(0, "EXAMS") == made && check.integer(0, "DISTINCT_EXAMS") == made
+                && check.integer(0, "GRADED") == made && check.integer(0, "ROWS_") == students * 25
+                && check.integer(0, "DISTINCT_ROWS") == students * 25;
+        }
+        whole = whole && failures == 0;
 
-    std::printf("%d students on one server, started together\n", students);
-    std::printf("%-22s %8s %8s %8s\n", "action", "count", "p50 ms", "p99 ms");
-    bool fast = true;
-    std::printf("%-22s %8zu %8.1f %8.1f\n", "attach (login)", all.attach.size(), percentile(all.attach, 0.5),
-        percentile(all.attach, 0.99));
-    for (const auto& [name, values] : { std::pair { "build the exam", &all.draw },
-             std::pair { "view one question", &all.view }, std::pair { "grade", &all.grade } }) {
-        const double p99 = percentile(*values, 0.99);
-        fast = fast && p99 < goalMs;
-        std::printf("%-22s %8zu %8.1f %8.1f\n", name, values->size(), percentile(*values, 0.5), p99);
+        std::printf("%d students on one server, started together, %d exams each; %d runs\n", students, examsEach, runs);
+        std::printf("%-22s %8s %8s %8s %8s\n", "action", "samples", "p50 ms", "p95 ms", "p99 ms");
+        bool fast = true;
+        std::printf("%-22s %8zu %8.1f %8.1f %8.1f\n", "attach (login)", all.attach.size(), percentile(all.attach, 0.5),
+            percentile(all.attach, 0.95), percentile(all.attach, 0.99));
+        for (const auto& [name, values] : { std::pair { "build the exam", &all.draw },
+                 std::pair { "view one question", &all.view }, std::pair { "grade", &all.grade } }) {
+            const double p99 = percentile(*values, 0.99);
+            fast = fast && p99 < size.goalMs;
+            std::printf("%-22s %8zu %8.1f %8.1f %8.1f\n", name, values->size(), percentile(*values, 0.5),
+                percentile(*values, 0.95), p99);
+        }
+        std::printf("rows: %d exams, %d graded, %d work rows (%d distinct); %s\n", exams, graded, rows, distinctRows,
+            whole ? "none lost or doubled" : "ROWS LOST OR DOUBLED");
+        std::printf("goal: every p99 under %.0f ms: %s\n\n", size.goalMs, fast ? "met" : "NOT MET");
+        allWhole = allWhole && whole;
+        allFast = allFast && fast;
     }
-    std::printf("rows: %d exams, %d graded, %d work rows (%d distinct); %s\n", exams, check.integer(0, "GRADED"),
-        check.integer(0, "ROWS_"), check.integer(0, "DISTINCT_ROWS"),
-        whole ? "none lost or doubled" : "ROWS LOST OR DOUBLED");
-    std::printf("goal: every p99 under %.0f ms: %s\n", goalMs, fast ? "met" : "NOT MET");
     Settings::current().databaseServer = DatabaseServer();
     server.stop();
-    return whole && fast ? 0 : 1;
+    return allWhole && allFast ? 0 : 1;
 }

@@ -304,7 +304,11 @@ Benchmark synchronousWrites()
                 const long long before = program::pageWrites();
                 action();
                 drive::settle();
-                s[key].push_back(static_cast<double>(program::pageWrites() - before));
+                // The count's own reading writes a page or two (its transaction): what one reading
+                // costs, read again at once, is taken off.
+                const long long after = program::pageWrites();
+                const long long own = program::pageWrites() - after;
+                s[key].push_back(static_cast<double>(std::max(0LL, after - before - own)));
             };
             QWidget* from = chooser();
             counted("writes_none", [] {});
@@ -571,11 +575,13 @@ std::vector<bench::Row> tableRows()
         floored("plan", "study plan screen, 1,000 graded exams", 50, "floor_window"),
         row("plan_floor", "study plan screen, a student without exams", 0),
         floored("catalogue_page", "careers catalogue page", 10, "floor_update"),
-        row("writes_none", "synchronous writes: nothing (the count's own)", 0, Unit::Count),
-        row("writes_draw", "synchronous writes: a subject exam drawn", 0, Unit::Count),
-        row("writes_first_view", "synchronous writes: a question's first view", 0, Unit::Count),
-        row("writes_grade", "synchronous writes: a subject exam graded", 0, Unit::Count),
-        row("writes_review", "synchronous writes: the review prepared", 0, Unit::Count),
+        // One page for each table the action changes, and the two of its transaction (the database
+        // header when it starts, the transaction inventory when it commits); see DESIGN.md.
+        row("writes_none", "synchronous writes: nothing (what the count leaves)", 0, Unit::Count),
+        row("writes_draw", "synchronous writes: a subject exam drawn (2 tables)", 4, Unit::Count),
+        row("writes_first_view", "synchronous writes: a question's first view (1 table)", 3, Unit::Count),
+        row("writes_grade", "synchronous writes: a subject exam graded (6 tables)", 8, Unit::Count),
+        row("writes_review", "synchronous writes: the review prepared (1 table)", 3, Unit::Count),
         row("start_login", "start to the login screen painted", 150),
         row("fresh_login", "login of a fresh process (its first attach, menu shown)", 60),
         floored("fresh_exam", "first subject exam of a fresh process (draw, question 1)", 30, "floor_window"),

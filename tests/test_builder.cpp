@@ -858,7 +858,7 @@ private slots:
     void refreshAfterACrashSweepsTheWorkTables_data()
     {
         QTest::addColumn<QString>("damaged");
-        QTest::newRow("a work table's index") << "ADM_CADENA2";
+        QTest::newRow("a work table's index") << "ADM_CADENA";
         QTest::newRow("the answer history's index") << "ADM_RESPUESTAS";
     }
     void refreshAfterACrashSweepsTheWorkTables()
@@ -873,8 +873,8 @@ private slots:
             db.append("ADM_USUARIOS", { { "USUA_ID", 1 }, { "USUA_LOGIN", "abc" }, { "USUA_AREA", "3" } });
             db.commit();
             // Many rows, written last, so that the last index pages of the file are the table's.
-            const QString rows = damaged == "ADM_CADENA2"
-                ? QStringLiteral("INSERT INTO ADM_CADENA2 (CAD2_EXAMEN, CAD2_ID, CAD2_DRE_ID) SELECT FIRST 60000 "
+            const QString rows = damaged == "ADM_CADENA"
+                ? QStringLiteral("INSERT INTO ADM_CADENA (CAD_EXAMEN, CAD_ID, CAD_DRE_ID) SELECT FIRST 60000 "
                                  "ROW_NUMBER() OVER (), 1, 1 FROM RDB$FIELDS A, RDB$FIELDS B")
                 : QStringLiteral("INSERT INTO ADM_RESPUESTAS (RES_EXA_ID, RES_POSICION, RES_REA_ID, RES_OPCION, "
                                  "RES_CORRECTA, RES_SEGUNDOS) SELECT FIRST 60000 ROW_NUMBER() OVER (), 1, 1, NULL, 0, "
@@ -905,7 +905,7 @@ private slots:
         QStringList log;
         DatabaseBuilder builder(folder.path(), [&log](const QString& line) { log << line; });
         builder.prepareSettings();
-        if (damaged == "ADM_CADENA2") {
+        if (damaged == "ADM_CADENA") {
             builder.build(content::load(folder.contentPath()));
             QVERIFY2(
                 log.join('\n').contains(QStringLiteral("se vacían las tablas de trabajo")), qPrintable(log.join('\n')));
@@ -913,8 +913,8 @@ private slots:
             Connection db(Connection::mainDatabase);
             db.connect();
             QCOMPARE(count(db, "ADM_USUARIOS"), 1);
-            QCOMPARE(count(db, "ADM_CADENA2"), 0);
-            QVERIFY(catalog::hasIndex(db, QStringLiteral("UQ_CADENA2_EXAMEN")));
+            QCOMPARE(count(db, "ADM_CADENA"), 0);
+            QVERIFY(catalog::hasIndex(db, QStringLiteral("IX_CADENA_EXAMEN")));
             QCOMPARE(count(db, "ADM_REACTIVOS"), 120);
             db.disconnect();
             return;

@@ -157,6 +157,30 @@ private slots:
         db.disconnect();
     }
 
+    // The shuffle's scratch belongs to the transaction that writes it: another attachment never sees
+    // its rows, and nothing of it is left once the transaction ends, committed or not.
+    void shuffleScratchIsTheTransactionsOwn()
+    {
+        Connection preparing(Connection::mainDatabase);
+        Connection other(Connection::mainDatabase);
+        preparing.connect();
+        other.connect();
+        const char* insert
+            = "INSERT INTO ADM_CADENA2 (CAD2_EXAMEN, CAD2_ID, CAD2_DRE_ID, CAD2_DRE_ORDEN) VALUES (7, 1, 3, 12)";
+        preparing.execute(QLatin1String(insert));
+        QCOMPARE(preparing.query("SELECT COUNT(*) AS N FROM ADM_CADENA2").integer(0, "N"), 1);
+        QCOMPARE(other.query("SELECT COUNT(*) AS N FROM ADM_CADENA2").integer(0, "N"), 0);
+        preparing.commit();
+        QCOMPARE(preparing.query("SELECT COUNT(*) AS N FROM ADM_CADENA2").integer(0, "N"), 0);
+        other.commit();
+        QCOMPARE(other.query("SELECT COUNT(*) AS N FROM ADM_CADENA2").integer(0, "N"), 0);
+        preparing.execute(QLatin1String(insert));
+        preparing.rollback();
+        QCOMPARE(preparing.query("SELECT COUNT(*) AS N FROM ADM_CADENA2").integer(0, "N"), 0);
+        preparing.disconnect();
+        other.disconnect();
+    }
+
     // One statement prepared once serves many rows, each with its own values; a failing row ends the
     // work as a single statement does, taking back what was not committed.
     void oneStatementForEachRow()

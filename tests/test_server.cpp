@@ -353,7 +353,8 @@ private slots:
         QCOMPARE(rowCount(ana, QStringLiteral("ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1").arg(first)), 0);
         QCOMPARE(rowCount(ana, QStringLiteral("ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = %1").arg(second)), 25);
         QCOMPARE(rowCount(ana, QStringLiteral("ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1").arg(second)), 10);
-        QVERIFY(rowCount(ana, QStringLiteral("ADM_CADENA2 WHERE CAD2_EXAMEN = %1").arg(second)) > 0);
+        // The shuffle's scratch lives only in the transaction that prepares a question.
+        QCOMPARE(rowCount(ana, QStringLiteral("ADM_CADENA2")), 0);
         const ResultSet graded = ana.query(
             QStringLiteral("SELECT EXA_ID, EXA_ACIERTOS FROM ADM_EXAMENES WHERE EXA_ID IN (%1, %2) ORDER BY EXA_ID")
                 .arg(first)

@@ -292,6 +292,17 @@ private slots:
             log.join('\n').contains(QStringLiteral("versión 11: informe del profesor")), qPrintable(log.join('\n')));
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 12: fecha del examen y repaso de preguntas falladas")),
             qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 13: tabla temporal para barajar las opciones")),
+            qPrintable(log.join('\n')));
+        {
+            // The shuffle's scratch is a table of the transaction now, with its key.
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            QVERIFY(catalog::isTemporaryTable(db, QStringLiteral("ADM_CADENA2")));
+            QVERIFY(catalog::hasIndex(db, QStringLiteral("UQ_CADENA2_EXAMEN")));
+            QVERIFY(catalog::hasColumn(db, QStringLiteral("ADM_CADENA2"), QStringLiteral("CAD2_EXAMEN")));
+            db.disconnect();
+        }
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);

@@ -18,6 +18,12 @@ bool hasRelation(Connection& db, const QString& name)
     return any(db, "SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :n", { { "n", name } });
 }
 
+bool isTemporaryTable(Connection& db, const QString& name)
+{
+    return any(db, "SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :n AND RDB$RELATION_TYPE IN (4, 5)",
+        { { "n", name } });
+}
+
 bool hasColumn(Connection& db, const QString& table, const QString& column)
 {
     return any(db, "SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :t AND RDB$FIELD_NAME = :c",

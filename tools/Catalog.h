@@ -8,6 +8,8 @@ class Connection;
 namespace catalog {
 
 bool hasRelation(Connection& db, const QString& name);
+// A global temporary table (its rows kept per transaction or per attachment, not in the file).
+bool isTemporaryTable(Connection& db, const QString& name);
 bool hasColumn(Connection& db, const QString& table, const QString& column);
 bool hasIndex(Connection& db, const QString& name);
 bool hasFunction(Connection& db, const QString& name);

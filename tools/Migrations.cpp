@@ -227,6 +227,24 @@ const QList<Step>& mainSteps()
                 review::rebuildAll(db);
                 db.commit();
             } },
+        { 13, QStringLiteral("tabla temporal para barajar las opciones"),
+            [](Connection& db, const Report&) {
+                // The scratch of the shuffle never holds anything between two transactions; as a
+                // temporary table it costs the first view of a question no writes to the file.
+                if (catalog::isTemporaryTable(db, QStringLiteral("ADM_CADENA2")))
+                    return;
+                if (catalog::hasRelation(db, QStringLiteral("ADM_CADENA2"))) {
+                    db.execute(QStringLiteral("DROP TABLE ADM_CADENA2"));
+                    db.commit();
+                }
+                db.execute(schema::shuffleScratchTable().create);
+                db.commit();
+                for (const QString& index : schema::mainIndexes())
+                    if (schema::indexName(index) == QLatin1String("UQ_CADENA2_EXAMEN")) {
+                        db.execute(index);
+                        db.commit();
+                    }
+            } },
     };
     return steps;
 }

@@ -126,6 +126,16 @@ Table reviewBoxesTable()
         "PRIMARY KEY (REP_USUA_ID, REP_REA_ID))" };
 }
 
+Table shuffleScratchTable()
+{
+    // The options of the one question being prepared, with the keys they drew, live only in the
+    // transaction that prepares it: the engine keeps them out of the database file, so that a
+    // question's first view writes to disk only its work row.
+    return { "ADM_CADENA2",
+        "CREATE GLOBAL TEMPORARY TABLE ADM_CADENA2 (CAD2_ID INTEGER, CAD2_DRE_ID INTEGER, CAD2_DRE_TEXTO BLOB SUB_TYPE "
+        "TEXT, CAD2_DRE_REACTIVO INTEGER, CAD2_DRE_ORDEN INTEGER, CAD2_EXAMEN INTEGER) ON COMMIT DELETE ROWS" };
+}
+
 QList<Table> mainTables()
 {
     return {
@@ -155,9 +165,7 @@ QList<Table> mainTables()
         { "ADM_CADENA",
             "CREATE TABLE ADM_CADENA (CAD_ID INTEGER, CAD_DRE_ID INTEGER, CAD_DRE_TEXTO BLOB SUB_TYPE TEXT, "
             "CAD_DRE_REACTIVO INTEGER, CAD_DRE_ORDEN INTEGER, CAD_EXAMEN INTEGER)" },
-        { "ADM_CADENA2",
-            "CREATE TABLE ADM_CADENA2 (CAD2_ID INTEGER, CAD2_DRE_ID INTEGER, CAD2_DRE_TEXTO BLOB SUB_TYPE TEXT, "
-            "CAD2_DRE_REACTIVO INTEGER, CAD2_DRE_ORDEN INTEGER, CAD2_EXAMEN INTEGER)" },
+        shuffleScratchTable(),
         { "ADM_REGIONES",
             "CREATE TABLE ADM_REGIONES (REG_ID INTEGER NOT NULL PRIMARY KEY, REG_NOMBRE VARCHAR(100) NOT NULL)" },
         { "ADM_CALIFICACIONESDECARRERAS",

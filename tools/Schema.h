@@ -51,6 +51,8 @@ Table studyPlanTable();
 // ADM_REPASO: each student's missed questions pending review, with their box, the day last answered and
 // the right answers in a row since; kept by the grading, read by the study plan.
 Table reviewBoxesTable();
+// ADM_CADENA2, the scratch of a question's shuffle, as a temporary table of the transaction.
+Table shuffleScratchTable();
 QList<Table> mainTables();
 QList<Table> careersTables();
 // Columns added to existing databases after their first release.

@@ -143,10 +143,6 @@ long long pageWrites()
     db.connect();
     const ResultSet rows
         = db.query(QStringLiteral("Select MON$PAGE_WRITES from MON$IO_STATS where MON$STAT_GROUP = 0"));
-    if (std::getenv("OSKA_BENCH_TX"))
-        std::fprintf(stderr, "next transaction %d\n",
-            db.query(QStringLiteral("Select MON$NEXT_TRANSACTION as T from MON$DATABASE"))
-                .integer(0, QStringLiteral("T")));
     db.disconnect();
     return rows.isEmpty() ? -1 : static_cast<long long>(rows.number(0, QStringLiteral("MON$PAGE_WRITES")));
 }

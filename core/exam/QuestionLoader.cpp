@@ -108,8 +108,9 @@ namespace {
                      .arg(examId)
                      .arg(QLatin1String(t.key))
                      .arg(position);
+        // Committed with the reading of the row that follows, in one transaction: each transaction
+        // costs the engine synchronous writes of its own.
         db.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + block.join(' ') + QStringLiteral(" END"));
-        db.commit();
     }
 
 }
