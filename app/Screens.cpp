@@ -10,6 +10,7 @@
 #include "exam/ExamChooserScreen.h"
 #include "exam/GeneralExamScreen.h"
 #include "exam/GeneralResultScreen.h"
+#include "exam/GradingSummaryBox.h"
 #include "exam/ReviewScreen.h"
 #include "exam/SubjectExamScreen.h"
 #include "exam/SubjectResultScreen.h"
@@ -64,6 +65,7 @@ void nameScreens()
         { "TfrmInstruc", "Instrucciones" },
         { "TfrmAviso3", "Pregunta" },
         { "TfrmTemas", "Mis temas" },
+        { "TfrmResumen", "Antes de calificar" },
         { "TfrmPlan", "Mi plan de estudio" },
     };
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -100,6 +102,7 @@ void createScreens()
     s.confirmBox = new ConfirmBox;
     // Screens added later come after the original ones.
     s.topicStats = new TopicStatsScreen;
+    s.gradingSummary = new GradingSummaryBox;
     s.studyPlan = new StudyPlanScreen;
     nameScreens();
 }
@@ -118,6 +121,7 @@ void destroyScreens()
 {
     Screens& s = screens();
     // Reverse order of creation.
+    delete s.gradingSummary;
     delete s.studyPlan;
     delete s.topicStats;
     delete s.confirmBox;

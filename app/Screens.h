@@ -19,6 +19,7 @@ class CareerDetailScreen;
 class InstructionsScreen;
 class ConfirmBox;
 class TopicStatsScreen;
+class GradingSummaryBox;
 class StudyPlanScreen;
 class Screen;
 
@@ -47,6 +48,7 @@ class Screen;
 //   TfrmInstruc            InstructionsScreen     guidance/InstructionsScreen
 //   TfrmAviso3             ConfirmBox             guidance/ConfirmBox
 //   TfrmTemas              TopicStatsScreen       history/TopicStatsScreen
+//   TfrmResumen            GradingSummaryBox      exam/GradingSummaryBox
 //   TfrmPlan               StudyPlanScreen        history/StudyPlanScreen
 struct Screens {
     StartupHost* startupHost = nullptr;
@@ -68,6 +70,7 @@ struct Screens {
     InstructionsScreen* instructions = nullptr;
     ConfirmBox* confirmBox = nullptr;
     TopicStatsScreen* topicStats = nullptr;
+    GradingSummaryBox* gradingSummary = nullptr;
     StudyPlanScreen* studyPlan = nullptr;
 };
 

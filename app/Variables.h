@@ -42,6 +42,7 @@ inline QString ResultWrong;
 inline QString ResultUnanswered;
 inline QString ResultGrade;
 inline QString ResultPace; // the results' line on the questions that took more than twice the pace
+inline bool ResultTimeOver = false; // the exam on the result was graded because its time ran out
 
 // Per-subject blocks of the general exam: correct, wrong, unanswered, grade.
 inline std::array<QStringList, 4> SubjectResult;

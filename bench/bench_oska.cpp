@@ -16,6 +16,10 @@
 #include "support/Records.h"
 #include "support/Table.h"
 
+#include "app/Variables.h"
+#include "core/data/Connection.h"
+#include "core/exam/ExamProgress.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -25,6 +29,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -122,6 +127,33 @@ void answerExam(QWidget* exam, int positions, int firstLetterLabel, int right, i
         chooseLetter(exam, firstLetterLabel, p <= right ? c.at(0) : (c == QLatin1String("A") ? 'B' : 'A'));
     }
     drive::settle();
+}
+
+// "Calificar" on `exam`, and "Calificar ahora" in the summary it shows: the time from that click until
+// `result` is painted.
+double gradedOnScreen(QWidget* exam, QWidget* result)
+{
+    bool summary = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!drive::visible("TfrmResumen"))
+            return;
+        poll.stop();
+        summary = true;
+        drive::expectPaint(result);
+        drive::click(drive::control("TfrmResumen", "gbCalificar"));
+    });
+    poll.start();
+    drive::click(drive::control(exam, "gb2"));
+    poll.stop();
+    if (!summary)
+        fail(QStringLiteral("the summary before grading did not come"));
+    const int paints = drive::settle();
+    const double ms = drive::actionMs();
+    if (paints == 0)
+        fail(QStringLiteral("%1 was not painted").arg(result->objectName()));
+    return ms;
 }
 
 // --- the rows -------------------------------------------------------------------------------------
@@ -249,6 +281,36 @@ Benchmark questionViews()
             } };
 }
 
+// An answer as the student gives it: the click on a letter until the screen is painted, with the
+// answer written to its work row and the time left to the exam's row; beside it the same click on the
+// letter already chosen, which writes nothing (the floor), and the write alone on a connection like
+// the screen's.
+Benchmark answerWrites()
+{
+    return { { "answer_write", "answer_click", "answer_floor" }, 6,
+        [](RoundSamples& s, int level) {
+            static std::array<int, bench::levelCount> round {};
+            QWidget* from = chooser();
+            drive::click(drive::control(from, subjectButton(round[static_cast<std::size_t>(level)]++)));
+            requireVisible("TForm5");
+            QWidget* exam = drive::screen("TForm5");
+            drive::settle();
+            QWidget* letterA = drive::control(exam, "Label81");
+            for (int p = 1; p <= 25; ++p) {
+                showPosition(exam, p);
+                s["answer_click"].push_back(timedOnScreen(exam, [letterA] { drive::click(letterA); }));
+                s["answer_floor"].push_back(timedOnScreen(exam, [letterA] { drive::click(letterA); }));
+            }
+            Connection db(Connection::mainDatabase);
+            for (int p = 1; p <= 25; ++p) {
+                const auto start = Clock::now();
+                exam::writeProgress(db, { Variables::ExamId, p, QStringLiteral("B"), p % 3 == 0, 1000 + p, 600'000 });
+                s["answer_write"].push_back(bench::msSince(start));
+            }
+            drive::closeScreen(exam);
+        } };
+}
+
 // The general exam's positions, first and repeat views, apart as they bring a reading passage up in
 // the sheet's place or not.
 Benchmark generalViews()
@@ -319,7 +381,7 @@ Benchmark synchronousWrites()
             for (int p = 2; p <= 6; ++p)
                 counted("writes_first_view", [&] { showPosition(exam, p); });
             answerExam(exam, 25, 81, 17, 6);
-            counted("writes_grade", [&] { drive::click(drive::control(exam, "gb2")); });
+            counted("writes_grade", [&] { gradedOnScreen(exam, drive::screen("TForm6")); });
             requireVisible("TForm6");
             QWidget* result = drive::screen("TForm6");
             counted("writes_review", [&] { drive::click(drive::control(result, "gb2")); });
@@ -338,8 +400,7 @@ Benchmark subjectGradingAndReview()
                 QWidget* exam = drive::screen("TForm5");
                 answerExam(exam, 25, 81, 17, 6);
                 QWidget* result = drive::screen("TForm6");
-                s["grade_subject"].push_back(
-                    timedOnScreen(result, [exam] { drive::click(drive::control(exam, "gb2")); }));
+                s["grade_subject"].push_back(gradedOnScreen(exam, result));
                 requireVisible("TForm6");
                 QWidget* review = drive::screen("TForm7");
                 s["review_prep"].push_back(
@@ -358,8 +419,7 @@ Benchmark generalGrading()
                 QWidget* exam = drive::screen("TForm8");
                 answerExam(exam, 100, 201, 61, 22);
                 QWidget* result = drive::screen("TForm9");
-                s["grade_general"].push_back(
-                    timedOnScreen(result, [exam] { drive::click(drive::control(exam, "gb2")); }));
+                s["grade_general"].push_back(gradedOnScreen(exam, result));
                 requireVisible("TForm9");
                 drive::closeScreen(result);
             } };
@@ -566,6 +626,9 @@ std::vector<bench::Row> tableRows()
         floored("general_repeat_view", "general exam: repeat view of a question", 5, "floor_update"),
         floored("general_passage_first", "general exam: first view with its passage", 10, "floor_update"),
         floored("general_passage_repeat", "general exam: repeat view with its passage", 5, "floor_update"),
+        row("answer_write", "an answer written as given (the write alone)", 2),
+        floored("answer_click", "an answer chosen, written and painted", 10, "floor_update"),
+        row("answer_floor", "the same click on the letter already chosen (no write)", 0),
         floored("grade_subject", "grading a subject exam (result shown)", 12, "floor_window"),
         floored("grade_general", "grading a general exam (result shown)", 30, "floor_window"),
         floored("review_prep", "review preparation (review shown)", 12, "floor_window"),
@@ -653,9 +716,9 @@ int main(int argc, char** argv)
         throw std::logic_error("no row " + key.toStdString());
     };
     const std::vector<Benchmark> benchmarks { floors(), dataLayer(), subjectExamShown(), generalExamShown(),
-        questionViews(), generalViews(), viewAfterIdleRelease(), synchronousWrites(), subjectGradingAndReview(),
-        generalGrading(), gradeChart(), topicStatistics(), studyPlan(), cataloguePages(), startToLogin(),
-        freshProcess(), examMemory() };
+        questionViews(), generalViews(), viewAfterIdleRelease(), answerWrites(), synchronousWrites(),
+        subjectGradingAndReview(), generalGrading(), gradeChart(), topicStatistics(), studyPlan(), cataloguePages(),
+        startToLogin(), freshProcess(), examMemory() };
 
     for (const Benchmark& b : benchmarks) {
         if (!wanted.isEmpty()

@@ -1,6 +1,7 @@
 #include "AnsweringScreen.h"
 
 #include "ExamChooserScreen.h"
+#include "GradingSummaryBox.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/exam/ExamClock.h"
@@ -18,8 +19,10 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
+#include <utility>
 
 namespace exam {
 
@@ -110,6 +113,14 @@ AnsweringScreen::AnsweringScreen(const QString& className, const QString& title,
     progressLabel = makeLabel(QStringLiteral("lblcontestadas"), {}, QRect(430, 36, 184, 24), 16, true, look::white);
     progressLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
+    // Between the heading and the question: neither a click nor a key goes to it.
+    timeWarning = makeLabel(QStringLiteral("lblaviso"), {}, QRect(476, 82, 300, 26), 15, true, look::white);
+    timeWarning->setAlignment(Qt::AlignCenter);
+    timeWarning->setStyleSheet(QStringLiteral("QLabel { background: rgb(200,0,0); border-radius: 6px; }"));
+    timeWarning->setAttribute(Qt::WA_TransparentForMouseEvents);
+    timeWarning->setFocusPolicy(Qt::NoFocus);
+    timeWarning->hide();
+
     board = new ExamBoard(this, layout);
     announcer = new readers::Announcer(this);
     const int buttonsLeft = layout.sheet.right() + 1 - 2 * 160 - 6;
@@ -134,7 +145,7 @@ AnsweringScreen::AnsweringScreen(const QString& className, const QString& title,
     });
     connectGuarded(board, &ExamBoard::letterClicked, this, &AnsweringScreen::chooseOption);
     connectGuarded(board, &ExamBoard::caseClosed, this, [] { Variables::SheetMode = 1; });
-    connectGuarded(gradeButton, &GraphicButton::clicked, this, &AnsweringScreen::grade);
+    connectGuarded(gradeButton, &GraphicButton::clicked, this, &AnsweringScreen::askToGrade);
     connectGuarded(flagButton, &GraphicButton::clicked, this, &AnsweringScreen::toggleFlag);
     connectGuarded(menuButton, &GraphicButton::clicked, this, &AnsweringScreen::leaveExam);
     connectGuarded(clockTimer, &QTimer::timeout, this, &AnsweringScreen::tick);
@@ -164,8 +175,11 @@ void AnsweringScreen::prepareShowing()
     board->markLetter(QChar());
     Variables::ExamGraded = 0;
     Variables::ExamType = 0;
+    Variables::ResultTimeOver = false;
     currentPosition = 1;
     progressLabel->clear();
+    timeWarning->hide();
+    warnedAt = 0;
 
     // The time spent building the exam counts against the limit.
     setClockColour(look::clock);
@@ -198,6 +212,52 @@ void AnsweringScreen::startAnswering(int count)
     refreshProgress();
     loadQuestion(1);
     board->markLetter(board->markedLetter());
+}
+
+bool AnsweringScreen::resumeAnswering()
+{
+    const int examId = std::exchange(resumeExamId, 0);
+    if (examId == 0)
+        return false;
+    const exam::SavedProgress saved = exam::readProgress(*db, examId);
+    Variables::ExamId = examId;
+    Variables::QuestionCount = saved.positions;
+    answers = saved.answers;
+    flags = saved.flags;
+    shownQuestions.clear();
+    shownMs = saved.shownMs;
+    // The clock goes on from the time that was left.
+    const std::int64_t now = exam_clock::nowMs();
+    clockStart = now - (std::int64_t(limitSeconds()) * 1000 - saved.remainingMs);
+    visitPosition = 1;
+    visitStart = now;
+    // The warnings already given before the accident are not given again.
+    for (int at : warningSeconds)
+        if (saved.remainingMs / 1000 <= at)
+            warnedAt = at;
+    board->resetSheet(saved.positions);
+    for (int p = 1; p <= saved.positions; ++p)
+        board->setFlag(p, flags.value(p));
+    refreshProgress();
+    tick();
+    loadQuestion(1);
+    board->markLetter(board->markedLetter());
+    return true;
+}
+
+std::int64_t AnsweringScreen::remainingMs() const
+{
+    return std::int64_t(limitSeconds()) * 1000 - (exam_clock::nowMs() - clockStart);
+}
+
+void AnsweringScreen::saveProgress(int p)
+{
+    if (p < 1 || p >= answers.size() || Variables::ExamId == 0)
+        return;
+    std::int64_t ms = static_cast<std::size_t>(p) < shownMs.size() ? shownMs[static_cast<std::size_t>(p)] : 0;
+    if (p == visitPosition)
+        ms += exam_clock::nowMs() - visitStart;
+    exam::writeProgress(*db, { Variables::ExamId, p, answers[p], flags.value(p), ms, remainingMs() });
 }
 
 void AnsweringScreen::refreshSheet(int p)
@@ -237,6 +297,7 @@ void AnsweringScreen::toggleFlag()
     board->setFlag(p, flags[p]);
     flagButton->setText(flags[p] ? QStringLiteral("Quitar la marca (M)") : QStringLiteral("Marcar para después (M)"));
     flagButton->setAccessibleName(flagButton->text());
+    saveProgress(p);
     announcer->announce(flags[p] ? QStringLiteral("Pregunta %1 marcada para después").arg(p)
                                  : QStringLiteral("Pregunta %1 sin marca").arg(p));
 }
@@ -268,6 +329,7 @@ void AnsweringScreen::loadQuestion(int p)
         shownQuestions.emplace(p, std::move(later));
     }
     loadedPosition = p;
+    board->setPassageQuestion(p, positionCount());
     board->finishLoad(q);
     const bool flagged = flags.value(p);
     flagButton->setText(flagged ? QStringLiteral("Quitar la marca (M)") : QStringLiteral("Marcar para después (M)"));
@@ -284,10 +346,13 @@ void AnsweringScreen::chooseOption(QChar letter)
     // answered while the grading counts it as no answer: it does nothing.
     if (!board->offers(letter))
         return;
+    const bool changed = answers[p] != QString(letter);
     answers[p] = QString(letter);
     board->markLetter(letter);
     board->setCell(p, ExamBoard::Cell::CurrentAnswered, letter);
     refreshProgress();
+    if (changed)
+        saveProgress(p);
     announcer->announce(
         QStringLiteral("Opción %1 elegida en la pregunta %2. %3").arg(letter).arg(p).arg(progressLabel->text()));
 }
@@ -306,6 +371,28 @@ bool AnsweringScreen::previewKey(QKeyEvent* event)
     return Screen::previewKey(event);
 }
 
+QString AnsweringScreen::warningText(int secondsLeft)
+{
+    const int minutes = secondsLeft / 60;
+    return minutes == 1 ? QStringLiteral("Queda 1 minuto") : QStringLiteral("Quedan %1 minutos").arg(minutes);
+}
+
+void AnsweringScreen::showWarnings(int remaining)
+{
+    for (int at : warningSeconds) {
+        if (remaining > at || (warnedAt != 0 && warnedAt <= at))
+            continue;
+        warnedAt = at;
+        // A label on the screen, not a box: the clock goes on and the keys stay with the exam.
+        timeWarning->setText(warningText(at));
+        timeWarning->show();
+        timeWarning->raise();
+        emit timeWarned(timeWarning->text());
+    }
+    if (timeWarning->isVisible() && remaining <= warnedAt - warningShownSeconds)
+        timeWarning->hide();
+}
+
 void AnsweringScreen::tick()
 {
     const int remaining = exam_clock::remainingSeconds(limitSeconds(), exam_clock::nowMs() - clockStart);
@@ -314,12 +401,16 @@ void AnsweringScreen::tick()
     announceTimeLeft(before, remaining);
     clockLabel->setText(exam_clock::text(remaining));
     clockLabel->repaint();
+    if (remaining > 0)
+        showWarnings(remaining);
     if (remaining <= 0) {
         clockTimer->stop();
         timeOver = 1;
-        // The exit question may be up (ticks go on while it waits): it goes before the grading, whose
-        // result or notice must not open beneath it.
+        timeWarning->hide();
+        // The exit question or the summary may be up (ticks go on while they wait): they go before
+        // the grading, whose result or notice must not open beneath them.
         guidance::withdrawConfirm();
+        GradingSummaryBox::withdraw();
         grade();
     }
     if (remaining <= 30) {
@@ -382,6 +473,34 @@ void AnsweringScreen::buildExam(const std::function<void()>& work)
     }
 }
 
+void AnsweringScreen::askToGrade()
+{
+    if (!isVisible() || answers.isEmpty() || Variables::ExamGraded == 1 || timeOver == 1)
+        return;
+    const exam::GradingSummary summary = exam::GradingSummary::of(answers, flags);
+    if (summary.complete()) {
+        grade();
+        return;
+    }
+    const GradingSummaryBox::Choice choice = GradingSummaryBox::ask(summary, this);
+    if (choice.grade) {
+        const auto drawAgain = qScopeGuard([this] { setUpdatesEnabled(true); });
+        if (isVisible() && timeOver != 1 && Variables::ExamGraded != 1)
+            grade();
+        return;
+    }
+    if (!isVisible() || timeOver == 1 || Variables::ExamGraded == 1)
+        return; // the time ran out while the summary was up: the grading has taken over
+    // The keys belong to the exam again, not to whichever window the desktop chose after the box.
+    showScreen();
+    if (choice.position > 0) {
+        if (board->caseShown())
+            board->closeCase();
+        currentPosition = choice.position;
+        loadQuestion(choice.position);
+    }
+}
+
 void AnsweringScreen::grade()
 {
     if (!isVisible() || answers.isEmpty())
@@ -402,6 +521,7 @@ void AnsweringScreen::grade()
     Variables::CorrectCount = grading.overall.correct;
     if (!grading.graded()) {
         db->disconnect();
+        setUpdatesEnabled(true); // the exam stays: it is drawn under the notice (the summary turned it off)
         guidance::notice(exam::refusalText(grading.refusal));
         if (timeOver == 1 && isVisible())
             backToChooser();
@@ -414,6 +534,7 @@ void AnsweringScreen::grade()
     Variables::ResultPace = exam::slowQuestionsText(shownMs, limitSeconds(), rules.questionCount);
     if (rules.perSubject)
         Variables::SubjectResult = grading.subjectTexts;
+    Variables::ResultTimeOver = timeOver == 1;
     clockTimer->stop();
     db->disconnect();
     Variables::ExamGraded = 1;
@@ -447,6 +568,7 @@ void AnsweringScreen::onClose()
 {
     clockTimer->stop();
     clockLabel->setText(QStringLiteral("00:00:00"));
+    timeWarning->hide();
     answers.clear();
     for (int p = 1; p < flags.size(); ++p)
         board->setFlag(p, false);

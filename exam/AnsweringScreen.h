@@ -3,6 +3,7 @@
 #include "ExamBoard.h"
 #include "core/data/Connection.h"
 #include "core/exam/ExamGrading.h"
+#include "core/exam/ExamProgress.h"
 #include "core/exam/QuestionLoader.h"
 #include "widgets/Screen.h"
 
@@ -48,6 +49,7 @@ public:
     GraphicButton* flagButton; // gbmarca: marks the loaded question for later (also the M key)
     QLabel* progressLabel; // lblcontestadas: "12/25 contestadas", beside the clock
     QTimer* clockTimer; // Timer1
+    QLabel* timeWarning; // lblaviso: "Quedan 5 minutos", "Queda 1 minuto", for a while; takes no keys
     // What a screen reader hears at once: the option chosen, the question moved to, the time warnings.
     readers::Announcer* announcer;
 
@@ -62,6 +64,14 @@ public:
     int currentPosition = 1;
     int loadedPosition = 0;
     int timeOver = 0;
+    // Set before showing the screen to take up the unfinished exam of that id instead of drawing one;
+    // the show takes it.
+    int resumeExamId = 0;
+
+    // The seconds left at which the clock warns, and how long a warning stays up.
+    static constexpr int warningSeconds[] = { 300, 60 };
+    static constexpr int warningShownSeconds = 15;
+    static QString warningText(int secondsLeft); // "Quedan 5 minutos", "Queda 1 minuto"
 
     void loadQuestion(int position);
     void chooseOption(QChar letter);
@@ -69,12 +79,19 @@ public:
     void toggleFlag();
     int answeredCount() const;
     void tick(); // one tick of the clock
-    // The grade button, or the clock at zero: the one grading of both exams. It grades once; a refusal
+    // The grade button: with positions unanswered or marked, the summary first (GradingSummaryBox),
+    // whose "Calificar ahora" grades and whose numbers go back to their questions; otherwise the grade.
+    void askToGrade();
+    // The clock at zero, or "Calificar ahora": the one grading of both exams. It grades once; a refusal
     // is a notice (and the way back to the chooser when the time is over), a grade goes to the result.
     void grade();
     void leaveExam(); // the menu button; does nothing once the grading has taken over
 
     bool previewKey(QKeyEvent* event) override;
+
+signals:
+    // A time warning has come up with this text (the announcement of the clock's warnings).
+    void timeWarned(const QString& text);
 
 protected:
     virtual int positionCount() const = 0;
@@ -88,6 +105,9 @@ protected:
     void prepareShowing();
     // The answers of a new exam of `count` positions, and its first question.
     void startAnswering(int count);
+    // The exam resumeExamId as its work rows and its time left stand, and its first question; false
+    // when none is to be taken up (the resume id is taken either way).
+    bool resumeAnswering();
     // Stops the clock and goes back to the chooser (closing this screen).
     void backToChooser();
     // A showing that cannot go on: the clock stops, `notice` (when given) is shown, and the screen
@@ -104,6 +124,10 @@ protected:
     std::unique_ptr<Connection> db;
 
 private:
+    // Writes position p's answer, mark and time, and the time left (ExamProgress.h).
+    void saveProgress(int position);
+    std::int64_t remainingMs() const;
+    void showWarnings(int remaining);
     void refreshSheet(int position);
     void refreshProgress();
     // Ends the visit of the position on screen (its time goes into shownMs) and starts one of `next`.
@@ -117,5 +141,6 @@ private:
     int remainingShown = -1; // the seconds the clock shows (-1: not counting yet)
     std::int64_t clockStart = 0;
     int visitPosition = 0; // the position whose time runs now (0: none)
+    int warnedAt = 0; // the last warning's seconds (0: none yet)
     std::int64_t visitStart = 0;
 };

@@ -169,12 +169,44 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
     caption->setAlignment(Qt::AlignCenter);
     caption->setFont(look::font(14, true));
     caption->setStyleSheet(QStringLiteral("color: rgb(122,28,42); border: none;"));
+    const bool blocks = l.perBlock > 0 && !l.blockTitles.isEmpty();
     const int rows = (l.cells + l.perRow - 1) / l.perRow;
     const int gridWidth = (l.perRow - 1) * l.pitch + 26;
     const int x0 = (l.sheet.width() - gridWidth) / 2;
     const int y0 = 44;
+    // With blocks: two blocks a row, each under its title, perRow cells a row in each.
+    const int blockRows = blocks ? (l.perBlock + l.perRow - 1) / l.perRow : 0;
+    const int blockWidth = (l.perRow - 1) * l.pitch + 26;
+    const int blockGap = 30;
+    const int blockX0 = (l.sheet.width() - 2 * blockWidth - blockGap) / 2;
+    const int titleHeight = 18;
+    const int blockHeight = titleHeight + blockRows * l.pitch + 2;
+    const int blockY0 = 34;
+    auto cellRect = [&](int i) {
+        if (!blocks)
+            return QRect(x0 + (i % l.perRow) * l.pitch, y0 + (i / l.perRow) * l.pitch, 26, 26);
+        const int b = i / l.perBlock;
+        const int within = i % l.perBlock;
+        const int bx = blockX0 + (b % 2) * (blockWidth + blockGap);
+        const int by = blockY0 + (b / 2) * blockHeight + titleHeight;
+        return QRect(bx + (within % l.perRow) * l.pitch, by + (within / l.perRow) * l.pitch, 26, 26);
+    };
+    if (blocks) {
+        caption->setGeometry(0, 8, l.sheet.width(), 22);
+        for (int b = 0; b < l.blockTitles.size(); ++b) {
+            auto* title = new QLabel(l.blockTitles[b], sheetPanel);
+            title->setObjectName(QStringLiteral("lblBloque%1").arg(b + 1));
+            const int bx = blockX0 + (b % 2) * (blockWidth + blockGap);
+            title->setGeometry(
+                bx - blockGap / 2 + 2, blockY0 + (b / 2) * blockHeight, blockWidth + blockGap - 4, titleHeight - 2);
+            title->setAlignment(Qt::AlignCenter);
+            title->setFont(look::font(11, true));
+            title->setStyleSheet(QStringLiteral("color: rgb(0,110,110); border: none;"));
+            blockTitles.push_back(title);
+        }
+    }
     for (int i = 0; i < l.cells; ++i) {
-        const QRect r(x0 + (i % l.perRow) * l.pitch, y0 + (i / l.perRow) * l.pitch, 26, 26);
+        const QRect r = cellRect(i);
         auto* image = new QLabel(sheetPanel);
         image->setObjectName(QStringLiteral("Image%1").arg(i + 1));
         image->setGeometry(r);
@@ -198,14 +230,32 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
     }
     sheetLegend = new QLabel(sheetPanel);
     sheetLegend->setObjectName(QStringLiteral("sheetLegend"));
-    sheetLegend->setGeometry(12, y0 + rows * l.pitch + 12, l.sheet.width() - 24, 60);
+    if (blocks) {
+        const int top = blockY0 + ((l.cells / l.perBlock + 1) / 2) * blockHeight;
+        sheetLegend->setGeometry(8, top, l.sheet.width() - 16, l.sheet.height() - top - 4);
+        sheetLegend->setFont(look::font(11));
+    } else {
+        sheetLegend->setGeometry(12, y0 + rows * l.pitch + 12, l.sheet.width() - 24, 60);
+    }
     sheetLegend->setWordWrap(true);
     sheetLegend->setAlignment(Qt::AlignCenter);
-    sheetLegend->setFont(look::font(12));
+    if (!blocks)
+        sheetLegend->setFont(look::font(12));
     sheetLegend->setStyleSheet(QStringLiteral("color: rgb(96,96,100); border: none;"));
     sheetLegend->setText(QStringLiteral("Haz clic en un número para ver su pregunta. Las contestadas llevan un "
                                         "punto; la actual, un marco verde azulado; las marcadas, un "
                                         "banderín."));
+
+    // Over the passage, in the strip its top gives up: the question it belongs to.
+    passageNote = new QLabel(screen);
+    passageNote->setObjectName(QStringLiteral("lblPasaje"));
+    passageNote->setGeometry(l.sheet.left(), l.sheet.top(), l.sheet.width(), 40);
+    passageNote->setWordWrap(true);
+    passageNote->setAlignment(Qt::AlignCenter);
+    passageNote->setFont(look::font(12, true));
+    passageNote->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgb(0,110,110); border-radius: 6px; "
+                                              "padding: 0 6px; }"));
+    passageNote->hide();
 
     caseViewer = readOnlyBox(screen, QStringLiteral("visor"), l.sheet, 14);
     caseViewer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -461,6 +511,15 @@ bool ExamBoard::offers(QChar letter) const
     return box->isVisibleTo(box->parentWidget());
 }
 
+void ExamBoard::setPassageQuestion(int position, int count)
+{
+    passageNote->setText(position > 0 ? QStringLiteral("Pregunta %1 de %2 · Las flechas esperan a que cierres la "
+                                                       "lectura (Esc)")
+                                            .arg(position)
+                                            .arg(count)
+                                      : QString());
+}
+
 bool ExamBoard::scrollPassage(int key)
 {
     static const std::map<int, QAbstractSlider::SliderAction> actions {
@@ -480,6 +539,7 @@ bool ExamBoard::scrollPassage(int key)
 
 void ExamBoard::closeCase()
 {
+    passageNote->hide();
     caseViewer->hide();
     sheetButton->hide();
     sheetPanel->show();
@@ -507,7 +567,10 @@ void ExamBoard::showQuestion(const exam::ShownQuestion& q)
     if (q.hasCase) {
         sheetPanel->hide();
         sheetButton->show();
+        const bool noted = !passageNote->text().isEmpty();
+        caseViewer->setGeometry(noted ? layout.sheet.adjusted(0, passageNote->height() + 4, 0, 0) : layout.sheet);
         caseViewer->show();
+        passageNote->setVisible(noted);
         caseViewer->clear();
         caseViewer->showRichText(q.caseText, q.pictures);
     }
@@ -519,6 +582,7 @@ void ExamBoard::showQuestion(const exam::ShownQuestion& q)
 
 void ExamBoard::beginLoad(QChar letter)
 {
+    passageNote->hide();
     caseViewer->hide();
     sheetButton->hide();
     Variables::QuestionReady = 0;

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -32,6 +33,10 @@ public:
         int pitch; // distance between cells
         QRect sheet; // the answer sheet and the case viewer
         int questionWidth;
+        // Labelled blocks of `perBlock` cells (blocks side by side, perRow cells a row in each), one
+        // title each; none when empty.
+        QStringList blockTitles = {};
+        int perBlock = 0;
     };
 
     ExamBoard(Screen* screen, const Layout& layout);
@@ -79,6 +84,11 @@ public:
     GraphicButton* sheetButton; // gb_pregunta
     QLineEdit* focusField; // auxiliar
     QLabel* sheetLegend; // how to read the sheet, under its cells
+    std::vector<QLabel*> blockTitles; // lblBloque1..: the subject over each block of the sheet
+    // lblPasaje: over a passage, which question it belongs to and that the arrows wait for its close.
+    QLabel* passageNote;
+    // The question the next passage shown belongs to, and the exam's count ("Pregunta 53 de 100").
+    void setPassageQuestion(int position, int count);
 
     // The picture each cell shows now (for tests and screenshots).
     Cell cellPicture(int position) const { return cellState[static_cast<std::size_t>(position - 1)]; }

@@ -13,8 +13,17 @@ namespace {
 
 constexpr int examSeconds = 120 * 60; // the general exam always lasts two hours
 
-const ExamBoard::Layout generalLayout { QStringLiteral("mipregunta"), 201, 201, exam::generalExamQuestions, 13, 28,
-    QRect(404, 112, 372, 392), 366 };
+QStringList blockTitles()
+{
+    QStringList titles;
+    for (const exam::GeneralBlock& b : exam::generalBlocks())
+        titles << QString::fromUtf8(b.shortTitle);
+    return titles;
+}
+
+// Four labelled blocks of 25 (one subject each), five cells a row.
+const ExamBoard::Layout generalLayout { QStringLiteral("mipregunta"), 201, 201, exam::generalExamQuestions, 5, 27,
+    QRect(404, 112, 372, 392), 366, blockTitles(), exam::generalBlockSize };
 
 }
 
@@ -33,6 +42,8 @@ void GeneralExamScreen::onShow()
 {
     prepareShowing();
     buildExam([this] {
+        if (resumeAnswering())
+            return;
         const exam::GeneralDraw draw
             = exam::drawGeneralExam(*db, Variables::UserId, Variables::AreaCode, ExamRandom::shared());
         if (!draw.started()) {

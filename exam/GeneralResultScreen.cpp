@@ -42,6 +42,10 @@ GeneralResultScreen::GeneralResultScreen()
     auto* heading = makeLabel(
         QStringLiteral("Label1"), QStringLiteral("EXAMEN GENERAL"), QRect(24, 52, 620, 30), 17, true, look::white);
     heading->setAccessibleName(QStringLiteral("Resultados del examen general"));
+    timeOverNote = makeLabel(QStringLiteral("lblTiempo"), QStringLiteral("Se acabó el tiempo"), QRect(420, 52, 356, 30),
+        19, true, look::white);
+    timeOverNote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    timeOverNote->hide();
 
     static const char* captions[] = { "ACIERTOS", "ERRORES", "SIN CONTESTAR", "CALIFICACIÓN" };
     for (int c = 0; c < 4; ++c) {
@@ -120,6 +124,7 @@ void GeneralResultScreen::fill()
     unansweredCount->setText(Variables::ResultUnanswered);
     gradeValue->setText(Variables::ResultGrade);
     paceNote->setText(Variables::ResultPace);
+    timeOverNote->setVisible(Variables::ResultTimeOver);
     if (Variables::ExamGraded != 1)
         return;
     for (int r = 0; r < 4; ++r) {

@@ -21,6 +21,7 @@ public:
     std::array<QLabel*, 16> subjectFields {}; // JvStaticText1..16 at index 0..15
     GraphicButton* menuButton; // gb1: back to the exams
     QLabel* paceNote; // lblRitmo: the questions that took more than twice the pace
+    QLabel* timeOverNote; // lblTiempo: "Se acabó el tiempo" when the clock ended the exam
 
     // The four fields of the subject row `row` (0..3, top to bottom).
     std::array<QLabel*, 4> subjectRow(int row) const;

@@ -31,7 +31,8 @@ void SubjectExamScreen::onShow()
     const QHash<int, bool> records = std::exchange(practiceRecords, {});
     const std::vector<int> chosen = std::exchange(practiceQuestions, {});
     const QString chosenTitle = std::exchange(practiceTitle, {});
-    practice = !topics.isEmpty() || !chosen.empty();
+    const bool resumingPractice = std::exchange(resumePractice, false) && resumeExamId != 0;
+    practice = !topics.isEmpty() || !chosen.empty() || resumingPractice;
     Variables::ExamType = practice ? exam::practiceExamType : exam::subjectExamType;
     if (practice)
         titleLabel->setText(
@@ -40,6 +41,8 @@ void SubjectExamScreen::onShow()
     setScreenName(practice ? QStringLiteral("Práctica de %1").arg(Variables::SubjectTitle)
                            : QStringLiteral("Examen de %1").arg(Variables::SubjectTitle));
     buildExam([this, topics, records, chosen] {
+        if (resumeAnswering())
+            return;
         if (!practice) {
             const exam::Draw draw = exam::drawSubjectExam(
                 *db, Variables::SubjectCode, Variables::UserId, Variables::AreaCode, ExamRandom::shared());

@@ -15,6 +15,8 @@ public:
     // Set before showing the screen for a practice on these weak topics of Variables::SubjectCode
     // instead of an exam; the show takes them.
     QStringList practiceTopics;
+    // With resumeExamId: the exam taken up is a practice.
+    bool resumePractice = false;
     // With them, the student's record of every question that came up (right the last time or not).
     QHash<int, bool> practiceRecords;
     // Or set for a practice of these questions, in this order (the study plan's), with its title.

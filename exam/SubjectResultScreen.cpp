@@ -24,6 +24,10 @@ SubjectResultScreen::SubjectResultScreen()
     subjectCaption = makeLabel(
         QStringLiteral("Label1"), QStringLiteral("MATERIA :"), QRect(24, 52, 110, 30), 17, true, look::white);
     subjectName = makeLabel(QStringLiteral("Label8"), {}, QRect(134, 52, 620, 30), 17, false, look::white);
+    timeOverNote = makeLabel(QStringLiteral("lblTiempo"), QStringLiteral("Se acabó el tiempo"), QRect(40, 100, 720, 36),
+        22, true, look::maroon);
+    timeOverNote->setAlignment(Qt::AlignCenter);
+    timeOverNote->hide();
 
     // The same captions as on the general exam's result.
     static const char* captions[] = { "ACIERTOS", "ERRORES", "SIN CONTESTAR", "CALIFICACIÓN" };
@@ -84,6 +88,7 @@ void SubjectResultScreen::fill()
     gradeValue->setText(Variables::ResultGrade);
     paceNote->setText(Variables::ResultPace);
     practiceNote->setVisible(Variables::ExamType == exam::practiceExamType);
+    timeOverNote->setVisible(Variables::ResultTimeOver);
     if (!correctCount->text().isEmpty())
         reviewButton->show();
     // A perfect exam leaves nothing to review: its review button only goes back.

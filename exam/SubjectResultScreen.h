@@ -25,6 +25,7 @@ public:
     QLabel* reviewHint; // Label9: what the review button does
     QLabel* paceNote; // lblRitmo: the questions that took more than twice the pace
     QLabel* practiceNote; // lblPractica: a practice's grade stays out of the grade history
+    QLabel* timeOverNote; // lblTiempo: "Se acabó el tiempo" when the clock ended the exam
 
     void back();
     void review();

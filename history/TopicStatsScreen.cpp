@@ -54,16 +54,16 @@ const QColor recentColour { 0, 128, 128 };
 
 QString questionsText(int n) { return n == 1 ? QStringLiteral("1 pregunta") : QStringLiteral("%1 preguntas").arg(n); }
 
-// "Tiempo mediano: 1 min 11 s · ritmo: 57,6 s (más lento)".
+// "Tiempo mediano: 1 min 11 s · ritmo: 57.6 s (más lento)": the words compare the two figures as
+// they read.
 QString timeText(const history::TopicStats& t)
 {
     if (!t.medianSeconds)
         return QStringLiteral("Tiempo mediano: — (ninguna contestada)");
-    const double pace = static_cast<double>(paceLimitSeconds) / paceQuestions;
     const auto ms = static_cast<std::int64_t>(std::llround(*t.medianSeconds * 1000));
-    return QStringLiteral("Tiempo mediano: %1 · ritmo: %2%3")
+    return QStringLiteral("Tiempo mediano: %1 · ritmo: %2 (%3)")
         .arg(exam::durationText(ms), exam::paceText(paceLimitSeconds, paceQuestions),
-            *t.medianSeconds > pace ? QStringLiteral(" (más lento)") : QString());
+            exam::paceComparisonText(ms, paceLimitSeconds, paceQuestions));
 }
 
 }
@@ -309,16 +309,20 @@ void TopicStatsScreen::fill()
             ? QStringLiteral("%1 preguntas de tus temas más débiles, primero las que no has visto o fallaste. "
                              "No entra en tu historial de calificaciones.")
                   .arg(exam::subjectExamQuestions)
-            : QStringLiteral("Para practicar, responde al menos %1 preguntas de algún tema de esta materia.")
+            : s->allMastered
+            ? QStringLiteral("No hay temas débiles que practicar: en todos llevas el 100 % de aciertos.")
+            : QStringLiteral("Podrás practicar cuando al menos %1 preguntas de un mismo tema te hayan salido en "
+                             "exámenes calificados (las que dejaste en blanco también cuentan).")
                   .arg(history::weakMinimum));
 }
 
 void TopicStatsScreen::fillWeakest(const history::SubjectTopics& s)
 {
-    weakTitle->setText(s.weakest.size() == 1 ? QStringLiteral("Tu tema más débil")
-            : s.weakest.size() == 2          ? QStringLiteral("Tus dos temas más débiles")
-            : s.weakest.size() == 3          ? QStringLiteral("Tus tres temas más débiles")
-                                             : QStringLiteral("Tus temas más débiles"));
+    weakTitle->setText(s.allMastered ? QStringLiteral("Tus temas")
+            : s.weakest.size() == 1  ? QStringLiteral("Tu tema más débil")
+            : s.weakest.size() == 2  ? QStringLiteral("Tus dos temas más débiles")
+            : s.weakest.size() == 3  ? QStringLiteral("Tus tres temas más débiles")
+                                     : QStringLiteral("Tus temas más débiles"));
     for (std::size_t i = 0; i < weakNames.size(); ++i) {
         const bool shown = i < s.weakest.size();
         weakNames[i]->setVisible(shown);
@@ -336,7 +340,11 @@ void TopicStatsScreen::fillWeakest(const history::SubjectTopics& s)
                                     .arg(timeText(t)));
     }
     weakNote->setVisible(s.weakest.empty());
-    if (s.weakest.empty())
+    if (s.allMastered)
+        weakNote->setText(QStringLiteral("Ningún tema débil: dominas todos los temas con al menos %1 preguntas, con el "
+                                         "100 % de aciertos en cada uno.")
+                              .arg(history::weakMinimum));
+    else if (s.weakest.empty())
         weakNote->setText(s.questions == 0
                 ? QStringLiteral("Aún no tienes respuestas de esta materia. Califica un examen de %1 para ver tus "
                                  "temas.")

@@ -6,6 +6,7 @@
 #include "app/TextSize.h"
 #include "app/Variables.h"
 #include "core/accounts/Accounts.h"
+#include "exam/UnfinishedExamOffer.h"
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
 #include "widgets/Look.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSvgWidget>
+#include <QTimer>
 
 LoginScreen::LoginScreen()
     : Screen(QStringLiteral("TForm1"))
@@ -106,6 +108,8 @@ void LoginScreen::login()
     }
     Variables::AreaCode = account->areaCode;
     Variables::UserId = account->id;
+    // Once the menu is up: an exam left running by an accident is offered again over it.
+    QTimer::singleShot(0, screens().mainMenu, guard::slot([] { unfinished_exam::offer(); }));
     screens().mainMenu->showModal();
     closeScreen();
 }

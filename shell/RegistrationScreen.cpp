@@ -62,6 +62,10 @@ RegistrationScreen::RegistrationScreen()
     // Long enough for any name; the stored, enciphered form must fit its column.
     nameField->setMaxLength(5000);
     nameField->setValidator(new NameValidator(nameField));
+    // The filter drops accented letters and "ñ" without a word: the line under the field says so.
+    nameNote = makeLabel(QStringLiteral("lblNombreNota"),
+        QStringLiteral("Solo guarda letras de la A a la Z y espacios: sin acentos ni ñ."), QRect(380, 259, 380, 18),
+        12);
 
     keyField->setAccessibleName(QStringLiteral("Clave de usuario"));
     confirmationField->setAccessibleName(QStringLiteral("Confirmar clave de usuario"));

@@ -8,6 +8,7 @@
 class GraphicButton;
 class QButtonGroup;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 
 // Student registration: confirms the key typed at login, takes the full name and the area, and
@@ -19,6 +20,7 @@ public:
     QLineEdit* keyField; // Edit1: key, shown disabled
     QLineEdit* confirmationField; // Edit2
     QLineEdit* nameField; // Edit3
+    QLabel* nameNote; // lblNombreNota: which characters the name keeps
     QGroupBox* areaGroup; // JvRadioGroup1
     QButtonGroup* areaButtons;
     GraphicButton* acceptButton; // gb2

@@ -459,7 +459,7 @@ private slots:
     {
         SubjectExamScreen* exam = exam_driver::start(1252);
         QVERIFY(exam->isVisible());
-        const QString notice = gui::clickAndReadNotice(exam->gradeButton);
+        const QString notice = exam_driver::gradeNowAndReadNotice(exam);
         QVERIFY(!notice.isEmpty());
         QCOMPARE(announced(screens().noticeBox), notice);
         QCOMPARE(readerView(screens().noticeBox->findChild<QLabel*>("anuncio"))->role(), QAccessible::Notification);
@@ -541,7 +541,7 @@ private slots:
             exam_driver::show(p);
             exam_driver::answer(p, exam_driver::wrongLetter(p));
         }
-        exam->gradeButton->click();
+        exam_driver::gradeNow(exam);
         Screen* result = screens().subjectResult;
         QVERIFY(result->isVisible());
         QCOMPARE(unnamedControls(result).join(QLatin1Char(',')), QString());

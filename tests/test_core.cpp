@@ -11,7 +11,9 @@
 #include "core/exam/Pacing.h"
 #include "core/history/GradeHistory.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QProcess>
 #include <QTest>
 
 Q_DECLARE_METATYPE(exam::Refusal)
@@ -294,18 +296,23 @@ private slots:
         QTest::addColumn<qint64>("ms");
         QTest::addColumn<QString>("pace");
         QTest::addColumn<QString>("line");
-        QTest::newRow("subject, quick") << 24 * 60 << 25 << 42'900LL << "57,6 s"
-                                        << "Tiempo en esta pregunta: 42 s · ritmo: 57,6 s";
-        QTest::newRow("subject, exactly twice") << 24 * 60 << 25 << 115'200LL << "57,6 s"
-                                                << "Tiempo en esta pregunta: 1 min 55 s · ritmo: 57,6 s";
-        QTest::newRow("subject, a millisecond more")
-            << 24 * 60 << 25 << 115'201LL << "57,6 s"
-            << "Tiempo en esta pregunta: 1 min 55 s · ritmo: 57,6 s (más del doble)";
+        QTest::newRow("subject, quick") << 24 * 60 << 25 << 42'900LL << "57.6 s"
+                                        << "Tiempo en esta pregunta: 42.9 s · ritmo: 57.6 s";
+        QTest::newRow("subject, exactly twice") << 24 * 60 << 25 << 115'200LL << "57.6 s"
+                                                << "Tiempo en esta pregunta: 1 min 55 s · ritmo: 57.6 s";
+        // 115.999 s reads "1 min 55 s", which is not more than twice 57.6 s: the words follow the figure.
+        QTest::newRow("subject, reads as 1 min 55 s") << 24 * 60 << 25 << 115'999LL << "57.6 s"
+                                                      << "Tiempo en esta pregunta: 1 min 55 s · ritmo: 57.6 s";
+        QTest::newRow("subject, reads as 1 min 56 s")
+            << 24 * 60 << 25 << 116'000LL << "57.6 s"
+            << "Tiempo en esta pregunta: 1 min 56 s · ritmo: 57.6 s (más del doble)";
         QTest::newRow("general, exactly twice") << 120 * 60 << 100 << 144'000LL << "72 s"
                                                 << "Tiempo en esta pregunta: 2 min 24 s · ritmo: 72 s";
         QTest::newRow("general, never shown") << 120 * 60 << 100 << 0LL << "72 s"
-                                              << "Tiempo en esta pregunta: 0 s · ritmo: 72 s";
-        QTest::newRow("not recorded") << 24 * 60 << 25 << -1LL << "57,6 s"
+                                              << "Tiempo en esta pregunta: no la viste · ritmo: 72 s";
+        QTest::newRow("shown for a moment") << 24 * 60 << 25 << 40LL << "57.6 s"
+                                            << "Tiempo en esta pregunta: 0.0 s · ritmo: 57.6 s";
+        QTest::newRow("not recorded") << 24 * 60 << 25 << -1LL << "57.6 s"
                                       << "";
     }
     void pacing()
@@ -320,15 +327,63 @@ private slots:
     }
     void slowQuestionsAreCounted()
     {
-        // Entry 0 is no position; 115 200 ms is twice 57.6 s and is not counted.
-        const std::vector<std::int64_t> shown { 999'999, 115'200, 115'201, 0, 300'000, 10'000 };
+        // Entry 0 is no position; 115 200 ms is twice 57.6 s and is not counted, nor is 115 999 ms,
+        // which reads as 1 min 55 s; 116 000 ms is.
+        const std::vector<std::int64_t> shown { 999'999, 115'200, 115'999, 116'000, 0, 300'000, 10'000 };
         QCOMPARE(exam::slowCount(shown, 24 * 60, 25), 2);
         QCOMPARE(exam::slowQuestionsText(shown, 24 * 60, 25),
-            QStringLiteral("Preguntas que te tomaron más del doble del ritmo (57,6 s): 2"));
+            QStringLiteral("Preguntas que te tomaron más del doble del ritmo (57.6 s): 2"));
         QCOMPARE(exam::slowCount({}, 24 * 60, 25), 0);
     }
 
-    // Tests move time on through the clock's source; without one it is the steady clock.
+    // A time as it reads, and the word that compares it with the pace as that reads: under a minute to
+    // the tenth (a point, as the grades), from a minute on to the second.
+    void timeTexts_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("words");
+        const int subject = 24 * 60;
+        const int general = 120 * 60;
+        QTest::newRow("a median of 1.83 s") << 1'830LL << subject << 25 << "1.8 s"
+                                            << "más rápido";
+        QTest::newRow("rounds to the tenth") << 1'850LL << subject << 25 << "1.9 s"
+                                             << "más rápido";
+        QTest::newRow("nothing") << 0LL << subject << 25 << "0.0 s"
+                                 << "más rápido";
+        QTest::newRow("57.64 s reads as the pace") << 57'640LL << subject << 25 << "57.6 s"
+                                                   << "al ritmo";
+        QTest::newRow("57.66 s reads above it") << 57'660LL << subject << 25 << "57.7 s"
+                                                << "más lento";
+        QTest::newRow("57.54 s reads below it") << 57'540LL << subject << 25 << "57.5 s"
+                                                << "más rápido";
+        QTest::newRow("59.94 s") << 59'940LL << subject << 25 << "59.9 s"
+                                 << "más lento";
+        QTest::newRow("59.96 s reads as a minute") << 59'960LL << subject << 25 << "1 min 00 s"
+                                                   << "más lento";
+        QTest::newRow("a minute and five") << 65'900LL << subject << 25 << "1 min 05 s"
+                                           << "más lento";
+        QTest::newRow("general: 72.9 s reads as the pace") << 72'900LL << general << 100 << "1 min 12 s"
+                                                           << "al ritmo";
+        QTest::newRow("general: 71.9 s") << 71'900LL << general << 100 << "1 min 11 s"
+                                         << "más rápido";
+        QTest::newRow("general: 73 s") << 73'000LL << general << 100 << "1 min 13 s"
+                                       << "más lento";
+    }
+    void timeTexts()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(int, limit);
+        QFETCH(int, questions);
+        QFETCH(QString, time);
+        QFETCH(QString, words);
+        QCOMPARE(exam::durationText(ms), time);
+        QCOMPARE(exam::paceComparisonText(ms, limit, questions), words);
+    }
+
+    // Tests move time on through the clock's source; without one it is the time since boot.
     void clockSourceCanBeReplaced()
     {
         std::int64_t now = 5000;
@@ -340,6 +395,25 @@ private slots:
         const std::int64_t a = exam_clock::nowMs();
         const std::int64_t b = exam_clock::nowMs();
         QVERIFY(b >= a);
+    }
+
+    // The clock counts the time the computer slept: read where the time since boot is 100 000 s ahead
+    // of the monotonic time (as after a long suspend), it follows the time since boot.
+    void clockCountsTheTimeTheComputerSlept()
+    {
+        QProcess probe;
+        probe.start(QStringLiteral("unshare"),
+            { QStringLiteral("--time"), QStringLiteral("--boottime"), QStringLiteral("100000"),
+                QStringLiteral("--fork"), QCoreApplication::applicationDirPath() + QStringLiteral("/clock_probe") });
+        QVERIFY2(probe.waitForFinished(10000), "the clock probe did not end");
+        const QByteArray problem = probe.readAllStandardError();
+        if (probe.exitCode() != 0 && problem.contains("Operation not permitted"))
+            QSKIP("this machine refuses a time namespace (unshare --time needs CAP_SYS_ADMIN)");
+        QVERIFY2(probe.exitCode() == 0, problem.constData());
+        const QList<QByteArray> figures = probe.readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(figures.size(), 2);
+        const qint64 ahead = figures[0].toLongLong() - figures[1].toLongLong();
+        QVERIFY2(std::abs(ahead - 100'000'000) < 2000, QByteArray::number(ahead).constData());
     }
 
     // --- grade history ---
@@ -398,5 +472,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestCore)
+QTEST_GUILESS_MAIN(TestCore)
 #include "test_core.moc"

@@ -93,7 +93,7 @@ SubjectResultScreen* gradedExam()
         exam_driver::show(p);
         exam_driver::answer(p, exam_driver::correctLetter(p));
     }
-    QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+    exam_driver::gradeNow(exam);
     return screens().subjectResult;
 }
 
@@ -295,7 +295,7 @@ private slots:
             exam_driver::show(p);
             exam_driver::answer(p, exam_driver::correctLetter(p));
         }
-        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(exam);
         expectWorkingOn(screens().subjectResult, QStringLiteral("graded"));
         Connection db(Connection::mainDatabase);
         db.connect();
@@ -535,7 +535,7 @@ private:
                 s.generalExam->loadQuestion(p);
                 s.generalExam->chooseOption(QLatin1Char('A'));
             }
-            QTest::mouseClick(s.generalExam->gradeButton, Qt::LeftButton);
+            exam_driver::gradeNow(s.generalExam);
             return s.generalResult;
         }
         if (name == QLatin1String("TForm6"))

@@ -11,7 +11,9 @@
 #include "core/data/Connection.h"
 #include "core/exam/ExamClock.h"
 #include "exam/ExamChooserScreen.h"
+#include "exam/GradingSummaryBox.h"
 #include "exam/SubjectExamScreen.h"
+#include "exam/SubjectResultScreen.h"
 #include "guidance/NoticeBox.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/GraphicButton.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -456,6 +459,154 @@ private slots:
         QVERIFY(!exam->isVisible());
         QVERIFY(screens().examChooser->isVisible());
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 0);
+    }
+
+    // "Calificar" with positions unanswered or marked shows what is left first: each number leads back
+    // to its question, "Seguir respondiendo" and Esc go on with the exam, "Calificar ahora" grades.
+    void summaryBeforeGrading()
+    {
+        SubjectExamScreen* exam = exam_driver::start(1252);
+        for (int p = 1; p <= 14; ++p)
+            exam_driver::answer(p, exam_driver::wrongLetter(p));
+        exam_driver::show(3);
+        QTest::keyClick(exam, Qt::Key_M);
+        exam_driver::show(20);
+        QTest::keyClick(exam, Qt::Key_M);
+        GradingSummaryBox* box = screens().gradingSummary;
+        QCOMPARE(box->objectName(), QStringLiteral("TfrmResumen"));
+
+        // Each step: what is clicked in the box, and the position on screen afterwards (0: graded).
+        struct Step {
+            QString click;
+            int position;
+        };
+        const QList<Step> steps { { "gbSin18", 18 }, { "gbMarca3", 3 }, { "gbMarca20", 20 }, { "gbSin25", 25 },
+            { "gbSeguir", 25 }, { "Esc", 25 }, { "gbCalificar", 0 } };
+        for (const Step& step : steps) {
+            QString counts;
+            QStringList unanswered;
+            QStringList flagged;
+            gui::whenShown(box, [&] {
+                counts = box->answeredText->text() + " | " + box->unansweredText->text() + " | "
+                    + box->flaggedText->text();
+                for (GraphicButton* b : box->unansweredLinks)
+                    unanswered << b->text();
+                for (GraphicButton* b : box->flaggedLinks)
+                    flagged << b->text();
+                if (step.click == QLatin1String("Esc"))
+                    QTest::keyClick(box, Qt::Key_Escape);
+                else
+                    gui::click(box, step.click);
+            });
+            QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+            QVERIFY2(!box->isVisible(), qPrintable(step.click));
+            QCOMPARE(counts,
+                QStringLiteral("Contestadas: 14 de 25 | Sin contestar: 11 preguntas | Marcadas para después: 2 "
+                               "preguntas"));
+            QCOMPARE(unanswered, (QStringList { "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "25" }));
+            QCOMPARE(flagged, (QStringList { "3", "20" }));
+            if (step.position == 0)
+                break;
+            QVERIFY(exam->isVisible());
+            QCOMPARE(Variables::ExamGraded, 0);
+            QCOMPARE(exam->loadedPosition, step.position);
+            QCOMPARE(exam->currentPosition, step.position);
+        }
+        QCOMPARE(Variables::ExamGraded, 1);
+        QVERIFY(screens().subjectResult->isVisible());
+        QVERIFY(screens().subjectResult->timeOverNote->isHidden()); // graded by the student
+        QVERIFY(exam->updatesEnabled()); // beneath its result, kept for the review
+        screens().subjectResult->back();
+    }
+
+    // With every position answered and none marked there is nothing to tell: the grade comes at once.
+    // The refusals keep their words after "Calificar ahora".
+    void summaryOnlyWhenSomethingIsLeft()
+    {
+        SubjectExamScreen* exam = exam_driver::start(1252);
+        for (int p = 1; p <= exam::subjectExamQuestions; ++p)
+            exam_driver::answer(p, exam_driver::wrongLetter(p));
+        QTest::mouseClick(exam->gradeButton, Qt::LeftButton); // an unexpected summary fails the test
+        QVERIFY(screens().subjectResult->isVisible());
+        screens().subjectResult->back();
+
+        exam = exam_driver::start(1252);
+        exam_driver::answer(1, 'A');
+        bool drawnUnderTheNotice = false;
+        gui::whenShown(screens().noticeBox, [&] { drawnUnderTheNotice = exam->updatesEnabled(); });
+        QCOMPARE(exam_driver::gradeNowAndReadNotice(exam),
+            QStringLiteral("MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR"));
+        QVERIFY(exam->isVisible());
+        QVERIFY(drawnUnderTheNotice); // the exam that stays is drawn where the summary uncovered it
+        QVERIFY(exam->updatesEnabled());
+    }
+
+    // The time running out while the summary is up takes it down and grades without it.
+    void timeOutWhileTheSummaryIsUp()
+    {
+        SubjectExamScreen* exam = exam_driver::start(1252);
+        for (int p = 1; p <= 10; ++p)
+            exam_driver::answer(p, exam_driver::correctLetter(p));
+        GradingSummaryBox* box = screens().gradingSummary;
+        bool wasUp = false;
+        gui::whenShown(box, [&] {
+            wasUp = true;
+            fakeNow += 25 * 60 * 1000;
+            exam->tick();
+        });
+        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        QVERIFY(wasUp);
+        QVERIFY(!box->isVisible());
+        QCOMPARE(Variables::ExamGraded, 1);
+        QVERIFY(screens().subjectResult->isVisible());
+        QVERIFY(screens().subjectResult->timeOverNote->isVisible());
+        QCOMPARE(screens().subjectResult->timeOverNote->text(), QStringLiteral("Se acabó el tiempo"));
+        screens().subjectResult->back();
+    }
+
+    // At 5 minutes and at 1 minute left a notice shows for a while on the screen itself: the clock goes
+    // on, the keys still answer, each warning comes once (and through one signal); the red of the last
+    // 30 seconds stays; after a time-out the result says so.
+    void timeWarningsAtFiveAndOneMinute()
+    {
+        SubjectExamScreen* exam = exam_driver::start(1252);
+        for (int p = 1; p <= 10; ++p)
+            exam_driver::answer(p, exam_driver::correctLetter(p));
+        exam_driver::show(11);
+        QSignalSpy warned(exam, &AnsweringScreen::timeWarned);
+        const std::int64_t start = fakeNow;
+        QWidget* focused = QApplication::focusWidget();
+        struct Tick {
+            int left; // seconds
+            QString shown; // the warning on screen ("" none)
+        };
+        const QList<Tick> ticks { { 301, "" }, { 300, "Quedan 5 minutos" }, { 299, "Quedan 5 minutos" },
+            { 286, "Quedan 5 minutos" }, { 285, "" }, { 61, "" }, { 60, "Queda 1 minuto" }, { 46, "Queda 1 minuto" },
+            { 45, "" }, { 31, "" } };
+        for (const Tick& t : ticks) {
+            fakeNow = start + (24 * 60 - t.left) * 1000;
+            exam->tick();
+            const QString shown = exam->timeWarning->isVisible() ? exam->timeWarning->text() : QString();
+            QVERIFY2(shown == t.shown, qPrintable(QStringLiteral("%1 s left: \"%2\"").arg(t.left).arg(shown)));
+            QVERIFY(exam->clockTimer->isActive());
+            QCOMPARE(exam->clockLabel->text(), exam_clock::text(t.left));
+            QCOMPARE(QApplication::focusWidget(), focused);
+        }
+        QCOMPARE(warned.size(), 2);
+        QCOMPARE(warned[0][0].toString(), QStringLiteral("Quedan 5 minutos"));
+        QCOMPARE(warned[1][0].toString(), QStringLiteral("Queda 1 minuto"));
+        // The warning takes no key: a letter still answers the question on screen.
+        fakeNow = start + (24 * 60 - 60) * 1000;
+        QTest::keyClick(exam, Qt::Key_A);
+        QCOMPARE(exam->answers[11], QStringLiteral("A"));
+        fakeNow = start + (24 * 60 - 30) * 1000;
+        exam->tick();
+        QVERIFY(exam->clockLabel->styleSheet().contains("rgb(200,0,0)"));
+        fakeNow = start + 24 * 60 * 1000;
+        exam->tick();
+        QVERIFY(screens().subjectResult->isVisible());
+        QVERIFY(screens().subjectResult->timeOverNote->isVisible());
+        screens().subjectResult->back();
     }
 
     void clockCountsWholeSecondsGone()

@@ -14,6 +14,7 @@
 #include "exam/ExamChooserScreen.h"
 #include "exam/GeneralExamScreen.h"
 #include "exam/GeneralResultScreen.h"
+#include "exam/GradingSummaryBox.h"
 #include "guidance/ConfirmBox.h"
 #include "guidance/NoticeBox.h"
 #include "shell/MainMenuScreen.h"
@@ -117,7 +118,7 @@ QStringList subjectRow(int first)
     return texts;
 }
 
-QString gradeAndReadNotice() { return gui::clickAndReadNotice(screens().generalExam->gradeButton); }
+QString gradeAndReadNotice() { return exam_driver::gradeNowAndReadNotice(screens().generalExam); }
 
 }
 
@@ -347,6 +348,67 @@ private slots:
         QVERIFY(exam->board->flagShown(withCase));
     }
 
+    // The sheet's 100 cells in four labelled blocks of 25, one subject each: every cell of a block lies
+    // under its title and inside its column, the blocks do not overlap, and nothing leaves the sheet.
+    void sheetShowsFourLabelledBlocks()
+    {
+        GeneralExamScreen* exam = general_driver::start();
+        auto* sheet = exam->findChild<QFrame*>("Panel23");
+        const QStringList titles { "Analítico", "Matemático", "Comprensión Lectora", "Estructura de la Lengua" };
+        QList<QRect> blocks;
+        for (int b = 0; b < 4; ++b) {
+            QLabel* title = sheet->findChild<QLabel*>(QStringLiteral("lblBloque%1").arg(b + 1));
+            QVERIFY2(title && title->isVisible(), qPrintable(QString::number(b + 1)));
+            QCOMPARE(title->text(), titles[b]);
+            QVERIFY(title->fontMetrics().horizontalAdvance(title->text()) <= title->width());
+            QRect cells;
+            for (int n = b * 25 + 1; n <= b * 25 + 25; ++n)
+                cells |= exam->board->cellLabels[static_cast<std::size_t>(n - 1)]->geometry();
+            QVERIFY2(title->geometry().bottom() < cells.top(), qPrintable(titles[b]));
+            QVERIFY2(title->geometry().center().x() == cells.center().x()
+                    || std::abs(title->geometry().center().x() - cells.center().x()) <= 1,
+                qPrintable(titles[b]));
+            QCOMPARE(cells.width(), 4 * 27 + 26); // five cells a row
+            QCOMPARE(cells.height(), 4 * 27 + 26); // five rows
+            QVERIFY(sheet->rect().contains(cells));
+            for (const QRect& other : blocks)
+                QVERIFY(!other.intersects(cells));
+            blocks << cells;
+        }
+        // Analítico beside Matemático, the two of the Lengua below them.
+        QCOMPARE(blocks[0].top(), blocks[1].top());
+        QVERIFY(blocks[0].right() < blocks[1].left());
+        QVERIFY(blocks[2].top() > blocks[0].bottom());
+        auto* legend = sheet->findChild<QLabel*>("sheetLegend");
+        QVERIFY(legend->geometry().top() > blocks[2].bottom());
+        QVERIFY(sheet->rect().contains(legend->geometry()));
+        QVERIFY(legend->heightForWidth(legend->width()) <= legend->height());
+    }
+
+    // The general exam's summary lists its hundred positions; after "Calificar ahora" its refusal
+    // keeps its words.
+    void summaryOfTheGeneralExam()
+    {
+        GeneralExamScreen* exam = general_driver::start();
+        general_driver::answerRange(1, 3, 2);
+        GradingSummaryBox* box = screens().gradingSummary;
+        QString counts;
+        qsizetype links = 0;
+        gui::whenShown(box, [&] {
+            counts = box->answeredText->text() + " | " + box->unansweredText->text();
+            links = static_cast<qsizetype>(box->unansweredLinks.size());
+            for (GraphicButton* b : box->unansweredLinks)
+                QVERIFY(box->rect().contains(b->geometry()));
+            gui::click(box, "gbSin100");
+        });
+        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        QCOMPARE(counts, QStringLiteral("Contestadas: 3 de 100 | Sin contestar: 97 preguntas"));
+        QCOMPARE(links, 97);
+        QCOMPARE(exam->loadedPosition, 100);
+        QCOMPARE(gradeAndReadNotice(), QStringLiteral("MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR"));
+        QVERIFY(exam->isVisible());
+    }
+
     void passageTakesTheSheetsPlace()
     {
         GeneralExamScreen* exam = general_driver::start();
@@ -360,6 +422,13 @@ private slots:
         QVERIFY(exam->findChild<QWidget*>("gb_pregunta")->isVisible());
         QVERIFY(visor->toPlainText().startsWith(QStringLiteral("Lectura")));
         QCOMPARE(Variables::SheetMode, 0);
+        // Over the passage: the question's number, and why the arrows do nothing; nothing lies over the
+        // passage's text.
+        QLabel* note = exam->findChild<QLabel*>("lblPasaje");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(),
+            QStringLiteral("Pregunta %1 de 100 · Las flechas esperan a que cierres la lectura (Esc)").arg(withCase));
+        QVERIFY(!note->geometry().intersects(visor->geometry()));
         QTest::keyClick(exam, Qt::Key_Right);
         QCOMPARE(exam->loadedPosition, withCase);
         // The last letter on screen (question 3 of a passage has only three options).
@@ -369,6 +438,7 @@ private slots:
         QTest::keyClick(exam, Qt::Key_Escape);
         QVERIFY(sheet->isVisible());
         QVERIFY(!visor->isVisible());
+        QVERIFY(!note->isVisible());
         QCOMPARE(Variables::SheetMode, 1);
         QTest::keyClick(exam, Qt::Key_Right);
         QCOMPARE(exam->loadedPosition, withCase + 1);
@@ -443,7 +513,7 @@ private slots:
         QCOMPARE(rowCount("ADM_EXAMENESDETALLE"), 100);
         // More answers and a second grading: every answer is counted afresh.
         answerRange(26, 50, 25);
-        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(exam);
         QVERIFY(screens().generalResult->isVisible());
         const ResultSet row = examRow(Variables::ExamId);
         QCOMPARE(row.integer(0, "EXA_ACIERTOS"), right + 25);
@@ -456,7 +526,7 @@ private slots:
         general_driver::start();
         const int id = Variables::ExamId;
         answerRange(1, 25, 1);
-        QTest::mouseClick(screens().generalExam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(screens().generalExam);
         QVERIFY(screens().generalResult->isVisible());
         const ResultSet row = examRow(id);
         for (const char* column : { "EXA_CALIF", "EXA_CALIF_GLOBAL", "EXA_CALIF_EGS" })
@@ -486,7 +556,7 @@ private slots:
         const int id = Variables::ExamId;
         answerRange(1, 100, 100);
         screens().generalResult->installEventFilter(&watch);
-        QTest::mouseClick(screens().generalExam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(screens().generalExam);
         screens().generalResult->removeEventFilter(&watch);
         QVERIFY(screens().generalResult->isVisible());
         QVERIFY(!watch.examOpen); // the exam screen is closed before the result shows
@@ -512,7 +582,7 @@ private slots:
         general_driver::start();
         answerRange(1, 25, 20);
         answerRange(26, 30, 3);
-        QTest::mouseClick(screens().generalExam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(screens().generalExam);
         QVERIFY(screens().generalResult->isVisible());
         QCOMPARE(resultRow("Label", 4), QStringList({ "23", "7", "70", "2.30" })); // divided by 100
         QCOMPARE(subjectRow(1), QStringList({ "20", "5", "0", "8.00" }));

@@ -75,7 +75,7 @@ bool hasThreeOptionQuestion(const QList<int>& ids)
 // A stored grade in whole hundredths (the column is an exact decimal).
 int hundredths(const ResultSet& row, const char* column) { return qRound(row.number(0, column) * 100); }
 
-QString gradeAndReadNotice() { return gui::clickAndReadNotice(screens().subjectExam->gradeButton); }
+QString gradeAndReadNotice() { return exam_driver::gradeNowAndReadNotice(screens().subjectExam); }
 
 }
 
@@ -111,7 +111,7 @@ private slots:
         exam_driver::start(1251);
         const int examId = Variables::ExamId;
         answerExam(1, 9);
-        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(screens().subjectExam);
         QVERIFY(screens().subjectResult->isVisible());
         QVERIFY(screens().subjectExam->isVisible()); // beneath the result
         QVERIFY(!screens().subjectExam->clockTimer->isActive());
@@ -135,7 +135,7 @@ private slots:
         // The exam beneath its result grades once: a second press of its grade button (a desktop can
         // bring the exam forward) changes nothing.
         answerExam(10, 10);
-        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(screens().subjectExam);
         QCOMPARE(hundredths(examRow(examId), "EXA_CALIF"), 40);
         QCOMPARE(examRow(examId).integer(0, "EXA_ACIERTOS"), 1);
         QCOMPARE(result->correctCount->text(), QStringLiteral("1"));
@@ -171,7 +171,7 @@ private slots:
         const int examId = Variables::ExamId;
         answerExam(10, 0);
         Variables::SubjectCode = 1251;
-        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(screens().subjectExam);
         QVERIFY(screens().subjectResult->isVisible());
         const ResultSet row = examRow(examId);
         QCOMPARE(row.integer(0, "EXA_MATERIA"), 1252);
@@ -206,7 +206,7 @@ private slots:
         QVERIFY(row.isNull(0, "EXA_MATERIA"));
         // Grading again after more answers counts afresh.
         answerExam(10, 0);
-        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(exam);
         QVERIFY(screens().subjectResult->isVisible());
         QCOMPARE(examRow(Variables::ExamId).integer(0, "EXA_ACIERTOS"), 10);
     }
@@ -244,7 +244,7 @@ private slots:
             fakeNow += 100 * p + (p == 5 ? 120'000 : 0); // 5 takes more than twice the pace
             answer(p, correctLetter(p));
         }
-        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(exam);
         QVERIFY(screens().subjectResult->isVisible());
         const ResultSet rows = history();
         QCOMPARE(rows.count(), exam::subjectExamQuestions);
@@ -268,13 +268,13 @@ private slots:
         // The result counts the slow question; the review shows each position's time beside the pace:
         // its first position is the exam's second (wrong), its second the first left unanswered.
         QCOMPARE(screens().subjectResult->paceNote->text(),
-            QStringLiteral("Preguntas que te tomaron más del doble del ritmo (57,6 s): 1"));
+            QStringLiteral("Preguntas que te tomaron más del doble del ritmo (57.6 s): 1"));
         QTest::mouseClick(screens().subjectResult->reviewButton, Qt::LeftButton);
         ReviewScreen* review = screens().review;
         QVERIFY(review->isVisible());
-        QCOMPARE(review->paceLabel->text(), QStringLiteral("Tiempo en esta pregunta: 5 s · ritmo: 57,6 s"));
+        QCOMPARE(review->paceLabel->text(), QStringLiteral("Tiempo en esta pregunta: 5.7 s · ritmo: 57.6 s"));
         QTest::mouseClick(review->board->cellLabels[1], Qt::LeftButton);
-        QCOMPARE(review->paceLabel->text(), QStringLiteral("Tiempo en esta pregunta: 0 s · ritmo: 57,6 s"));
+        QCOMPARE(review->paceLabel->text(), QStringLiteral("Tiempo en esta pregunta: no la viste · ritmo: 57.6 s"));
     }
 
     void answerRowsAfterGrading()
@@ -298,7 +298,7 @@ private slots:
                 answer(p, correctLetter(p));
                 ++answered;
             }
-        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(exam);
         QVERIFY(screens().subjectResult->isVisible());
         const ResultSet rows = workRows("ADM_EXAMENESDETALLE", "DEX_ID");
         QCOMPARE(rows.count(), 25);
@@ -332,7 +332,7 @@ private slots:
     {
         exam_driver::start(1254);
         answerExam(25, 0);
-        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(screens().subjectExam);
         QCOMPARE(screens().subjectResult->gradeValue->text(), QStringLiteral("10.00"));
         QCOMPARE(hundredths(examRow(Variables::ExamId), "EXA_CALIF_RV"), 1000);
         // Nothing to review: no line promises the questions again.
@@ -353,7 +353,7 @@ private slots:
         }
         const QList<int> drawn = exam_driver::drawnQuestions();
         QVERIFY(screens().subjectExam->board->sheetLegend->text().contains(QStringLiteral("punto")));
-        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(screens().subjectExam);
         QVERIFY(screens().subjectResult->reviewHint->isVisible());
         QVERIFY(screens().subjectResult->reviewHint->text().contains(QStringLiteral("«Repaso»")));
         QCOMPARE(screens().subjectResult->reviewButton->text(), QStringLiteral("Repaso"));
@@ -424,7 +424,7 @@ private slots:
         }
         QCOMPARE(exam->progressLabel->text(), QStringLiteral("12/25 contestadas"));
         QVERIFY(exam->flags.count(true) == 25);
-        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(exam);
         QCOMPARE(screens().subjectResult->correctCount->text(), QStringLiteral("9"));
         QCOMPARE(screens().subjectResult->gradeValue->text(), QStringLiteral("3.60"));
         QCOMPARE(hundredths(examRow(Variables::ExamId), qPrintable(exam::gradeColumn(1252))), 360);
@@ -449,7 +449,7 @@ private slots:
                 examWrong = letter;
             answer(p, letter);
         }
-        QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(screens().subjectExam);
         QTest::mouseClick(screens().subjectResult->reviewButton, Qt::LeftButton);
         ReviewScreen* review = screens().review;
         QVERIFY(review->isVisible());

@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
@@ -172,6 +173,16 @@ private slots:
         const Outcome second = logInOrRegister(" ana", " ana", "josé", 4);
         QVERIFY(second.menu);
         QCOMPARE(screens().registration->nameField->text(), QStringLiteral("JOS"));
+        // The line under the field says what the name keeps; it fits, between the field and the areas.
+        RegistrationScreen* r = screens().registration;
+        QCOMPARE(
+            r->nameNote->text(), QStringLiteral("Solo guarda letras de la A a la Z y espacios: sin acentos ni ñ."));
+        QVERIFY(r->nameNote->fontMetrics().horizontalAdvance(r->nameNote->text()) <= r->nameNote->width());
+        QVERIFY(r->nameNote->geometry().top() > r->nameField->geometry().bottom());
+        QVERIFY(r->nameNote->geometry().left() == r->nameField->geometry().left());
+        for (QWidget* w : r->findChildren<QWidget*>())
+            if (w != r->nameNote && w->parentWidget() == r && w->isVisible())
+                QVERIFY2(!w->geometry().intersects(r->nameNote->geometry()), qPrintable(w->objectName()));
         const ResultSet rows = accounts();
         QCOMPARE(rows.count(), 2);
         QCOMPARE(rows.integer(1, "USUA_ID"), 2);

@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <memory>
 
 namespace {
 
@@ -123,11 +125,56 @@ private slots:
     void pagesSayTheRules()
     {
         auto plain = [this](int memo) { return viewer->pages[memo - 1]->toPlainText(); };
-        QVERIFY(plain(10).split('\n').contains("calificación debes contestar al menos 10 preguntas."));
-        QVERIFY(plain(11).split('\n').contains("calificación debes contestar al menos 25 preguntas."));
-        QVERIFY(plain(6).split('\n').contains("cuando te hayas evaluado al menos dos veces."));
+        QVERIFY(plain(10).contains("calificación debes contestar al menos 10 preguntas."));
+        QVERIFY(plain(11).contains("calificación debes contestar al menos 25 preguntas."));
+        QVERIFY(plain(6).contains("cuando te hayas evaluado al menos dos veces."));
         QVERIFY(plain(2).contains("25"));
         QVERIFY(plain(4).contains("100"));
+    }
+
+    // No line of a page breaks inside a sentence, and every page shows whole in its box.
+    void pagesBreakOnlyBetweenSentencesAndFit()
+    {
+        for (int memo = 1; memo <= 11; ++memo) {
+            QTextEdit* page = viewer->pages[memo - 1];
+            for (const QString& line : page->toPlainText().split('\n')) {
+                const QString text = line.trimmed();
+                QVERIFY2(text.isEmpty() || QStringLiteral(".:?!»").contains(text.back()),
+                    qPrintable(QStringLiteral("Memo%1: \"%2\"").arg(memo).arg(text)));
+            }
+            std::unique_ptr<QTextDocument> doc(page->document()->clone());
+            doc->setTextWidth(page->viewport()->width());
+            QVERIFY2(doc->size().height() <= page->viewport()->height(),
+                qPrintable(QStringLiteral("Memo%1: %2 px of %3")
+                               .arg(memo)
+                               .arg(doc->size().height())
+                               .arg(page->viewport()->height())));
+        }
+    }
+
+    // What the program does now is on the pages: marks, the count, the summary, the warnings, the
+    // resume, the solution, the topics and the practice.
+    void pagesDescribeTheProgramAsItIs_data()
+    {
+        QTest::addColumn<int>("memo");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("resume") << 2 << "te ofrecerá continuarlo";
+        QTest::newRow("count") << 2 << "12/25 contestadas";
+        QTest::newRow("marks") << 8 << "banderín";
+        QTest::newRow("arrows over a passage") << 8 << "las flechas esperan";
+        QTest::newRow("warnings") << 10 << "quedan 5 minutos";
+        QTest::newRow("summary") << 10 << "cuáles te faltan y cuáles marcaste";
+        QTest::newRow("general: blocks") << 4 << "cuatro bloques de 25";
+        QTest::newRow("general: warnings") << 11 << "quedan 5 minutos";
+        QTest::newRow("general: summary") << 11 << "cuáles te faltan";
+        QTest::newRow("general: marks") << 9 << "tecla M";
+    }
+    void pagesDescribeTheProgramAsItIs()
+    {
+        QFETCH(int, memo);
+        QFETCH(QString, words);
+        const QString page = viewer->pages[memo - 1]->toPlainText();
+        QVERIFY2(page.contains(words), qPrintable(page));
     }
 
     // The buttons the help pages name are the buttons of the screens, by their captions.
@@ -158,6 +205,21 @@ private slots:
         QTest::newRow("grade chart") << 6 << "Regresar"
                                      << "TfrmCalif"
                                      << "gb1";
+        QTest::newRow("mark") << 8 << "Marcar para después (M)"
+                              << "TForm5"
+                              << "gbmarca";
+        QTest::newRow("summary: grade") << 10 << "Calificar ahora"
+                                        << "TfrmResumen"
+                                        << "gbCalificar";
+        QTest::newRow("solution") << 3 << "Ver solución"
+                                  << "TForm7"
+                                  << "gbsolucion";
+        QTest::newRow("topics") << 6 << "Mis temas: aciertos y práctica"
+                                << "TfrmMatCalif"
+                                << "gbTemas";
+        QTest::newRow("practice") << 6 << "Practicar mis temas débiles"
+                                  << "TfrmTemas"
+                                  << "gbpractica";
     }
     void helpNamesTheButtonsAsTheyAre()
     {

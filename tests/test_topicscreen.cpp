@@ -140,6 +140,69 @@ private slots:
         QVERIFY(screens().gradeChooser->isVisible());
     }
 
+    // What the weakest topics and the practice say: a topic at 100 % is not called weak when every
+    // topic that qualifies is at 100 %, and the hint states the rule that counts questions that came
+    // up (blank ones too), not answers.
+    void wordsOfTheWeakestAndThePractice_data()
+    {
+        QTest::addColumn<QList<int>>("outcomes"); // one question of Aritmética per exam: 1 right, 0 blank
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("hint");
+        const QString rule = QStringLiteral("Podrás practicar cuando al menos 5 preguntas de un mismo tema te hayan "
+                                            "salido en exámenes calificados (las que dejaste en blanco también "
+                                            "cuentan).");
+        QTest::newRow("five right: all mastered")
+            << QList<int> { 1, 1, 1, 1, 1 } << "Tus temas"
+            << "Ningún tema débil: dominas todos los temas con al menos 5 preguntas, con el 100 % de aciertos en "
+               "cada uno."
+            << "No hay temas débiles que practicar: en todos llevas el 100 % de aciertos.";
+        QTest::newRow("four right: none qualifies")
+            << QList<int> { 1, 1, 1, 1 } << "Tus temas más débiles"
+            << "Ningún tema tiene todavía 5 preguntas contestadas o dejadas en tus exámenes; sigue practicando para "
+               "saber cuáles te cuestan más."
+            << rule;
+        QTest::newRow("four right and a blank: weak") << QList<int> { 1, 1, 0, 1, 1 } << "Tu tema más débil"
+                                                      << ""
+                                                      << "";
+    }
+    void wordsOfTheWeakestAndThePractice()
+    {
+        QFETCH(QList<int>, outcomes);
+        QFETCH(QString, title);
+        QFETCH(QString, note);
+        QFETCH(QString, hint);
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            db.execute("DELETE FROM ADM_RESPUESTAS");
+            db.execute("DELETE FROM ADM_EXAMENES");
+            for (int k = 0; k < outcomes.size(); ++k) {
+                const int question = 1251 * 1000 + 3 * (k + 1);
+                db.append("ADM_EXAMENES",
+                    { { "EXA_ID", k + 1 }, { "EXA_TITULO", 1251 }, { "EXA_TIPO", exam::subjectExamType },
+                        { "EXA_USUA_ID", student }, { "EXA_AREA", 1 }, { "EXA_MATERIA", 1251 }, { "EXA_CALIF", 5 },
+                        { "EXA_FECHAALTA", QDateTime(QDate(2016, 3, 1), QTime(10, 0)).addDays(k) } });
+                db.append("ADM_RESPUESTAS",
+                    { { "RES_EXA_ID", k + 1 }, { "RES_POSICION", 1 }, { "RES_REA_ID", question },
+                        { "RES_OPCION",
+                            outcomes[k] == 1 ? QVariant(question * 10 + 1) : QVariant(QMetaType(QMetaType::Int)) },
+                        { "RES_CORRECTA", outcomes[k] }, { "RES_SEGUNDOS", 20 } });
+            }
+            history::refreshQuestionRecords(db);
+            db.disconnect();
+        }
+        openTopics();
+        QTest::mouseClick(topics->subjectButtons[1], Qt::LeftButton); // Pensamiento Matemático
+        QCOMPARE(topics->weakTitle->text(), title);
+        QCOMPARE(topics->weakNote->isVisible() ? topics->weakNote->text() : QString(), note);
+        QCOMPARE(topics->practiceButton->isEnabled(), hint.isEmpty());
+        if (!hint.isEmpty())
+            QCOMPARE(topics->practiceHint->text(), hint);
+        QVERIFY(topics->weakNote->heightForWidth(topics->weakNote->width()) <= topics->weakNote->height());
+        QVERIFY(topics->practiceHint->heightForWidth(topics->practiceHint->width()) <= topics->practiceHint->height());
+    }
+
     void knownHistory()
     {
         writeHistory();
@@ -153,12 +216,12 @@ private slots:
         QCOMPARE(topics->weakNames[2]->text(), QStringLiteral("3. Aritmética — 100 % de aciertos"));
         QCOMPARE(topics->weakDetails[0]->text().section('\n', 0, 0),
             QStringLiteral("Acertaste 0 de 6 preguntas · 4 de 10 del banco sin ver"));
-        QCOMPARE(
-            topics->weakDetails[0]->text().section('\n', 1), QStringLiteral("Tiempo mediano: 22 s · ritmo: 57,6 s"));
+        QCOMPARE(topics->weakDetails[0]->text().section('\n', 1),
+            QStringLiteral("Tiempo mediano: 22.0 s · ritmo: 57.6 s (más rápido)"));
 
-        QCOMPARE(tableRow(0), (QStringList { arithmetic, "6", "6", "100 %", "= sin cambio", "21 s", "4 de 10" }));
-        QCOMPARE(tableRow(1), (QStringList { algebra, "6", "6", "0 %", "= sin cambio", "22 s", "4 de 10" }));
-        QCOMPARE(tableRow(2), (QStringList { geometry, "6", "5", "83 %", "▲ 100 puntos", "23 s", "4 de 10" }));
+        QCOMPARE(tableRow(0), (QStringList { arithmetic, "6", "6", "100 %", "= sin cambio", "21.0 s", "4 de 10" }));
+        QCOMPARE(tableRow(1), (QStringList { algebra, "6", "6", "0 %", "= sin cambio", "22.0 s", "4 de 10" }));
+        QCOMPARE(tableRow(2), (QStringList { geometry, "6", "5", "83 %", "▲ 100 puntos", "23.0 s", "4 de 10" }));
         QCOMPARE(tableRow(3).mid(1, 4), (QStringList { "0", "0", "—", "—" }));
         QCOMPARE(tableRow(5), (QStringList(7)));
 
@@ -215,7 +278,7 @@ private slots:
             exam_driver::show(p);
             exam_driver::answer(p, exam_driver::correctLetter(p));
         }
-        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        exam_driver::gradeNow(exam);
         SubjectResultScreen* result = screens().subjectResult;
         QVERIFY(result->isVisible());
         QCOMPARE(result->gradeValue->text(), QStringLiteral("4.80"));

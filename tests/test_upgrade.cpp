@@ -137,10 +137,15 @@ QStringList studentRows()
         const ResultSet r = db.query(QLatin1String(sql));
         for (int i = 0; i < r.count(); ++i) {
             QStringList cells;
-            for (const QString& column : r.columns)
-                // A column a later step adds is checked on its own: the rows compare as they were.
-                if (column.compare(QLatin1String("USUA_TAMANO_TEXTO"), Qt::CaseInsensitive) != 0)
-                    cells << column + "=" + r.value(i, column).toString();
+            for (const QString& column : r.columns) {
+                // A column a later step adds is checked on its own: the rows compare as they were
+                // (EXA_RESTANTE, empty in the rows that were there, is left out then).
+                if (column.compare(QLatin1String("USUA_TAMANO_TEXTO"), Qt::CaseInsensitive) == 0)
+                    continue;
+                if (column == QLatin1String("EXA_RESTANTE") && r.isNull(i, column))
+                    continue;
+                cells << column + "=" + r.value(i, column).toString();
+            }
             rows << cells.join(QLatin1Char('|'));
         }
     }
@@ -303,6 +308,8 @@ private slots:
             QVERIFY(catalog::hasColumn(db, QStringLiteral("ADM_CADENA2"), QStringLiteral("CAD2_EXAMEN")));
             db.disconnect();
         }
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 14: examen en curso guardado al contestar")),
+            qPrintable(log.join('\n')));
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);
@@ -387,7 +394,8 @@ private slots:
         {
             Connection db(Connection::mainDatabase);
             db.connect();
-            for (const char* column : { "CAD_EXAMEN", "CAD2_EXAMEN" })
+            // The columns that keep an exam in progress, too.
+            for (const char* column : { "CAD_EXAMEN", "CAD2_EXAMEN", "DEX_MARCA", "DEX_MS", "EXA_RESTANTE" })
                 QVERIFY2(!db.query("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = :c", { { "c", column } })
                               .isEmpty(),
                     column);

@@ -245,6 +245,14 @@ const QList<Step>& mainSteps()
                         db.commit();
                     }
             } },
+        { 14, QStringLiteral("examen en curso guardado al contestar"),
+            [](Connection& db, const Report&) {
+                // Each answer and mark is written as it is given, with the time left, so that an exam
+                // survives a crash; the rows of exams in progress before this step have none.
+                addColumn(db, "ADM_EXAMENESDETALLE", "DEX_MARCA", "SMALLINT");
+                addColumn(db, "ADM_EXAMENESDETALLE", "DEX_MS", "INTEGER");
+                addColumn(db, "ADM_EXAMENES", "EXA_RESTANTE", "INTEGER");
+            } },
     };
     return steps;
 }

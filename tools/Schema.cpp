@@ -158,8 +158,12 @@ QList<Table> mainTables()
             "EXA_USUA_ID INTEGER, EXA_AREA INTEGER, EXA_FECHAALTA TIMESTAMP, EXA_CALIF NUMERIC(5,2), "
             "EXA_ACIERTOS INTEGER, EXA_ERRORES INTEGER, EXA_SINCONTESTAR INTEGER, EXA_MATERIA INTEGER, "
             "EXA_CALIF_RM NUMERIC(5,2), EXA_CALIF_MAT NUMERIC(5,2), EXA_CALIF_RV NUMERIC(5,2), "
-            "EXA_CALIF_ESP NUMERIC(5,2), EXA_CALIF_EGS NUMERIC(5,2), EXA_CALIF_GLOBAL NUMERIC(5,2))" },
-        { "ADM_EXAMENESDETALLE", "CREATE TABLE ADM_EXAMENESDETALLE (" + examDetailColumns() + ")" },
+            "EXA_CALIF_ESP NUMERIC(5,2), EXA_CALIF_EGS NUMERIC(5,2), EXA_CALIF_GLOBAL NUMERIC(5,2), "
+            "EXA_RESTANTE INTEGER)" },
+        // DEX_MARCA (1: marked for later) and DEX_MS (time on screen so far) keep an exam in progress,
+        // with the time left in EXA_RESTANTE; the review's copy has no use for them.
+        { "ADM_EXAMENESDETALLE",
+            "CREATE TABLE ADM_EXAMENESDETALLE (" + examDetailColumns() + ", DEX_MARCA SMALLINT, DEX_MS INTEGER)" },
         { "ADM_EXAMENESDETALLE2",
             "CREATE TABLE ADM_EXAMENESDETALLE2 (" + examDetailColumns() + ", DEX_ID2 DM_INTEGER)" },
         { "ADM_CADENA",

@@ -23,6 +23,7 @@
 #include "core/settings/Settings.h"
 #include "exam/ExamChooserScreen.h"
 #include "exam/GeneralExamScreen.h"
+#include "exam/GradingSummaryBox.h"
 #include "exam/ReviewScreen.h"
 #include "exam/SubjectExamScreen.h"
 #include "exam/SubjectResultScreen.h"
@@ -424,6 +425,15 @@ int main(int argc, char** argv)
                 answerSome(general, 30);
                 QCoreApplication::processEvents();
                 general->grab().save(out.filePath(QStringLiteral("TForm8-progress.png")));
+                // The summary of that exam before grading, with two positions marked.
+                QList<bool> marks(general->answers.size(), false);
+                marks[3] = marks[41] = true;
+                GradingSummaryBox* summary = screens().gradingSummary;
+                summary->fill(exam::GradingSummary::of(general->answers, marks));
+                summary->show();
+                QCoreApplication::processEvents();
+                summary->grab().save(out.filePath(QStringLiteral("TfrmResumen-general.png")));
+                summary->hide();
                 savePictureSamples(general, 1252, 20, out, QStringLiteral("TForm8")); // in the block of 1252
             }
             screen->hide();

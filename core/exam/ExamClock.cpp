@@ -1,6 +1,6 @@
 #include "ExamClock.h"
 
-#include <chrono>
+#include <time.h>
 
 namespace exam_clock {
 
@@ -16,8 +16,16 @@ std::int64_t nowMs()
 {
     if (source())
         return source()();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return bootTimeMs();
+}
+
+std::int64_t bootTimeMs()
+{
+    // The boot time counts on while the computer sleeps, unlike the monotonic clock: an exam left
+    // open over a suspend has used that time too, as a wall clock on the wall would say.
+    timespec t {};
+    clock_gettime(CLOCK_BOOTTIME, &t);
+    return std::int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 void setSource(std::function<std::int64_t()> s) { source() = std::move(s); }

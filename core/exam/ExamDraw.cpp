@@ -5,6 +5,8 @@
 #include "core/data/ConnectionSettings.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace exam {
 
@@ -28,15 +30,38 @@ namespace {
             .arg(userId);
     }
 
+    // The work tables and the column that names each row's exam.
+    constexpr std::array<std::pair<const char*, const char*>, 3> workTables { { { "ADM_EXAMENESDETALLE", "DEX_EXAMEN" },
+        { "ADM_CADENA", "CAD_EXAMEN" }, { "ADM_CADENA2", "CAD2_EXAMEN" } } };
+
+    // Deletes the work rows W that match `condition`, in which {exam} stands for the row's exam column;
+    // every text here is made by the program.
+    void deleteWorkRows(Connection& db, const QString& condition)
+    {
+        for (const auto& [table, column] : workTables) {
+            QString where = condition;
+            where.replace(QStringLiteral("{exam}"), QStringLiteral("W.") + QLatin1String(column));
+            db.execute(QStringLiteral("DELETE FROM %1 W WHERE %2").arg(QLatin1String(table), where));
+        }
+    }
+
+    // The row belongs to an exam that may still be taken up again: ungraded, with time left recorded
+    // (looked up by the exam's key), and, with a student id, of another student.
+    QString ofResumableExam(int otherThan = 0)
+    {
+        return QStringLiteral("EXISTS (SELECT 1 FROM ADM_EXAMENES E WHERE E.EXA_ID = {exam} AND E.EXA_CALIF IS NULL "
+                              "AND E.EXA_RESTANTE > 0%1)")
+            .arg(otherThan > 0 ? QStringLiteral(" AND E.EXA_USUA_ID <> %1").arg(otherThan) : QString());
+    }
+
 }
 
 void clearLeftovers(Connection& db, int userId)
 {
     if (!connectionSettings.shared()) {
-        // The program works alone on its own database: whatever an earlier exam left goes.
-        db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE"));
-        db.execute(QStringLiteral("DELETE from ADM_CADENA"));
-        db.execute(QStringLiteral("DELETE from ADM_CADENA2"));
+        // The program works alone on its own database: whatever an earlier exam left goes, but for an
+        // unfinished exam of another student, which that student's next login offers to go on with.
+        deleteWorkRows(db, QStringLiteral("NOT ") + ofResumableExam(userId));
         return;
     }
     // On a shared database only this student's earlier exams are cleared; other students' exams go on.
@@ -81,7 +106,8 @@ int openExam(Connection& db, int userId, int title, int type, const QString& are
 void emptyWorkTables(Connection& db, int examId)
 {
     if (!connectionSettings.shared()) {
-        clearLeftovers(db, 0);
+        // This exam's rows, and whatever else was left but another student's unfinished exam.
+        deleteWorkRows(db, QStringLiteral("{exam} = %1 OR NOT ").arg(examId) + ofResumableExam());
         return;
     }
     db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = %1").arg(examId));

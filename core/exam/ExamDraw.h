@@ -19,10 +19,12 @@ inline constexpr int generalExamType = 2;
 inline constexpr int practiceExamType = 3;
 
 // Deletes the rows of exam `examId` from ADM_EXAMENESDETALLE, ADM_CADENA and ADM_CADENA2; on the
-// program's own database every row of them (connected).
+// program's own database every other row of them too, but those of an unfinished exam that may still
+// be taken up again (ExamProgress.h) (connected).
 void emptyWorkTables(Connection& db, int examId);
-// Before a new exam: on the program's own database every work row left behind; on a shared one the
-// rows of the student's own earlier exams only (connected).
+// Before a new exam: on the program's own database every work row left behind but those of another
+// student's unfinished exam; on a shared one the rows of the student's own earlier exams only
+// (connected).
 void clearLeftovers(Connection& db, int userId);
 // The next EXA_ID, taken from the generator GEN_EXAMENES (connected): the highest + 1, 1 on an empty
 // table; two programs on one database never take the same id.

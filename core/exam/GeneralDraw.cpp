@@ -9,10 +9,10 @@ namespace exam {
 const std::array<GeneralBlock, generalBlockCount>& generalBlocks()
 {
     static const std::array<GeneralBlock, generalBlockCount> blocks { {
-        { 1252, "Pensamiento Analítico", 1, 25 },
-        { 1251, "Pensamiento Matemático", 26, 50 },
-        { 1254, "CCE: Comprensión Lectora", 51, 75 },
-        { 1253, "CCE: Estructura de la Lengua", 76, 100 },
+        { 1252, "Pensamiento Analítico", 1, 25, "Analítico" },
+        { 1251, "Pensamiento Matemático", 26, 50, "Matemático" },
+        { 1254, "CCE: Comprensión Lectora", 51, 75, "Comprensión Lectora" },
+        { 1253, "CCE: Estructura de la Lengua", 76, 100, "Estructura de la Lengua" },
     } };
     return blocks;
 }

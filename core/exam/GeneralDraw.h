@@ -26,6 +26,7 @@ struct GeneralBlock {
     const char* title; // as the exam screen shows it (UTF-8)
     int first; // question numbers first..last
     int last;
+    const char* shortTitle; // over its block of the answer sheet (UTF-8)
 };
 
 // The blocks in drawing order: 1252, 1251, 1254, 1253.

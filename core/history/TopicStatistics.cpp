@@ -112,6 +112,14 @@ TopicStatistics summarise(const std::vector<TopicTally>& tallies, const QHash<QS
         });
         if (s.weakest.size() > static_cast<std::size_t>(weakestShown))
             s.weakest.resize(static_cast<std::size_t>(weakestShown));
+        // The weakest first: when even it has every question right, no topic is weak.
+        if (!s.weakest.empty()) {
+            const TopicStats& first = s.topics[static_cast<std::size_t>(s.weakest.front())];
+            if (first.right == first.questions) {
+                s.weakest.clear();
+                s.allMastered = true;
+            }
+        }
     }
     return out;
 }

@@ -70,6 +70,8 @@ struct SubjectTopics {
     int subject = 0;
     std::vector<TopicStats> topics; // in the subject's list order (core/exam/Topics)
     std::vector<int> weakest; // indices into topics, weakest first, at most weakestShown
+    // Some topics qualify and every one of them is at 100 %: none is called weak (weakest is empty).
+    bool allMastered = false;
     int questions = 0; // of all topics
     int newestExam = 0; // the student's newest exam with questions of the subject, 0 without any
 };

@@ -228,9 +228,15 @@ def main():
                                                           and not state(options[2], pyatspi.STATE_CHECKED)))
     check("the flag and answer of cell 1 stay", soon(lambda: cells[0].name == "Pregunta 1: contestada B, marcada"), cells[0].name)
 
-    # Grading with two answers is refused: the notice is a window of its own, announced.
+    # Grading with two answers: first the summary of what is left, a window of its own; "Calificar
+    # ahora" there is refused, and the notice is a window of its own, announced.
     check("Tab reaches the grade button", tab_to(exam, "Calificar"))
     key("Return")
+    summary = shown_window(app, "Oska07 — Antes de calificar")
+    check("the grade button opens the summary", summary is not None)
+    if summary is not None:
+        check("Tab reaches Calificar ahora", tab_to(summary, "Calificar ahora"))
+        key("Return")
     notice = shown_window(app, "Oska07 — Aviso")
     check("the refusal opens a notice", notice is not None)
     if notice is not None:

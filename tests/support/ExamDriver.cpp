@@ -5,9 +5,11 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/data/Connection.h"
+#include "core/exam/GradingSummary.h"
 #include "core/exam/QuestionLoader.h"
 #include "exam/AnsweringScreen.h"
 #include "exam/ExamChooserScreen.h"
+#include "exam/GradingSummaryBox.h"
 #include "exam/ReviewScreen.h"
 #include "exam/SubjectExamScreen.h"
 #include "exam/SubjectResultScreen.h"
@@ -107,7 +109,7 @@ ReviewScreen* openReviewOfTen(int subjectCode)
         show(p); // the first view fixes the letters
         answer(p, p == 1 ? correctLetter(p) : wrongLetter(p));
     }
-    QTest::mouseClick(screens().subjectExam->gradeButton, Qt::LeftButton);
+    gradeNow(screens().subjectExam);
     if (!screens().subjectResult->isVisible()) {
         QTest::qFail("the result did not come after the grading", __FILE__, __LINE__);
         return nullptr;
@@ -169,6 +171,32 @@ ClockOutUnderQuestion runClockOutUnderExitQuestion(
     });
     QTest::mouseClick(exam->menuButton, Qt::LeftButton);
     return seen;
+}
+
+}
+
+namespace exam_driver {
+
+namespace {
+    void answerSummaryWithGrade(AnsweringScreen* exam)
+    {
+        if (exam::GradingSummary::of(exam->answers, exam->flags).complete())
+            return;
+        GradingSummaryBox* box = screens().gradingSummary;
+        gui::whenShown(box, [box] { QTest::mouseClick(box->gradeButton, Qt::LeftButton); });
+    }
+}
+
+void gradeNow(AnsweringScreen* exam)
+{
+    answerSummaryWithGrade(exam);
+    QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+}
+
+QString gradeNowAndReadNotice(AnsweringScreen* exam)
+{
+    answerSummaryWithGrade(exam);
+    return gui::clickAndReadNotice(exam->gradeButton);
 }
 
 }

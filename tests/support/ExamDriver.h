@@ -30,6 +30,11 @@ QList<int> drawnQuestions();
 int rowCount(const QString& table);
 // Leaves the exam through the menu button, answering yes.
 void leave();
+// The grade button of `exam`, and "Calificar ahora" when its summary comes up (positions unanswered
+// or marked).
+void gradeNow(AnsweringScreen* exam);
+// As gradeNow, returning the text of the notice the grading raises (accepted at once).
+QString gradeNowAndReadNotice(AnsweringScreen* exam);
 // A subject exam of `subjectCode` with its first ten positions shown and answered, position 1 rightly
 // and the nine others wrongly, graded, and its review opened from the result: the review on screen,
 // or null (the test has failed) when a screen did not come.

@@ -1,4 +1,5 @@
 #include "Gui.h"
+#include "exam/GradingSummaryBox.h"
 
 #include "Fixture.h"
 #include "app/Screens.h"
@@ -74,6 +75,10 @@ namespace {
             else if (auto* box3 = qobject_cast<ConfirmBox*>(watched))
                 meet(box3, QStringLiteral("question"), Variables::ConfirmText,
                     [box3] { QTest::mouseClick(box3->noButton, Qt::LeftButton); });
+            else if (auto* summary = qobject_cast<GradingSummaryBox*>(watched))
+                meet(summary, QStringLiteral("summary"),
+                    summary->answeredText->text() + QStringLiteral(" · ") + summary->unansweredText->text(),
+                    [summary] { QTest::mouseClick(summary->continueButton, Qt::LeftButton); });
             return false;
         }
 
