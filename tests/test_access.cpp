@@ -11,6 +11,7 @@
 #include "app/Variables.h"
 #include "core/exam/ExamClock.h"
 #include "exam/ExamChooserScreen.h"
+#include "exam/GradingSummaryBox.h"
 #include "exam/ReviewScreen.h"
 #include "exam/SubjectExamScreen.h"
 #include "exam/SubjectResultScreen.h"
@@ -312,6 +313,7 @@ private slots:
             { "TForm8", "Oska07 — Examen general" },
             { "TForm9", "Oska07 — Resultado del examen general" },
             { "TfrmCalif", "Oska07 — Gráfica de calificaciones" },
+            { "TfrmPlan", "Oska07 — Mi plan de estudio" },
         };
         for (const auto& r : rows)
             QTest::newRow(r.screen) << QString::fromLatin1(r.screen) << QString::fromUtf8(r.title);
@@ -455,6 +457,32 @@ private slots:
     }
 
     // A refusal is a notice a reader hears as it opens.
+    // The summary before grading reads as it looks: its window, the counts, each number a link named
+    // after its question, and the two answers; the marked question reads as marked.
+    void summaryBeforeGradingIsNamed()
+    {
+        SubjectExamScreen* exam = exam_driver::start(1252);
+        QVERIFY(exam->isVisible());
+        exam_driver::answer(1, 'A');
+        exam_driver::show(2);
+        QTest::mouseClick(exam->findChild<QWidget*>(QStringLiteral("gbmarca")), Qt::LeftButton);
+        GradingSummaryBox* box = screens().gradingSummary;
+        QString unnamed = QStringLiteral("(not shown)");
+        gui::whenShown(box, [box, &unnamed] {
+            unnamed = unnamedControls(box).join(QLatin1Char(','));
+            QCOMPARE(nameOf(box), QStringLiteral("Oska07 — Antes de calificar"));
+            expectControls(box,
+                { { "lblContestadas", QAccessible::StaticText, "1 de 25" }, { "gbSin3", QAccessible::Button, "3" },
+                    { "gbMarca2", QAccessible::Button, "2" }, { "gbCalificar", QAccessible::Button, "Calificar ahora" },
+                    { "gbSeguir", QAccessible::Button, "Seguir respondiendo" } });
+            QTest::mouseClick(box->continueButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(exam->gradeButton, Qt::LeftButton);
+        QTRY_VERIFY(!box->isVisible());
+        QCOMPARE(unnamed, QString());
+        QVERIFY(nameOf(exam->findChild<QWidget*>(QStringLiteral("Label2"))).contains(QStringLiteral("marcada")));
+    }
+
     void refusalIsAnnounced()
     {
         SubjectExamScreen* exam = exam_driver::start(1252);
