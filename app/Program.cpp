@@ -8,17 +8,32 @@
 #include "StartupHost.h"
 #include "TextSize.h"
 #include "Variables.h"
+#include "core/data/DatabaseGroup.h"
 #include "core/data/Engine.h"
 #include "core/data/FolderLock.h"
 #include "core/data/KeptAttachments.h"
+#include "core/settings/DataLocation.h"
 #include "core/settings/Settings.h"
 #include "shell/LoginScreen.h"
 #include "widgets/Guard.h"
 #include "widgets/Look.h"
 
+#include <QDir>
+#include <QIcon>
 #include <QTimer>
 
 namespace app {
+
+void nameTheProgram()
+{
+    // What the desktop shows for every window and the taskbar: the name (the windows' class), the menu
+    // entry the windows belong to (org.oska07.Oska07.desktop) and the logo as the windows' icon. The
+    // name is in every title already ("Oska07 — <screen>", Screen::titleFor); a display name would
+    // make Qt add it once more at the end of each.
+    QApplication::setApplicationName(QStringLiteral("Oska07"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.oska07.Oska07"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/logo.svg")));
+}
 
 std::chrono::milliseconds attachmentIdleTime()
 {
@@ -27,21 +42,32 @@ std::chrono::milliseconds attachmentIdleTime()
     return ok && ms > 0 ? std::chrono::milliseconds(ms) : std::chrono::minutes(2);
 }
 
-int run(OskaApplication& application, const QString& appFolder, const std::function<void()>& started)
+int run(OskaApplication& application, const QString& programFolder, const std::function<void()>& started,
+    const QString& chosenFolder)
 {
     if (single_instance::notifyRunningCopy())
         return 0;
     scale_fit::restartIfTooLarge();
-    QApplication::setApplicationName(QStringLiteral("OSKA2016M"));
-    QApplication::setApplicationDisplayName(QStringLiteral("OSKA2016M"));
+    nameTheProgram();
     QApplication::setQuitOnLastWindowClosed(false);
     look::applyToApplication(application);
     shutdown_signals::install(&application);
 
-    Variables::AppFolder = appFolder;
-    QString problem = Settings::loadForStartup(Variables::AppFolder, Settings::current());
+    // The settings name the databases' folder; the engine's configuration is the program's own.
+    const QString settingsFolder = data_location::settingsFolder(
+        programFolder, QStringLiteral(OSKA_SYSTEM_SETTINGS_FOLDER), data_location::userDataFolder(), chosenFolder);
+    QString problem;
+    {
+        const database_group::Raised raised;
+        // The installed program's databases lie elsewhere: missing settings are said with them in mind.
+        const QString system = QStringLiteral(OSKA_SYSTEM_SETTINGS_FOLDER);
+        const bool installed = !system.isEmpty() && QDir::cleanPath(settingsFolder) == QDir::cleanPath(system);
+        problem = Settings::loadForStartup(
+            settingsFolder, Settings::current(), installed ? QStringLiteral(OSKA_SYSTEM_DATABASE_FOLDER) : QString());
+    }
+    Variables::AppFolder = Settings::current().databaseFolderFrom(settingsFolder);
     if (problem.isEmpty())
-        engine::prepare(Variables::AppFolder, &problem);
+        engine::prepare(programFolder, &problem);
     // The folder's databases are this copy's from now until it ends: no other copy, of this account or
     // another, and no rebuild works on them meanwhile, whether or not an attachment is open.
     folder_lock::Lock folderLock(folder_lock::Holder::Program);

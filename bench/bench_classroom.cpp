@@ -9,6 +9,7 @@
 #include "support/Fixture.h"
 #include "support/PrivateServer.h"
 
+#include "core/accounts/Accounts.h"
 #include "core/data/Connection.h"
 #include "core/data/ConnectionSettings.h"
 #include "core/data/Engine.h"
@@ -78,17 +79,48 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_classroom: %s\n", qPrintable(folder->error));
         return 1;
     }
+    // The lab as the README sets it up: the owner builds, the students' programs use the computers'
+    // account, whose writes all go through the server's procedures.
+    if (!server.createLabAccounts(QStringLiteral("OSKA_DUENO"), QStringLiteral("dueño-clave"),
+            QStringLiteral("OSKA_PC"), QStringLiteral("pc-contraseña"), &error)) {
+        std::fprintf(stderr, "bench_classroom: %s\n", qPrintable(error));
+        return 1;
+    }
     DatabaseServer& lab = Settings::current().databaseServer;
     lab.server = QStringLiteral("%1/%2").arg(server.host()).arg(server.port());
     lab.mainDatabase = server.dataFolder() + QStringLiteral("/oska07.fdb");
     lab.careersDatabase = server.dataFolder() + QStringLiteral("/oska07_carreras.fdb");
-    Settings::current().databasePassword = server.password();
+    lab.user = QStringLiteral("OSKA_DUENO");
+    Settings::current().databasePassword = QStringLiteral("dueño-clave");
     try {
-        DatabaseBuilder(folder->path(), [](const QString&) {}).buildOnServer(content::load(fixture::sourceContent()));
+        DatabaseBuilder(folder->path(), [](const QString&) {})
+            .buildOnServer(content::load(fixture::sourceContent()),
+                DatabaseBuilder::ServerAccount { QStringLiteral("OSKA_PC"), QStringLiteral("pc-contraseña") });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_classroom: %s\n", e.what());
         return 1;
     }
+    lab.user = QStringLiteral("OSKA_PC");
+    Settings::current().databasePassword = QStringLiteral("pc-contraseña");
+    // Every student of a run has an account, registered before the clock starts, as at each one's first
+    // login: their ids follow one another from the server's generator. Returns the first.
+    int registered = 0;
+    const auto registerStudents = [&registered](int count) {
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        int first = 0;
+        for (int n = 0; n < count; ++n) {
+            const int id = accounts::registerAccount(
+                db, QStringLiteral("A%1").arg(++registered, 7, 10, QLatin1Char('0')), QStringLiteral("ALUMNO"), "1")
+                               .id;
+            if (n == 0)
+                first = id;
+            else if (id != first + n)
+                throw DbError(QStringLiteral("ids"), QStringLiteral("student ids not consecutive"));
+        }
+        db.disconnect();
+        return first;
+    };
 
     struct Size {
         int students;
@@ -105,7 +137,13 @@ int main(int argc, char** argv)
         int failures = 0;
         int exams = 0, graded = 0, rows = 0, distinctRows = 0;
         bool whole = true;
-        for (int run = 0; run < runs; ++run, firstStudent += students) {
+        for (int run = 0; run < runs; ++run) {
+            try {
+                firstStudent = registerStudents(students);
+            } catch (const DbError& e) {
+                std::fprintf(stderr, "bench_classroom: %s\n", qPrintable(e.details));
+                return 1;
+            }
             std::latch start(students);
             std::mutex merge;
             const auto student = [&](int n) {

@@ -1,5 +1,7 @@
 #include "AnsweringScreen.h"
 
+#include "app/ErrorReport.h"
+
 #include "ExamChooserScreen.h"
 #include "GradingSummaryBox.h"
 #include "app/Screens.h"
@@ -467,9 +469,12 @@ void AnsweringScreen::buildExam(const std::function<void()>& work)
     }
     try {
         work();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // The notice (and the log) first, then back to the chooser: the student reads why no exam
+        // started, whatever screen comes next.
+        clockTimer->stop();
+        error_report::report(e);
         abandonShowing();
-        throw;
     }
 }
 

@@ -589,6 +589,9 @@ void ExamBoard::beginLoad(QChar letter)
     for (ClickLabel* l : letters)
         l->setEnabled(true);
     markLetter(letter);
+    // Nothing of the position before stays on screen while this one loads, nor when its load fails.
+    question->clear();
+    caseViewer->clear();
     clearOptions();
 }
 

@@ -18,14 +18,16 @@
 //
 // Prints "menu <student id>" once the main menu is up, "registration" when a login key was not
 // found, "graded <exam id>" once a grading stored its exam, and "notice <text>" when a notice box
-// comes up (the start refused, say), then waits like the real program until it is ended. The state
-// of an exam is one line: "state answers=A,0,… flags=2,5 clock=00:19:20 options=1:<hash>,…" (the
-// options of every answered position as shown, in their order).
+// comes up (the start refused, say), then waits like the real program until it is ended. Like the
+// program, it first sets the database group aside (core/data/DatabaseGroup.h). The state of an exam
+// is one line: "state answers=A,0,… flags=2,5 clock=00:19:20 options=1:<hash>,…" (the options of
+// every answered position as shown, in their order).
 
 #include "app/ErrorReport.h"
 #include "app/Program.h"
 #include "app/Screens.h"
 #include "app/Variables.h"
+#include "core/data/DatabaseGroup.h"
 #include "core/exam/ExamClock.h"
 #include "exam/AnsweringScreen.h"
 #include "exam/ExamChooserScreen.h"
@@ -177,6 +179,9 @@ void desktopCommand(const QByteArray& command)
 
 int main(int argc, char** argv)
 {
+    QString groupProblem;
+    if (!database_group::setAside(&groupProblem))
+        return 3;
     OskaApplication application(argc, argv);
     if (argc != 4)
         return 2;

@@ -9,6 +9,7 @@
 #include "app/Screens.h"
 #include "app/Variables.h"
 #include "core/data/Connection.h"
+#include "core/data/ConnectionSettings.h"
 #include "core/exam/ExamClock.h"
 #include "exam/ExamChooserScreen.h"
 #include "exam/GradingSummaryBox.h"
@@ -20,6 +21,7 @@
 #include "widgets/Notices.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -697,6 +699,48 @@ private slots:
         QCOMPARE(notice, guidance::missingDatabaseNotice());
         QVERIFY(!exam->clockTimer->isActive());
         QVERIFY(screens().examChooser->isVisible());
+    }
+
+    // An exam the engine cannot draw because its external functions are missing: the student reads
+    // so in a notice before the chooser comes back; no clock runs on.
+    void examWithoutTheExternalFunctionsSaysSo()
+    {
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        db.execute(QStringLiteral("DROP EXTERNAL FUNCTION NALEAT2"));
+        db.disconnect();
+        auto restore = qScopeGuard([] {
+            Connection again(Connection::mainDatabase);
+            again.connect();
+            again.execute(QStringLiteral("DECLARE EXTERNAL FUNCTION NALEAT2 INTEGER RETURNS INTEGER BY VALUE "
+                                         "ENTRY_POINT 'NALEAT2' MODULE_NAME 'OskaDLL'"));
+            again.disconnect();
+        });
+        QString shown;
+        gui::acceptNextNotice(&shown);
+        SubjectExamScreen* exam = exam_driver::start(1253);
+        QTRY_VERIFY(!exam->isVisible());
+        QVERIFY2(shown.contains(QStringLiteral("funciones externas (engine/UDF/OskaDLL.so)")), qPrintable(shown));
+        QVERIFY(!exam->clockTimer->isActive());
+        QVERIFY(screens().examChooser->isVisible());
+    }
+
+    // A position whose load fails shows nothing of the one before it: no statement over empty options.
+    void failedLoadLeavesNoStaleStatement()
+    {
+        SubjectExamScreen* exam = exam_driver::start(1251);
+        QVERIFY(!exam->board->question->toPlainText().isEmpty());
+        const QString kept = connectionSettings.folder;
+        connectionSettings.folder = folder->path() + QStringLiteral("otra/");
+        auto restore = qScopeGuard([&] { connectionSettings.folder = kept; });
+        QString shown;
+        gui::acceptNextNotice(&shown);
+        exam_driver::show(2);
+        QTRY_VERIFY(!shown.isEmpty());
+        QVERIFY2(shown.contains(QStringLiteral("No se pudo abrir la base de datos")), qPrintable(shown));
+        QCOMPARE(exam->board->question->toPlainText(), QString());
+        QCOMPARE(optionTexts(exam), QStringList(4, QString()));
+        QCOMPARE(Variables::QuestionReady, 0);
     }
 
     void shortBankStillOffersEveryPosition()

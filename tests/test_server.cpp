@@ -12,11 +12,13 @@
 #include "core/data/Engine.h"
 #include "core/exam/ExamDraw.h"
 #include "core/exam/ExamGrading.h"
+#include "core/exam/ExamProgress.h"
 #include "core/exam/ExamRandom.h"
 #include "core/exam/Grading.h"
 #include "core/exam/Pacing.h"
 #include "core/exam/QuestionLoader.h"
 #include "core/exam/Review.h"
+#include "core/plan/ExamDate.h"
 #include "core/settings/Settings.h"
 #include "tools/Content.h"
 #include "tools/DatabaseBuilder.h"
@@ -33,6 +35,7 @@
 #include <unistd.h>
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -81,14 +84,77 @@ class TestServer : public QObject {
     PrivateServer server;
     std::optional<fixture::ProgramFolder> folder;
     DatabaseServer lab;
-    QString labPassword;
+    // The two accounts of the lab, with passwords outside ASCII as a school may choose them.
+    const QString ownerUser = QStringLiteral("OSKA_DUENO");
+    const QString ownerPassword = QStringLiteral("dueño-contraseña-larga");
+    const QString pcUser = QStringLiteral("OSKA_PC");
+    const QString labPassword = QStringLiteral("una-contraseña-larga");
     QStringList buildLog;
 
-    // The settings of a lab computer: every connection goes to the private server.
+    // The settings of a lab computer: every connection goes to the private server, with the computers'
+    // account.
     void useLab()
     {
         Settings::current().databaseServer = lab;
+        Settings::current().databaseServer.user = pcUser;
         Settings::current().databasePassword = labPassword;
+    }
+    // The settings of the database tool on the server: the owner's account.
+    void useOwner()
+    {
+        Settings::current().databaseServer = lab;
+        Settings::current().databaseServer.user = ownerUser;
+        Settings::current().databasePassword = ownerPassword;
+    }
+    DatabaseBuilder::ServerAccount computers() const { return { pcUser, labPassword }; }
+    // oskadb `command` on the lab's server with both accounts' password files, as the README has it
+    // run; what it printed, and its exit code in `exitCode`.
+    QString runTool(
+        const QString& out, const QStringList& command, int* exitCode = nullptr, const QStringList& more = {})
+    {
+        const QString ownerFile = QDir(out).filePath(QStringLiteral("clave-dueno.txt"));
+        const QString pcFile = QDir(out).filePath(QStringLiteral("clave-pc.txt"));
+        for (const auto& [file, secret] :
+            { std::pair { ownerFile, ownerPassword }, std::pair { pcFile, labPassword } }) {
+            QFile f(file);
+            f.open(QIODevice::WriteOnly);
+            f.write(secret.toUtf8() + "\n");
+        }
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(fixture::builtProgramFolder() + QStringLiteral("/oskadb"),
+            command
+                + QStringList { "--content", folder->contentPath(), "--out", out, "--server", lab.server, "--user",
+                    ownerUser, "--password-file", ownerFile, "--pc-user", pcUser, "--pc-password-file", pcFile,
+                    "--main-database", lab.mainDatabase, "--careers-database", lab.careersDatabase }
+                + more);
+        tool.waitForFinished(240000);
+        const QString printed = QString::fromUtf8(tool.readAll());
+        if (exitCode)
+            *exitCode = tool.exitCode();
+        else if (tool.exitCode() != 0)
+            qWarning("oskadb failed: %s", qPrintable(printed));
+        return printed;
+    }
+    // A count read as the owner (the computers cannot read the accounts).
+    int ownerCount(const QString& from)
+    {
+        useOwner();
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        const int n = rowCount(db, from);
+        db.disconnect();
+        useLab();
+        return n;
+    }
+    // A student registered through the program, as at a PC.
+    int student(const QString& key)
+    {
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        const int id = accounts::registerAccount(db, key, key + QStringLiteral(" PRUEBA"), QStringLiteral("1")).id;
+        db.disconnect();
+        return id;
     }
 
 private slots:
@@ -100,18 +166,18 @@ private slots:
         folder.emplace();
         QVERIFY2(folder->ok(), qPrintable(folder->error));
         lab.server = QStringLiteral("%1/%2").arg(server.host()).arg(server.port());
-        lab.user = QStringLiteral("SYSDBA");
         lab.mainDatabase = server.dataFolder() + QStringLiteral("/oska07.fdb");
         lab.careersDatabase = server.dataFolder() + QStringLiteral("/oska07_carreras.fdb");
-        labPassword = server.password();
-        useLab();
+        QVERIFY2(server.createLabAccounts(ownerUser, ownerPassword, pcUser, labPassword, &error), qPrintable(error));
+        useOwner();
         try {
             DatabaseBuilder(folder->path(), [this](const QString& line) {
                 buildLog << line;
-            }).buildOnServer(content::load(folder->contentPath()));
+            }).buildOnServer(content::load(folder->contentPath()), computers());
         } catch (const std::exception& e) {
             QFAIL(e.what());
         }
+        useLab();
     }
     void init() { useLab(); }
     void cleanupTestCase()
@@ -159,22 +225,55 @@ private slots:
         QVERIFY2(log.contains(QLatin1String(DatabaseBuilder::serverUdfFolder)), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("OskaDLL.so")), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("creada en el servidor")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("no lee las cuentas y no es dueña de nada")), qPrintable(log));
         Connection db(Connection::mainDatabase);
         db.connect();
         accounts::registerAccount(db, QStringLiteral("BETO"), QStringLiteral("BETO RUIZ"), QStringLiteral("2"));
         db.query(QStringLiteral("SELECT NALEAT2(1000) FROM RDB$DATABASE"));
-        const int accountsBefore = rowCount(db, QStringLiteral("ADM_USUARIOS"));
         db.disconnect();
+        const int accountsBefore = ownerCount(QStringLiteral("ADM_USUARIOS"));
         QStringList again;
+        useOwner();
         DatabaseBuilder(folder->path(), [&again](const QString& line) {
             again << line;
-        }).buildOnServer(content::load(folder->contentPath()));
+        }).buildOnServer(content::load(folder->contentPath()), computers());
+        useLab();
         QVERIFY2(again.join('\n').contains(QStringLiteral("actualizada en el servidor")), qPrintable(again.join('\n')));
+        QCOMPARE(ownerCount(QStringLiteral("ADM_USUARIOS")), accountsBefore);
         db.connect();
-        QCOMPARE(rowCount(db, QStringLiteral("ADM_USUARIOS")), accountsBefore);
         QVERIFY(accounts::findAccount(db, QStringLiteral("BETO")).has_value());
         QVERIFY(rowCount(db, QStringLiteral("ADM_REACTIVOS")) > 0);
         db.disconnect();
+    }
+
+    // The accounts as the tool leaves them: the owner owns both databases and everything in them; the
+    // computers' account owns nothing and holds only rights to read and to run procedures.
+    void ownerOwnsEverythingAndTheComputersNothing()
+    {
+        useOwner();
+        for (const char* database : { Connection::mainDatabase, Connection::careersDatabase }) {
+            Connection db(QString::fromLatin1(database));
+            db.connect();
+            QCOMPARE(db.query(QStringLiteral("SELECT TRIM(MON$OWNER) AS O FROM MON$DATABASE")).text(0, "O"), ownerUser);
+            QCOMPARE(
+                rowCount(db,
+                    QStringLiteral("RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$OWNER_NAME <> '%1'")
+                        .arg(ownerUser)),
+                0);
+            const ResultSet rights = db.query(QStringLiteral(
+                "SELECT DISTINCT TRIM(RDB$PRIVILEGE) AS P FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'OSKA_PC'"));
+            QStringList kinds;
+            for (int i = 0; i < rights.count(); ++i)
+                kinds << rights.text(i, "P");
+            kinds.sort();
+            // S select, X execute: no insert, update, delete, references or membership of a role.
+            const QStringList expected = database == QLatin1String(Connection::mainDatabase)
+                ? QStringList { QStringLiteral("S"), QStringLiteral("X") }
+                : QStringList { QStringLiteral("S") };
+            QCOMPARE(kinds, expected);
+            db.disconnect();
+        }
+        useLab();
     }
 
     // The tool from the command line: the folder's settings name the server afterwards, and the
@@ -184,25 +283,16 @@ private slots:
         QTemporaryDir out;
         QVERIFY(QFile::copy(folder->path() + QLatin1String(Settings::fileName),
             QDir(out.path()).filePath(QLatin1String(Settings::fileName))));
-        const QString passwordFile = QDir(out.path()).filePath(QStringLiteral("clave.txt"));
-        {
-            QFile f(passwordFile);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(labPassword.toUtf8() + "\n");
-        }
-        QProcess tool;
-        tool.setProcessChannelMode(QProcess::MergedChannels);
-        tool.start(fixture::builtProgramFolder() + QStringLiteral("/oskadb"),
-            { "build", "--content", folder->contentPath(), "--out", out.path(), "--server", lab.server, "--user",
-                lab.user, "--password-file", passwordFile, "--main-database", lab.mainDatabase, "--careers-database",
-                lab.careersDatabase });
-        QVERIFY(tool.waitForFinished(120000));
-        const QString printed = QString::fromUtf8(tool.readAll());
-        QVERIFY2(tool.exitCode() == 0, qPrintable(printed));
+        const QString printed = runTool(out.path(), { "build" });
         QVERIFY2(printed.contains(QStringLiteral("actualizada en el servidor")), qPrintable(printed));
         QVERIFY(!printed.contains(labPassword));
+        QVERIFY(!printed.contains(ownerPassword));
         Settings written;
         QVERIFY(Settings::load(out.path(), written));
+        QCOMPARE(written.databaseServer.user, pcUser);
+        QFile ini(QDir(out.path()).filePath(QLatin1String(Settings::fileName)));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY2(!QString::fromUtf8(ini.readAll()).contains(ownerPassword), "the owner's password is never written");
         QCOMPARE(written.databaseServer.server, lab.server);
         QCOMPARE(written.databaseServer.mainDatabase, lab.mainDatabase);
         QCOMPARE(written.databaseServer.careersDatabase, lab.careersDatabase);
@@ -235,21 +325,10 @@ private slots:
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         };
         const QByteArray before = bytes();
-        const QString passwordFile = QDir(out.path()).filePath(QStringLiteral("clave.txt"));
-        {
-            QFile f(passwordFile);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(labPassword.toUtf8() + "\n");
-        }
-        QProcess tool;
-        tool.setProcessChannelMode(QProcess::MergedChannels);
-        tool.start(fixture::builtProgramFolder() + QStringLiteral("/oskadb"),
-            { "build", "--content", folder->contentPath(), "--out", out.path(), "--server",
-                reachable ? lab.server : QStringLiteral("127.0.0.1/1"), "--user", lab.user, "--password-file",
-                passwordFile, "--main-database", lab.mainDatabase, "--careers-database", lab.careersDatabase });
-        QVERIFY(tool.waitForFinished(120000));
-        const QString printed = QString::fromUtf8(tool.readAll());
-        QCOMPARE(tool.exitCode() == 0, reachable);
+        int code = -1;
+        const QString printed = runTool(out.path(), { "build" }, &code,
+            reachable ? QStringList {} : QStringList { "--server", QStringLiteral("127.0.0.1/1") });
+        QCOMPARE(code == 0, reachable);
         if (reachable) {
             QVERIFY(bytes() != before);
         } else {
@@ -271,9 +350,9 @@ private slots:
         QTemporaryDir empty;
         DatabaseBuilder builder(empty.path(), [](const QString&) {});
         builder.prepareSettings();
-        useLab();
+        useOwner();
         try {
-            builder.buildOnServer(content::load(folder->contentPath()));
+            builder.buildOnServer(content::load(folder->contentPath()), computers());
             QFAIL("built with new passphrases");
         } catch (const BuildError& e) {
             QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("tiene cuentas de estudiantes")), e.what());
@@ -293,8 +372,9 @@ private slots:
     {
         Connection ana(Connection::mainDatabase), luis(Connection::mainDatabase);
         ExamRandom random;
-        const int first = exam::drawSubjectExam(ana, 1251, 101, "1", random).examId;
-        const int second = exam::drawSubjectExam(luis, 1252, 102, "2", random).examId;
+        const int anaId = student(QStringLiteral("ANA1")), luisId = student(QStringLiteral("LUIS1"));
+        const int first = exam::drawSubjectExam(ana, 1251, anaId, "1", random).examId;
+        const int second = exam::drawSubjectExam(luis, 1252, luisId, "2", random).examId;
         QVERIFY(first != second);
         for (int p = 1; p <= exam::subjectExamQuestions; ++p) {
             QVERIFY(exam::loadQuestion(ana, exam::examRows, first, p, random).exists);
@@ -364,7 +444,7 @@ private slots:
         QCOMPARE(graded.integer(first < second ? 0 : 1, "EXA_ACIERTOS"), 20);
         QCOMPARE(graded.integer(first < second ? 1 : 0, "EXA_ACIERTOS"), 15);
         // A new exam of Luis clears his earlier one, and nobody else's.
-        const int third = exam::drawSubjectExam(luis, 1253, 102, "2", random).examId;
+        const int third = exam::drawSubjectExam(luis, 1253, luisId, "2", random).examId;
         luis.connect();
         QCOMPARE(rowCount(luis, QStringLiteral("ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = %1").arg(second)), 0);
         QCOMPARE(rowCount(luis, QStringLiteral("ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1").arg(second)), 0);
@@ -396,6 +476,7 @@ private slots:
         two.join();
         QCOMPARE(int(std::count(ids.begin(), ids.end(), 0)), 1);
         QCOMPARE(notices.count(QString::fromUtf8(accounts::keyTakenNotice)), 1);
+        useOwner();
         Connection db(Connection::mainDatabase);
         db.connect();
         const QString stored = cipher::encipherKey(Settings::current().keyPassphrase, QStringLiteral("CLARA"));
@@ -403,6 +484,7 @@ private slots:
                      .count(),
             1);
         db.disconnect();
+        useLab();
     }
 
     // A connection that drops while an exam is graded: nothing of the grading stays, the student is
@@ -411,7 +493,7 @@ private slots:
     {
         Connection db(Connection::mainDatabase);
         ExamRandom random;
-        const int examId = exam::drawSubjectExam(db, 1254, 103, "1", random).examId;
+        const int examId = exam::drawSubjectExam(db, 1254, student(QStringLiteral("DANI1")), "1", random).examId;
         for (int p = 1; p <= exam::subjectExamQuestions; ++p)
             exam::loadQuestion(db, exam::examRows, examId, p, random);
         const QStringList answers = rightAnswers(db, examId);
@@ -423,11 +505,14 @@ private slots:
         const exam::Totals all = exam::totals(exam::scoreExamRows(db, examId, answers));
         exam::writeGrade(db, examId, rules.subjectCode, all, rules.questionCount, rules.gradeColumns);
         {
+            // The lab's owner ends the computer's attachment, as a server going down would.
+            useOwner();
             Connection admin(Connection::mainDatabase);
             admin.connect();
             admin.execute(
                 QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :a"), { { "a", attachment } });
             admin.disconnect();
+            useLab();
         }
         try {
             db.commit();
@@ -457,6 +542,362 @@ private slots:
         QCOMPARE(graded.integer(0, "ANSWERED"), 25);
     }
 
+    // With the computers' credentials, which every student can read in oska07.ini, direct statements
+    // against other students' rows are refused while two students take, grade and review exams through
+    // the program; the procedures refuse an exam presented with another student's key.
+    void computersAccountCannotTouchOtherStudentsRows()
+    {
+        Connection ana(Connection::mainDatabase), luis(Connection::mainDatabase);
+        ExamRandom random;
+        const int anaId = student(QStringLiteral("ANA2")), luisId = student(QStringLiteral("LUIS2"));
+        const int anaExam = exam::drawSubjectExam(ana, 1251, anaId, "1", random).examId;
+        const int luisExam = exam::drawSubjectExam(luis, 1252, luisId, "2", random).examId;
+        for (int p = 1; p <= exam::subjectExamQuestions; ++p) {
+            exam::loadQuestion(ana, exam::examRows, anaExam, p, random);
+            exam::loadQuestion(luis, exam::examRows, luisExam, p, random);
+        }
+        const QString anaKey = cipher::encipherKey(Settings::current().keyPassphrase, QStringLiteral("ANA2"));
+        struct Attempt {
+            const char* what;
+            QString sql;
+        };
+        const QList<Attempt> attempts {
+            { "read the keys and names", QStringLiteral("SELECT USUA_LOGIN, USUA_NOMBRE FROM ADM_USUARIOS") },
+            { "update a grade",
+                QStringLiteral("UPDATE ADM_EXAMENES SET EXA_CALIF = 10 WHERE EXA_ID = %1").arg(luisExam) },
+            { "delete another's exam", QStringLiteral("DELETE FROM ADM_EXAMENES WHERE EXA_ID = %1").arg(luisExam) },
+            { "delete another's work rows",
+                QStringLiteral("DELETE FROM ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = %1").arg(luisExam) },
+            { "change another's answers",
+                QStringLiteral("UPDATE ADM_EXAMENESDETALLE SET DEX_RCU = DEX_RC WHERE DEX_EXAMEN = %1").arg(luisExam) },
+            { "insert a grade row",
+                QStringLiteral("INSERT INTO ADM_EXAMENES (EXA_ID, EXA_USUA_ID, EXA_CALIF) VALUES "
+                               "(999999, %1, 10)")
+                    .arg(luisId) },
+            { "insert an answer of the history",
+                QStringLiteral("INSERT INTO ADM_RESPUESTAS (RES_EXA_ID, RES_POSICION, RES_REA_ID, RES_CORRECTA) "
+                               "VALUES (%1, 1, 1, 1)")
+                    .arg(luisExam) },
+            { "insert an account",
+                QStringLiteral("INSERT INTO ADM_USUARIOS (USUA_ID, USUA_LOGIN) VALUES (999999, 'X')") },
+            { "drop a table", QStringLiteral("DROP TABLE ADM_RESPUESTAS") },
+            { "empty another's exam with one's own key",
+                QStringLiteral("SELECT N FROM OSKA_VACIAR('%1', %2)").arg(anaKey).arg(luisExam) },
+            { "grade another's exam with one's own key",
+                QStringLiteral("SELECT NOTA FROM OSKA_CALIFICAR('%1', %2, 25, CURRENT_TIMESTAMP)")
+                    .arg(anaKey)
+                    .arg(luisExam) },
+        };
+        const auto allRefused = [&](const char* when) {
+            for (const Attempt& a : attempts) {
+                Connection db(Connection::mainDatabase);
+                db.connect();
+                try {
+                    if (a.sql.startsWith(QLatin1String("SELECT")))
+                        db.query(a.sql);
+                    else
+                        db.execute(a.sql);
+                    db.commit();
+                    QFAIL(qPrintable(QStringLiteral("%1 (%2) was allowed").arg(a.what, when)));
+                } catch (const DbError& e) {
+                    QVERIFY2(e.details.contains(QLatin1String("no permission"), Qt::CaseInsensitive)
+                            || e.details.contains(QLatin1String("OSKA_EXAMEN_AJENO")),
+                        qPrintable(QStringLiteral("%1: %2").arg(a.what, e.details)));
+                }
+            }
+        };
+        allRefused("while both answer");
+        QStringList anaAnswers = rightAnswers(ana, anaExam), luisAnswers = rightAnswers(luis, luisExam);
+        for (int p = 16; p <= 25; ++p)
+            luisAnswers[p] = QStringLiteral("0");
+        ana.connect();
+        const exam::Grading a = exam::gradeExam(ana, anaExam, anaAnswers, exam::subjectExamRules(1251));
+        ana.disconnect();
+        luis.connect();
+        const exam::Grading b = exam::gradeExam(luis, luisExam, luisAnswers, exam::subjectExamRules(1252));
+        luis.disconnect();
+        QVERIFY(a.graded() && b.graded());
+        allRefused("after grading");
+        QCOMPARE(exam::prepareReview(luis, luisExam), 10);
+        allRefused("while one reviews");
+        // A graded exam grades once: the procedure refuses a second grade even of one's own exam.
+        ana.connect();
+        try {
+            exam::writeGrade(ana, anaExam, 1251, a.overall, 25, { QStringLiteral("EXA_CALIF_MAT") });
+            QFAIL("graded twice");
+        } catch (const DbError& e) {
+            QVERIFY2(e.details.contains(QLatin1String("OSKA_EXAMEN_CALIFICADO")), qPrintable(e.details));
+        }
+        // Everything is as the program left it.
+        ana.connect();
+        const ResultSet graded = ana.query(QStringLiteral(
+            "SELECT EXA_ID, EXA_ACIERTOS, EXA_CALIF, EXA_CALIF_RM FROM ADM_EXAMENES WHERE EXA_ID IN (%1, %2) "
+            "ORDER BY EXA_ID")
+                                               .arg(anaExam)
+                                               .arg(luisExam));
+        QCOMPARE(rowCount(ana, QStringLiteral("ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = %1").arg(luisExam)), 25);
+        QCOMPARE(rowCount(ana, QStringLiteral("ADM_RESPUESTAS WHERE RES_EXA_ID = %1").arg(luisExam)), 25);
+        ana.disconnect();
+        const int luisRow = anaExam < luisExam ? 1 : 0;
+        QCOMPARE(graded.integer(luisRow, "EXA_ACIERTOS"), 15);
+        QCOMPARE(graded.number(luisRow, "EXA_CALIF"), 6.0);
+        QCOMPARE(graded.number(luisRow, "EXA_CALIF_RM"), 6.0);
+        QCOMPARE(graded.number(1 - luisRow, "EXA_CALIF"), 10.0);
+    }
+
+    // The study plan on a lab: the exam date and the review boxes a grading updates are the student's
+    // own, written through the server; another student's are out of reach of the computers' account.
+    void studyPlanIsWrittenThroughTheServer()
+    {
+        const int gus = student(QStringLiteral("GUS1"));
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        plan::writeExamDate(db, gus, QDate(2027, 6, 14));
+        QCOMPARE(plan::readExamDate(db, gus), QDate(2027, 6, 14));
+        plan::writeExamDate(db, gus, QDate());
+        QVERIFY(!plan::readExamDate(db, gus).isValid());
+        db.disconnect();
+        ExamRandom random;
+        const int examId = exam::drawSubjectExam(db, 1252, gus, "1", random).examId;
+        for (int p = 1; p <= 25; ++p)
+            exam::loadQuestion(db, exam::examRows, examId, p, random);
+        QStringList answers = rightAnswers(db, examId);
+        for (int p = 1; p <= 5; ++p)
+            answers[p] = QStringLiteral("0");
+        db.connect();
+        QVERIFY(exam::gradeExam(db, examId, answers, exam::subjectExamRules(1252)).graded());
+        QVERIFY(rowCount(db, QStringLiteral("ADM_REPASO WHERE REP_USUA_ID = %1").arg(gus)) > 0);
+        for (const QString& sql : { QStringLiteral("DELETE FROM ADM_REPASO"),
+                 QStringLiteral("INSERT INTO ADM_PLAN (PLA_USUA_ID, PLA_FECHA_EXAMEN) VALUES (%1, CURRENT_DATE)")
+                     .arg(gus) })
+            try {
+                db.execute(sql);
+                QFAIL(qPrintable(sql + QStringLiteral(" was allowed")));
+            } catch (const DbError& e) {
+                QVERIFY2(e.details.contains(QLatin1String("no permission")), qPrintable(e.details));
+                db.connect();
+            }
+        db.disconnect();
+    }
+
+    // The exam in progress on a lab: each answer, mark and the time left reach the server through its
+    // procedure as they are given, the unfinished exam is found again and dropped; another student's
+    // progress is out of reach.
+    void progressIsWrittenThroughTheServer()
+    {
+        const int hugo = student(QStringLiteral("HUGO1"));
+        Connection db(Connection::mainDatabase);
+        ExamRandom random;
+        const int examId = exam::drawSubjectExam(db, 1254, hugo, "1", random).examId;
+        exam::loadQuestion(db, exam::examRows, examId, 3, random);
+        exam::ProgressWrite w;
+        w.examId = examId;
+        w.position = 3;
+        w.answer = QStringLiteral("B");
+        w.flagged = true;
+        w.shownMs = 4200;
+        w.remainingMs = 600000;
+        exam::writeProgress(db, w);
+        const std::optional<exam::UnfinishedExam> found = exam::findUnfinishedExam(db, hugo);
+        QVERIFY(found.has_value());
+        QCOMPARE(found->examId, examId);
+        QCOMPARE(found->answered, 1);
+        const exam::SavedProgress saved = exam::readProgress(db, examId);
+        QCOMPARE(saved.answers.value(3), QStringLiteral("B"));
+        QVERIFY(saved.flags.value(3));
+        QCOMPARE(saved.remainingMs, qint64(600000));
+        db.connect();
+        try {
+            db.execute(QStringLiteral("UPDATE ADM_EXAMENESDETALLE SET DEX_RESPUESTAUSUARIO = 'A' WHERE DEX_EXAMEN = %1")
+                           .arg(examId));
+            QFAIL("the computers' account changed a work row directly");
+        } catch (const DbError& e) {
+            QVERIFY2(e.details.contains(QLatin1String("no permission")), qPrintable(e.details));
+        }
+        exam::dropUnfinishedExam(db, examId);
+        QVERIFY(!exam::findUnfinishedExam(db, hugo).has_value());
+    }
+
+    // The grade the server computes is the program's: correct ÷ questions × 10 in hundredths, half up.
+    void serverGradeIsTheProgramsGrade()
+    {
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        for (const int questions : { 25, 100, 16, 7, 3, 1 })
+            for (int correct = 0; correct <= questions; ++correct)
+                QCOMPARE(db.query(QStringLiteral("SELECT NOTA FROM OSKA_NOTA(:c, :n)"),
+                               { { "c", correct }, { "n", questions } })
+                             .integer(0, "NOTA"),
+                    exam::gradeHundredths(correct, questions));
+        db.disconnect();
+        // And through a whole exam: the stored grade of 17 right of 25 is the program's text.
+        Connection one(Connection::mainDatabase);
+        ExamRandom random;
+        const int examId = exam::drawSubjectExam(one, 1253, student(QStringLiteral("EVA1")), "3", random).examId;
+        for (int p = 1; p <= 25; ++p)
+            exam::loadQuestion(one, exam::examRows, examId, p, random);
+        QStringList answers = rightAnswers(one, examId);
+        for (int p = 18; p <= 25; ++p)
+            answers[p] = QStringLiteral("0");
+        one.connect();
+        const exam::Grading g = exam::gradeExam(one, examId, answers, exam::subjectExamRules(1253));
+        const ResultSet stored = one.query(
+            QStringLiteral(
+                "SELECT CAST(EXA_CALIF AS VARCHAR(10)) AS G, EXA_SINCONTESTAR FROM ADM_EXAMENES WHERE EXA_ID = :e"),
+            { { "e", examId } });
+        one.disconnect();
+        QCOMPARE(g.resultTexts.value(3), exam::gradeText(17, 25));
+        QCOMPARE(stored.text(0, "G"), exam::gradeText(17, 25));
+        QCOMPARE(stored.integer(0, "EXA_SINCONTESTAR"), 8);
+    }
+
+    // oskadb upgrade --server: the server backs both databases up through its services before any step,
+    // the tool checks each backup by restoring it, and the backup restored by hand holds what the
+    // database held.
+    void serverUpgradeBacksUpFirstAndTheBackupRestoresWhole()
+    {
+        QTemporaryDir out;
+        QVERIFY(QFile::copy(folder->path() + QLatin1String(Settings::fileName),
+            QDir(out.path()).filePath(QLatin1String(Settings::fileName))));
+        const int accounts = ownerCount(QStringLiteral("ADM_USUARIOS"));
+        const int exams = ownerCount(QStringLiteral("ADM_EXAMENES"));
+        const int answers = ownerCount(QStringLiteral("ADM_RESPUESTAS"));
+        QVERIFY(exams > 0 && answers > 0);
+        int code = -1;
+        const QString printed = runTool(out.path(), { "upgrade" }, &code, { "--backup-folder", server.dataFolder() });
+        QVERIFY2(code == 0, qPrintable(printed));
+        QVERIFY(!printed.contains(ownerPassword) && !printed.contains(labPassword));
+        // The backups come before the database is touched.
+        const int backedUp = printed.indexOf(QStringLiteral("Respaldo en el servidor"));
+        QVERIFY2(backedUp >= 0 && backedUp < printed.indexOf(QStringLiteral("actualizada en el servidor")),
+            qPrintable(printed));
+        const QStringList backups = QDir(server.dataFolder()).entryList({ QStringLiteral("*.fbk") });
+        QCOMPARE(backups.size(), 2);
+        QVERIFY(QDir(server.dataFolder()).entryList({ QStringLiteral("*comprobacion*") }).isEmpty());
+        const QString mainBackup
+            = QDir(server.dataFolder()).filePath(backups.filter(QStringLiteral("oska07-")).value(0));
+        QVERIFY2(QFileInfo(mainBackup).size() > 0, qPrintable(mainBackup));
+        // Restored by hand, as the README says, it holds every account, exam and answer.
+        const QString restored = server.dataFolder() + QStringLiteral("/restaurada.fdb");
+        QProcess gbak;
+        gbak.setProcessEnvironment(server.clientEnvironment());
+        gbak.setProcessChannelMode(QProcess::MergedChannels);
+        gbak.start(QStringLiteral("/usr/bin/gbak"),
+            { "-c", "-se", lab.server + QStringLiteral(":service_mgr"), "-user", "SYSDBA", "-password",
+                server.password(), mainBackup, restored });
+        QVERIFY(gbak.waitForFinished(120000));
+        QVERIFY2(gbak.exitCode() == 0, gbak.readAll().constData());
+        useOwner();
+        const QString keptMain = lab.mainDatabase;
+        lab.mainDatabase = restored;
+        const int restoredAccounts = ownerCount(QStringLiteral("ADM_USUARIOS"));
+        const int restoredExams = ownerCount(QStringLiteral("ADM_EXAMENES"));
+        const int restoredAnswers = ownerCount(QStringLiteral("ADM_RESPUESTAS"));
+        lab.mainDatabase = keptMain;
+        useLab();
+        QCOMPARE(restoredAccounts, accounts);
+        QCOMPARE(restoredExams, exams);
+        QCOMPARE(restoredAnswers, answers);
+        for (const QString& b : backups)
+            QFile::remove(QDir(server.dataFolder()).filePath(b));
+    }
+
+    // A computer of the lab never migrates the server's databases: its upgrade leaves them to the server.
+    void computersUpgradeLeavesTheServerAlone()
+    {
+        QTemporaryDir pc;
+        QVERIFY(QFile::copy(folder->path() + QLatin1String(Settings::fileName),
+            QDir(pc.path()).filePath(QLatin1String(Settings::fileName))));
+        Settings lab07 = Settings::current();
+        QVERIFY(lab07.save(pc.path()));
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(fixture::builtProgramFolder() + QStringLiteral("/oskadb"),
+            { "upgrade", "--content", folder->contentPath(), "--out", pc.path() });
+        QVERIFY(tool.waitForFinished(120000));
+        const QString printed = QString::fromUtf8(tool.readAll());
+        QVERIFY2(tool.exitCode() == 0, qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("no se tocan desde aquí")), qPrintable(printed));
+        QVERIFY(!printed.contains(QStringLiteral("actualizada en el servidor")));
+        QVERIFY(QDir(pc.path()).entryList({ QStringLiteral("respaldo-*") }, QDir::Dirs).isEmpty());
+        QVERIFY(!QFile::exists(QDir(pc.path()).filePath(Connection::mainDatabase)));
+    }
+
+    // A server whose configuration keeps the external functions out (Debian ships UdfAccess = None): the
+    // tool names the setting, and a student who starts an exam reads that the functions are missing.
+    void externalFunctionsKeptOutAreNamed()
+    {
+        PrivateServer closed;
+        closed.udfAccess = QStringLiteral("None");
+        QString error;
+        QVERIFY2(closed.start(&error), qPrintable(error));
+        QVERIFY2(closed.createLabAccounts(ownerUser, ownerPassword, pcUser, labPassword, &error), qPrintable(error));
+        const DatabaseServer kept = lab;
+        const auto restore = qScopeGuard([&] {
+            lab = kept;
+            useLab();
+        });
+        lab.server = QStringLiteral("%1/%2").arg(closed.host()).arg(closed.port());
+        lab.mainDatabase = closed.dataFolder() + QStringLiteral("/oska07.fdb");
+        lab.careersDatabase = closed.dataFolder() + QStringLiteral("/oska07_carreras.fdb");
+        useOwner();
+        try {
+            DatabaseBuilder(folder->path(), [](const QString&) {
+            }).buildOnServer(content::load(folder->contentPath()), computers());
+            QFAIL("built a lab that cannot start an exam");
+        } catch (const BuildError& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("«UdfAccess = Restrict UDF»")), e.what());
+        }
+        // What a program reads should the server lose its functions later: the functions named.
+        Connection db(Connection::mainDatabase);
+        try {
+            db.connect();
+            db.query(QStringLiteral("SELECT NALEAT2(1000) FROM RDB$DATABASE"));
+            QFAIL("the server ran a function it cannot load");
+        } catch (const DbError& e) {
+            QVERIFY2(e.userMessage.contains(QStringLiteral("no puede usar las funciones externas de OSKA")),
+                qPrintable(e.userMessage));
+        }
+    }
+
+    // What the tool reads of a Debian server's own settings when it runs on that machine.
+    void debianServerSettingsAreNamed_data()
+    {
+        QTest::addColumn<QString>("conf");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("as Debian ships it")
+            << "UdfAccess = None\nRemoteBindAddress = localhost\n"
+            << "192.168.1.10" << QStringList { "UdfAccess = None", "RemoteBindAddress = localhost" };
+        QTest::newRow("set up for the lab")
+            << "#UdfAccess = None\nUdfAccess = Restrict UDF\nRemoteBindAddress = 192.168.1.10\n"
+            << "192.168.1.10" << QStringList {};
+        QTest::newRow("set up, but the PCs told to look at themselves")
+            << "UdfAccess = Restrict UDF\n"
+            << "localhost" << QStringList { "--server localhost" };
+        QTest::newRow("another server on another port: not these settings") << "UdfAccess = None\n"
+                                                                            << "192.168.1.10/3051" << QStringList {};
+        QTest::newRow("UdfAccess left out (the engine's default is None)")
+            << "RemoteBindAddress = 10.0.0.2\n"
+            << "10.0.0.2" << QStringList { "UdfAccess = None" };
+    }
+    void debianServerSettingsAreNamed()
+    {
+        QFETCH(QString, conf);
+        QFETCH(QString, host);
+        QFETCH(QStringList, named);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("firebird.conf"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(conf.toUtf8());
+        f.close();
+        const QStringList warnings = DatabaseBuilder::serverConfigurationWarnings(path, host);
+        QCOMPARE(warnings.size(), named.size());
+        for (int i = 0; i < named.size(); ++i)
+            QVERIFY2(warnings[i].contains(named[i]), qPrintable(warnings[i]));
+    }
+
     // What the student reads when the server cannot be used.
     void networkFailuresHaveTheirNotice_data()
     {
@@ -468,6 +909,10 @@ private slots:
                                               << "No se pudo conectar con el servidor de bases de datos";
         QTest::newRow("database missing") << "database"
                                           << "no tiene las bases de datos de OSKA";
+        QTest::newRow("server name unknown to the network") << "host"
+                                                            << "La red no conoce el servidor de bases de datos";
+        QTest::newRow("database the server's configuration keeps closed") << "outside"
+                                                                          << "no tiene las bases de datos de OSKA";
     }
     void networkFailuresHaveTheirNotice()
     {
@@ -477,6 +922,10 @@ private slots:
             Settings::current().databasePassword = QStringLiteral("no-es-esta");
         else if (what == QLatin1String("port"))
             Settings::current().databaseServer.server = QStringLiteral("127.0.0.1/%1").arg(closedPort());
+        else if (what == QLatin1String("host"))
+            Settings::current().databaseServer.server = QStringLiteral("sin-servidor.invalid/%1").arg(server.port());
+        else if (what == QLatin1String("outside"))
+            Settings::current().databaseServer.mainDatabase = QDir::tempPath() + QStringLiteral("/fuera.fdb");
         else
             Settings::current().databaseServer.mainDatabase = server.dataFolder() + QStringLiteral("/falta.fdb");
         Connection db(Connection::mainDatabase);
@@ -527,10 +976,11 @@ private slots:
         QVERIFY(QFile::exists(html));
         QFile::remove(html);
 
-        // The lab computers' account (here the server's SYSDBA) is refused by the tool; a student's own
-        // account on the server, which has no grant, by the server.
-        std::tie(code, said)
-            = tool({ "report", "--folder", pc.path(), "--user", lab.user, "--password-file", admin, "--html", html });
+        // The lab computers' account is refused by the tool; a student's own account on the server,
+        // which has no grant, by the server.
+        const QString computersPassword = secret("pc.txt", labPassword);
+        std::tie(code, said) = tool({ "report", "--folder", pc.path(), "--user", pcUser, "--password-file",
+            computersPassword, "--html", html });
         QCOMPARE(code, 1);
         QVERIFY2(said.contains(QStringLiteral("cuenta del profesor")), qPrintable(said));
         QString error;
@@ -578,7 +1028,10 @@ private slots:
 
         // A rebuild of the bank writes the views anew: the teacher keeps reading them.
         useLab();
-        DatabaseBuilder(folder->path(), [](const QString&) {}).buildOnServer(content::load(folder->contentPath()));
+        useOwner();
+        DatabaseBuilder(folder->path(), [](const QString&) {
+        }).buildOnServer(content::load(folder->contentPath()), computers());
+        useLab();
         asTeacher();
         readsTheViews();
         useLab();

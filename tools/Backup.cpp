@@ -144,11 +144,12 @@ namespace {
 
 }
 
-bool backUpFolder(const QString& folder, QString* backupFolder, QString* error)
+bool backUpFolder(const QString& folder, QString* backupFolder, QString* error, const QString& settingsFolder)
 {
     const QDir dir(folder);
-    if (!QFileInfo::exists(dir.filePath(Connection::mainDatabase))
-        || !QFileInfo::exists(dir.filePath(Settings::fileName))) {
+    const QString settingsFile
+        = (settingsFolder.isEmpty() ? dir : QDir(settingsFolder)).filePath(QLatin1String(Settings::fileName));
+    if (!QFileInfo::exists(dir.filePath(Connection::mainDatabase)) || !QFileInfo::exists(settingsFile)) {
         *error = QStringLiteral("%1 no tiene %2 y %3 que actualizar")
                      .arg(folder, QLatin1String(Connection::mainDatabase), QLatin1String(Settings::fileName));
         return false;
@@ -180,13 +181,14 @@ bool backUpFolder(const QString& folder, QString* backupFolder, QString* error)
         return false;
     };
     for (const QString& name : databases + QStringList { QLatin1String(Settings::fileName) })
-        if (!copySynced(dir.filePath(name), QDir(path).filePath(name)))
+        if (!copySynced(name == QLatin1String(Settings::fileName) ? settingsFile : dir.filePath(name),
+                QDir(path).filePath(name)))
             return fail(QStringLiteral("no se pudo copiar %1 a %2: %3").arg(name, path, reason(errno)));
     if (!syncFolder(path) || !syncFolder(folder))
         return fail(QStringLiteral("no se pudo escribir en disco %1: %2").arg(path, reason(errno)));
 
     // The copy is only a backup once it is known to be one.
-    if (contentsOf(QDir(path).filePath(Settings::fileName)) != contentsOf(dir.filePath(Settings::fileName)))
+    if (contentsOf(QDir(path).filePath(Settings::fileName)) != contentsOf(settingsFile))
         return fail(QStringLiteral("la copia de %1 en %2 no es igual al original").arg(Settings::fileName, path));
     const QString saved = Variables::AppFolder;
     const auto restore = qScopeGuard([&saved] { Variables::AppFolder = saved; });

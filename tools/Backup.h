@@ -11,7 +11,8 @@
 namespace backup {
 
 // The databases must be closed (the caller holds the folder's lock): a copy of a file that another
-// process writes would not be whole.
-bool backUpFolder(const QString& folder, QString* backupFolder, QString* error);
+// process writes would not be whole. The settings are those of `settingsFolder` when given (an
+// installed system's /etc/oska07 naming the databases' folder); the backup holds them all the same.
+bool backUpFolder(const QString& folder, QString* backupFolder, QString* error, const QString& settingsFolder = {});
 
 }

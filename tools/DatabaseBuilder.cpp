@@ -1,5 +1,7 @@
 #include "DatabaseBuilder.h"
 
+#include "LabProcedures.h"
+
 #include "core/data/KeptAttachments.h"
 
 #include "Catalog.h"
@@ -448,8 +450,9 @@ template <typename Work, typename Undo> void undoingOnFailure(Work work, Undo un
 
 }
 
-DatabaseBuilder::DatabaseBuilder(QString programFolder, Log logger)
+DatabaseBuilder::DatabaseBuilder(QString programFolder, Log logger, const QString& settingsAt)
     : folder(QDir(programFolder).absolutePath())
+    , settingsFolder(settingsAt.isEmpty() ? folder : QDir(settingsAt).absolutePath())
     , log(std::move(logger))
 {
     Variables::AppFolder = folder + QLatin1Char('/');
@@ -527,11 +530,11 @@ void DatabaseBuilder::prepareSettings()
 {
     Settings s;
     QString error;
-    if (Settings::load(folder, s, &error)) {
+    if (Settings::load(settingsFolder, s, &error)) {
         Settings::current() = s;
         return;
     }
-    if (QFile::exists(QDir(folder).filePath(Settings::fileName)))
+    if (QFile::exists(QDir(settingsFolder).filePath(Settings::fileName)))
         throw BuildError(error);
     if (QFile::exists(QDir(folder).filePath(Connection::mainDatabase)) && accountCount(folder) > 0)
         throw BuildError(
@@ -540,6 +543,8 @@ void DatabaseBuilder::prepareSettings()
                 .arg(Connection::mainDatabase, Settings::fileName));
     // Written once the databases they encipher are in place (saveSettings at the end of the build).
     Settings::current() = Settings::generate();
+    if (settingsFolder != folder)
+        Settings::current().databaseFolder = folder;
     madeSettings = true;
     settingsToWrite = true;
 }
@@ -549,10 +554,10 @@ void DatabaseBuilder::keepSettingsChanges() { settingsToWrite = true; }
 void DatabaseBuilder::saveSettings()
 {
     QString error;
-    if (!Settings::current().save(folder, &error))
+    if (!Settings::current().save(settingsFolder, &error))
         throw BuildError(QStringLiteral("No se pudo escribir %1: %2").arg(QLatin1String(Settings::fileName), error));
     if (madeSettings)
-        log(QStringLiteral("Configuración nueva: %1").arg(QDir(folder).filePath(Settings::fileName)));
+        log(QStringLiteral("Configuración nueva: %1").arg(QDir(settingsFolder).filePath(Settings::fileName)));
     settingsToWrite = false;
 }
 
@@ -774,44 +779,228 @@ bool attachIfThere(Connection& db)
 
 }
 
-void DatabaseBuilder::buildOnServer(const content::Content& content)
+namespace {
+
+// What the person setting up the lab's server reads of a fault of the server: what happened, and the
+// setting or step to change.
+QString serverFaultAdvice(const DbError& e)
+{
+    const DatabaseServer& server = *connectionSettings.databaseServer;
+    const QString host = server.server.section('/', 0, 0);
+    const QString port = server.server.contains('/') ? server.server.section('/', 1) : QStringLiteral("3050");
+    const QString engine = e.details.section(QStringLiteral(": "), -1).simplified();
+    switch (classifyEngineError(e.details)) {
+    case EngineFault::UnknownHost:
+        return QStringLiteral("la red no conoce el nombre %1: revisa --server (un nombre o una dirección de la red "
+                              "del laboratorio).")
+            .arg(host);
+    case EngineFault::Unreachable:
+        return QStringLiteral("No se pudo conectar con el servidor: nada responde en %1, puerto %2. Revisa que el "
+                              "servidor esté en marcha (systemctl "
+                              "status firebird3.0), que RemoteBindAddress en /etc/firebird/3.0/firebird.conf sea la "
+                              "dirección del servidor en la red del laboratorio (Debian trae «RemoteBindAddress = "
+                              "localhost») y que el cortafuegos deje pasar ese puerto.")
+            .arg(host, port);
+    case EngineFault::WrongLogin:
+        return QStringLiteral("el servidor no aceptó el usuario %1 con la contraseña del archivo. Crea la cuenta a "
+                              "través del servidor en marcha con isql-fb -ch UTF8, como dice el README, y revisa el "
+                              "archivo de la contraseña.")
+            .arg(server.user);
+    case EngineFault::DatabaseRefused:
+        return QStringLiteral("el servidor no deja abrir esa base de datos: revisa DatabaseAccess en "
+                              "/etc/firebird/3.0/firebird.conf y los nombres de /etc/firebird/3.0/databases.conf (%1).")
+            .arg(engine);
+    case EngineFault::NoPermission:
+        return QStringLiteral("la cuenta %1 no tiene permiso para esto (%2). La cuenta dueña necesita «grant create "
+                              "database to user %1» y ser la dueña de las bases de datos que ya existen.")
+            .arg(server.user, engine);
+    default:
+        break;
+    }
+    return e.userMessage + QStringLiteral(" (") + engine + QLatin1Char(')');
+}
+
+}
+
+void DatabaseBuilder::buildOnServer(const content::Content& content, const std::optional<ServerAccount>& computers)
 {
     if (!connectionSettings.shared())
         throw BuildError(QStringLiteral("No hay servidor de bases de datos en la configuración."));
     if (!Settings::current().complete())
         prepareSettings();
-    // Settings are written only once the server's databases are what they say.
+    const DatabaseServer& server = *connectionSettings.databaseServer;
+    if (computers && computers->user.compare(server.user, Qt::CaseInsensitive) == 0)
+        throw BuildError(
+            QStringLiteral("La cuenta de las computadoras (%1) no puede ser la dueña de las bases de datos: "
+                           "crea otra cuenta en el servidor para las computadoras (--pc-user).")
+                .arg(computers->user));
+    // Settings are written only once the server's databases are what they say, and the computers'
+    // account can use them.
     const auto undo = [this] {
         madeSettings = false;
         settingsToWrite = false;
     };
     undoingOnFailure(
         [&] {
-            serverMain(content);
-            serverCareers(content);
-            if (settingsToWrite)
-                saveSettings();
+            try {
+                serverMain(content);
+                serverCareers(content);
+                if (computers) {
+                    Connection mainDb(Connection::mainDatabase);
+                    mainDb.connect();
+                    lab_procedures::grantMain(mainDb, computers->user);
+                    mainDb.disconnect();
+                    Connection careersDb(Connection::careersDatabase);
+                    careersDb.connect();
+                    lab_procedures::grantCareers(careersDb, computers->user);
+                    careersDb.disconnect();
+                    log(QStringLiteral("Permisos de la cuenta de las computadoras (%1): lee el banco, las carreras y "
+                                       "los exámenes; escribe solo por los procedimientos del servidor.")
+                            .arg(computers->user));
+                }
+            } catch (const DbError& e) {
+                throw BuildError(serverFaultAdvice(e));
+            }
         },
         undo);
-    // The server runs the external functions itself: OskaDLL.so must be on that machine.
+    if (computers)
+        checkComputersAccount(*computers);
+    if (computers && settingsToWrite) {
+        // The settings the computers get name their own account, never the owner's.
+        Settings forComputers = Settings::current();
+        forComputers.databaseServer.user = computers->user;
+        forComputers.databasePassword = computers->password;
+        QString error;
+        if (!forComputers.save(folder, &error))
+            throw BuildError(
+                QStringLiteral("No se pudo escribir %1: %2").arg(QLatin1String(Settings::fileName), error));
+        settingsToWrite = false;
+        log(QStringLiteral("Configuración de las computadoras en %1 (cópiala igual a cada computadora; lleva la "
+                           "contraseña de %2, nunca la de la cuenta dueña)")
+                .arg(QDir(folder).filePath(QLatin1String(Settings::fileName)), computers->user));
+    } else if (settingsToWrite) {
+        saveSettings();
+    }
+    for (const QString& warning :
+        serverConfigurationWarnings(QStringLiteral("/etc/firebird/3.0/firebird.conf"), server.server))
+        log(QStringLiteral("AVISO: ") + warning);
+}
+
+void DatabaseBuilder::checkExternalFunctions(Connection& db)
+{
+    // The server runs the external functions itself: OskaDLL.so must be on that machine, in a folder
+    // its UdfAccess allows. The procedures that draw exams use them, and cannot even be made without.
     const DatabaseServer& server = *connectionSettings.databaseServer;
-    log(QStringLiteral("Funciones externas NALEAT2 y ABSOLUTO declaradas. El servidor las carga de su propia "
-                       "carpeta de funciones: copia engine/UDF/OskaDLL.so de esta carpeta a %1 en la computadora "
-                       "%2 (o a la carpeta que nombre UdfAccess en su firebird.conf), como archivo, no como "
-                       "enlace.")
-            .arg(QLatin1String(serverUdfFolder), server.server.section('/', 0, 0)));
+    try {
+        // ABSOLUTO keeps no state: the server's random sequence is left where it was.
+        db.query(QStringLiteral("SELECT ABSOLUTO(-1) FROM RDB$DATABASE"));
+        log(QStringLiteral("El servidor carga OskaDLL.so (NALEAT2 y ABSOLUTO) de su carpeta de funciones (en Debian "
+                           "%1): los exámenes pueden empezar.")
+                .arg(QLatin1String(serverUdfFolder)));
+    } catch (const DbError& e) {
+        throw BuildError(
+            QStringLiteral(
+                "El servidor %1 no puede cargar OskaDLL.so (%2), y sin sus funciones ningún examen puede empezar. "
+                "Revisa en su /etc/firebird/3.0/firebird.conf el ajuste UdfAccess: Debian trae «UdfAccess = None», que "
+                "no deja cargar ninguna; cámbialo a «UdfAccess = Restrict UDF» y reinicia el servidor. Luego copia "
+                "engine/UDF/OskaDLL.so de esta carpeta a %3 en el servidor, como archivo y no como enlace (chmod 644), "
+                "y vuelve a construir: lo ya hecho se conserva.")
+                .arg(server.server.section('/', 0, 0), e.details.section(QStringLiteral(": "), -1).simplified(),
+                    QLatin1String(serverUdfFolder)));
+    }
+}
+
+void DatabaseBuilder::checkComputersAccount(const ServerAccount& computers)
+{
+    // Tried with the computers' own credentials, as a student at a PC would.
+    Settings& settings = Settings::current();
+    const QString ownerUser = settings.databaseServer.user;
+    const QString ownerPassword = settings.databasePassword;
+    settings.databaseServer.user = computers.user;
+    settings.databasePassword = computers.password;
+    const auto restore = qScopeGuard([&] {
+        settings.databaseServer.user = ownerUser;
+        settings.databasePassword = ownerPassword;
+    });
     Connection db(Connection::mainDatabase);
     try {
         db.connect();
-        // ABSOLUTO keeps no state: the server's random sequence is left where it was.
-        db.query(QStringLiteral("SELECT ABSOLUTO(-1) FROM RDB$DATABASE"));
+        db.query(QStringLiteral("SELECT FIRST 1 REA_ID FROM ADM_REACTIVOS"));
+        db.query(QStringLiteral("SELECT ID FROM OSKA_CUENTA('')"));
         db.disconnect();
-        log(QStringLiteral("El servidor ya carga OskaDLL.so: los exámenes pueden empezar."));
     } catch (const DbError& e) {
-        log(QStringLiteral("AVISO: el servidor todavía no carga OskaDLL.so (%1); ningún examen podrá empezar "
-                           "hasta que esté instalada.")
-                .arg(e.details.section(QStringLiteral(": "), -1)));
+        throw BuildError(QStringLiteral("La cuenta de las computadoras (%1) no puede usar la base de datos: %2")
+                             .arg(computers.user, serverFaultAdvice(e)));
     }
+    bool readsAccounts = true;
+    try {
+        db.connect();
+        db.query(QStringLiteral("SELECT FIRST 1 USUA_LOGIN FROM ADM_USUARIOS"));
+        db.disconnect();
+    } catch (const DbError&) {
+        readsAccounts = false;
+    }
+    db.connect();
+    const int owned = db.query(QStringLiteral("SELECT COUNT(*) AS N FROM RDB$RELATIONS WHERE RDB$OWNER_NAME = :u"),
+                            { { "u", computers.user.toUpper() } })
+                          .integer(0, QStringLiteral("N"))
+        + db.query(QStringLiteral("SELECT COUNT(*) AS N FROM MON$DATABASE WHERE MON$OWNER = :u"),
+                { { "u", computers.user.toUpper() } })
+              .integer(0, QStringLiteral("N"));
+    db.disconnect();
+    if (readsAccounts || owned > 0)
+        throw BuildError(QStringLiteral("La cuenta de las computadoras (%1) %2: cualquier estudiante podría leer o "
+                                        "cambiar los datos de los demás. Dale a las computadoras una cuenta que no "
+                                        "sea dueña de nada.")
+                             .arg(computers.user,
+                                 owned > 0 ? QStringLiteral("es dueña de la base de datos o de sus tablas")
+                                           : QStringLiteral("todavía puede leer las cuentas")));
+    log(QStringLiteral("Comprobado con la cuenta de las computadoras (%1): lee el banco, no lee las cuentas y no es "
+                       "dueña de nada.")
+            .arg(computers.user));
+}
+
+QStringList DatabaseBuilder::serverConfigurationWarnings(const QString& confPath, const QString& serverSpec)
+{
+    QStringList warnings;
+    // Only a server on the standard port is the one Debian's settings describe (the tests' own servers
+    // listen elsewhere, with settings of their own).
+    const QString serverHost = serverSpec.section('/', 0, 0);
+    const QString port = serverSpec.contains('/') ? serverSpec.section('/', 1) : QStringLiteral("3050");
+    if (port != QLatin1String("3050"))
+        return warnings;
+    const bool hostLocal = serverHost.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+        || serverHost.startsWith(QLatin1String("127."));
+    if (hostLocal)
+        warnings << QStringLiteral("--server %1 es el nombre de esta computadora para sí misma: oska07.ini lo llevará "
+                                   "a cada computadora, que se buscará a sí misma. Da el nombre o la dirección del "
+                                   "servidor en la red del laboratorio.")
+                        .arg(serverHost);
+    QFile conf(confPath);
+    if (!conf.open(QIODevice::ReadOnly | QIODevice::Text))
+        return warnings; // not the server machine, or its settings are closed to this account
+    QString udfAccess = QStringLiteral("None"), bindAddress;
+    for (const QString& raw : QString::fromUtf8(conf.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.section(QLatin1Char('#'), 0, 0).trimmed();
+        const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value = line.section(QLatin1Char('='), 1).trimmed();
+        if (key.compare(QLatin1String("UdfAccess"), Qt::CaseInsensitive) == 0)
+            udfAccess = value;
+        else if (key.compare(QLatin1String("RemoteBindAddress"), Qt::CaseInsensitive) == 0)
+            bindAddress = value;
+    }
+    if (udfAccess.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0)
+        warnings << QStringLiteral("%1 dice «UdfAccess = %2»: el servidor no carga OskaDLL.so y ningún examen "
+                                   "puede empezar. Cámbialo a «UdfAccess = Restrict UDF» y reinicia el servidor.")
+                        .arg(confPath, udfAccess);
+    const bool localOnly = bindAddress.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+        || bindAddress.startsWith(QLatin1String("127."));
+    if (localOnly)
+        warnings << QStringLiteral("%1 dice «RemoteBindAddress = %2»: las computadoras del laboratorio no pueden "
+                                   "llegar al servidor. Pon ahí la dirección de esta computadora en la red del "
+                                   "laboratorio y reinicia el servidor.")
+                        .arg(confPath, bindAddress);
+    return warnings;
 }
 
 void DatabaseBuilder::serverMain(const content::Content& content)
@@ -827,6 +1016,9 @@ void DatabaseBuilder::serverMain(const content::Content& content)
         migrations::ensureUniqueLogin(db);
         insertBank(db, content, Settings::current());
         insertAdmissionData(db, content);
+        db.commit();
+        checkExternalFunctions(db);
+        lab_procedures::ensure(db);
         db.disconnect();
         log(QStringLiteral("%1 creada en el servidor").arg(where));
         return;
@@ -859,6 +1051,9 @@ void DatabaseBuilder::serverMain(const content::Content& content)
         db.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     insertBank(db, content, Settings::current());
     insertAdmissionData(db, content);
+    db.commit();
+    checkExternalFunctions(db);
+    lab_procedures::ensure(db);
     db.disconnect();
     log(QStringLiteral("%1 actualizada en el servidor (cuentas conservadas: %2; exámenes conservados: %3)")
             .arg(where)

@@ -5,7 +5,10 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+
+class Connection;
 
 class BuildError : public std::runtime_error {
 public:
@@ -31,7 +34,9 @@ class DatabaseBuilder {
 public:
     using Log = std::function<void(const QString&)>;
 
-    DatabaseBuilder(QString programFolder, Log log);
+    // The settings are read from (or made in) `settingsFolder`, by default the program folder itself;
+    // settings made elsewhere name the program folder as the databases' folder.
+    DatabaseBuilder(QString programFolder, Log log, const QString& settingsFolder = {});
 
     // Loads the settings of the folder, or makes new passphrases when there are none (refused when a
     // main database with accounts already exists, since its keys could no longer be matched). New
@@ -49,8 +54,18 @@ public:
     // prepareSettings or set by the caller): each database is created when the server lacks it, or
     // brought forward and refreshed in place, the supplied data replaced in one transaction, so that
     // accounts and exams stay and no half-refreshed bank is ever seen. The external functions are
-    // declared; whether the server can load OskaDLL is tried and said.
-    void buildOnServer(const content::Content& content);
+    // declared; whether the server can load OskaDLL is tried and said, with the setting of the server
+    // to change when it cannot. The procedures through which the computers write students' rows are
+    // made; with `computers`, the account the lab's computers use gets exactly its rights, and what it
+    // can and cannot do is tried with its own credentials (a fault names what to change).
+    struct ServerAccount {
+        QString user;
+        QString password;
+    };
+    void buildOnServer(const content::Content& content, const std::optional<ServerAccount>& computers = std::nullopt);
+    // What the settings of a Debian server say that keeps the lab from working, read from its
+    // firebird.conf at `confPath` when this is the server machine: UdfAccess and RemoteBindAddress.
+    static QStringList serverConfigurationWarnings(const QString& confPath, const QString& serverSpec);
     // Where a Debian server loads external functions from, for the notice of the server build.
     static constexpr const char* serverUdfFolder = "/usr/lib/x86_64-linux-gnu/firebird/3.0/UDF";
 
@@ -70,6 +85,8 @@ private:
     void createCareers(const content::Content& content);
     void serverMain(const content::Content& content);
     void serverCareers(const content::Content& content);
+    void checkComputersAccount(const ServerAccount& computers);
+    void checkExternalFunctions(Connection& db);
 
     // Holds the folder's databases, and each new file before it takes its place, while build() works.
     void holdDatabases();
@@ -77,6 +94,7 @@ private:
     void holdBeforeMove(const QString& pendingPath);
 
     QString folder;
+    QString settingsFolder;
     Log log;
     folder_lock::Lock lock { folder_lock::Holder::Tool };
     bool madeSettings = false; // this builder made new passphrases

@@ -11,8 +11,10 @@
 #include "core/settings/Settings.h"
 #include "tools/Schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -57,13 +59,23 @@ namespace {
         return QString::fromUtf8(line).remove(QLatin1Char('\r'));
     }
 
-    // Loads the folder's settings and sets the engine up for it.
+    // Loads the folder's settings and sets the engine up for it. The folder is a program folder, or the
+    // installed program's settings folder (/etc/oska07), whose settings name the databases' folder and
+    // whose engine is the tool's own.
     bool openFolder(const QString& folder, QTextStream& err)
     {
         QString error;
         const QString dir = QDir(folder).absolutePath() + QLatin1Char('/');
-        connectionSettings.folder = dir;
-        if (!Settings::load(dir, Settings::current(), &error) || !engine::prepare(dir, &error)) {
+        if (!Settings::load(dir, Settings::current(), &error)) {
+            err << "oskadb: " << error << '\n';
+            return false;
+        }
+        connectionSettings.folder = Settings::current().databaseFolderFrom(dir);
+        const QString engineFolder
+            = QFileInfo::exists(dir + QLatin1String(engine::configFolderName) + QStringLiteral("/firebird.conf"))
+            ? dir
+            : QCoreApplication::applicationDirPath() + QLatin1Char('/');
+        if (!engine::prepare(engineFolder, &error)) {
             err << "oskadb: " << error << '\n';
             return false;
         }

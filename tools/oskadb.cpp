@@ -8,6 +8,10 @@
 //                                                 bring them forward and refresh them as build does
 //                  [--program-files DIR]          first copy the program files of DIR (a new version's
 //                                                 program folder) into the folder
+//   build and upgrade --settings DIR              oska07.ini in DIR, naming --out as the databases'
+//                                                 folder (the installed program's /etc/oska07 and
+//                                                 /var/lib/oska07); the engine runs from the tool's
+//                                                 own folder and neither folder gets a copy of it
 //   oskadb check  [--content DIR] [--verbose] [--markdown]
 //                                                 check the sources and print the bank's counts (as the
 //                                                 Markdown tables of content/README.md with --markdown;
@@ -29,6 +33,7 @@
 #include "Content.h"
 #include "DatabaseBuilder.h"
 #include "EngineFolder.h"
+#include "ServerBackup.h"
 #include "TeacherCommands.h"
 #include "app/Variables.h"
 #include "core/data/Cipher.h"
@@ -60,10 +65,10 @@ QTextStream& err()
 
 int usage()
 {
-    err() << "uso: oskadb build [--content DIR] [--out DIR]\n"
+    err() << "uso: oskadb build [--content DIR] [--out DIR] [--settings DIR]\n"
              "     oskadb build --server HOST[/PUERTO] [--user USUARIO] [--password-file ARCHIVO]\n"
              "                  [--main-database NOMBRE] [--careers-database NOMBRE] [--content DIR] [--out DIR]\n"
-             "     oskadb upgrade [--content DIR] [--out DIR] [--program-files DIR]\n"
+             "     oskadb upgrade [--content DIR] [--out DIR] [--settings DIR] [--program-files DIR]\n"
              "     oskadb check [--content DIR] [--verbose] [--markdown]\n"
              "     oskadb encode|decode --cipher des|twofish --passphrase-file ARCHIVO\n"
              "     oskadb random N\n"
@@ -133,6 +138,16 @@ int runRandom(const QString& programFolder, int count)
         return 1;
     }
     return 0;
+}
+
+// The first line of a file that holds a password, without its line end.
+bool readSecret(const QString& path, QString* secret)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *secret = QString::fromUtf8(file.readAll()).section(QLatin1Char('\n'), 0, 0).trimmed();
+    return true;
 }
 
 // Copies every program file of the program folder `from` into `to`, each through a temporary file and
@@ -212,6 +227,14 @@ int main(int argc, char** argv)
         QStringLiteral("alias o ruta de la base principal en el servidor"), QStringLiteral("NOMBRE"));
     const QCommandLineOption careersDbOpt(QStringLiteral("careers-database"),
         QStringLiteral("alias o ruta de la base de carreras en el servidor"), QStringLiteral("NOMBRE"));
+    const QCommandLineOption settingsOpt(QStringLiteral("settings"),
+        QStringLiteral("carpeta de oska07.ini, si no es la de las bases de datos"), QStringLiteral("DIR"));
+    const QCommandLineOption pcUserOpt(QStringLiteral("pc-user"),
+        QStringLiteral("cuenta del servidor que usan las computadoras"), QStringLiteral("USUARIO"));
+    const QCommandLineOption pcPassOpt(QStringLiteral("pc-password-file"),
+        QStringLiteral("archivo con la contraseña de la cuenta de las computadoras"), QStringLiteral("ARCHIVO"));
+    const QCommandLineOption backupOpt(QStringLiteral("backup-folder"),
+        QStringLiteral("carpeta del servidor para el respaldo de upgrade --server"), QStringLiteral("CARPETA"));
     const QCommandLineOption programFilesOpt(QStringLiteral("program-files"),
         QStringLiteral("carpeta del programa nuevo cuyos archivos se copian antes de actualizar"),
         QStringLiteral("DIR"));
@@ -231,9 +254,9 @@ int main(int argc, char** argv)
         QStringLiteral("teacher"), QStringLiteral("cuenta del profesor en el servidor"), QStringLiteral("NOMBRE"));
     const QCommandLineOption teacherPassOpt(QStringLiteral("teacher-password-file"),
         QStringLiteral("archivo con la contraseña del profesor"), QStringLiteral("ARCHIVO"));
-    parser.addOptions({ programFilesOpt, contentOpt, outOpt, cipherOpt, passOpt, verboseOpt, markdownOpt, serverOpt,
-        userOpt, serverPassOpt, mainDbOpt, careersDbOpt, folderOpt, htmlOpt, csvOpt, fromOpt, toOpt, subjectOpt,
-        areaOpt, teacherOpt, teacherPassOpt });
+    parser.addOptions({ settingsOpt, programFilesOpt, contentOpt, outOpt, cipherOpt, passOpt, verboseOpt, markdownOpt,
+        serverOpt, userOpt, serverPassOpt, mainDbOpt, careersDbOpt, folderOpt, htmlOpt, csvOpt, fromOpt, toOpt,
+        subjectOpt, areaOpt, teacherOpt, teacherPassOpt, pcUserOpt, pcPassOpt, backupOpt });
     if (!parser.parse(app.arguments()) || parser.positionalArguments().isEmpty()
         || parser.positionalArguments().size() > 2) {
         if (!parser.errorText().isEmpty())
@@ -319,6 +342,9 @@ int main(int argc, char** argv)
         return usage();
 
     const QString target = QDir(parser.isSet(outOpt) ? parser.value(outOpt) : programFolder).absolutePath();
+    // A folder of databases only, with settings that name it (or lie beside them).
+    const bool dataFolder = parser.isSet(settingsOpt);
+    const QString settingsFolder = dataFolder ? QDir(parser.value(settingsOpt)).absolutePath() : target;
     // A build that fails leaves no trace of itself: a folder it made, or the engine configuration it
     // copied, go again (the builder takes back its own files).
     const bool targetExisted = QFileInfo::exists(target);
@@ -334,16 +360,18 @@ int main(int argc, char** argv)
         return 1;
     };
     QString error;
-    if (!QDir().mkpath(target))
-        return fail(QStringLiteral("no se pudo crear %1").arg(target));
-    if (!QFileInfo::exists(QDir(engineFolder).filePath(QStringLiteral("firebird.conf")))
+    if (!QDir().mkpath(target) || !QDir().mkpath(settingsFolder))
+        return fail(QStringLiteral("no se pudo crear %1").arg(QFileInfo::exists(target) ? settingsFolder : target));
+    // A folder of databases only runs the engine from the tool's own folder and gets no copy of it.
+    if (!dataFolder && !QFileInfo::exists(QDir(engineFolder).filePath(QStringLiteral("firebird.conf")))
         && !engine::copyConfig(programFolder, target, &error))
         return fail(error);
     // The folder's databases are the tool's alone from here to the last rename: a copy of the program
     // that is open, of any account, makes it refuse before it changes anything.
     folder_lock::Lock folderLock(folder_lock::Holder::Tool);
     Settings found;
-    if (!parser.isSet(serverOpt) && !(Settings::load(target, found) && found.databaseServer.configured())) {
+    const bool labFolder = Settings::load(settingsFolder, found) && found.databaseServer.configured();
+    if (!parser.isSet(serverOpt) && !labFolder) {
         Variables::AppFolder = target + QLatin1Char('/');
         if (!folder_lock::holdDatabases(folderLock, &error)) {
             err() << "oskadb: " << error << '\n';
@@ -359,51 +387,90 @@ int main(int argc, char** argv)
         out << "Programa nuevo copiado a " << target << '\n';
         out.flush();
     }
-    if (!engine::prepare(target + QLatin1Char('/'), &error))
+    if (!engine::prepare((dataFolder ? programFolder : target) + QLatin1Char('/'), &error))
         return fail(error);
-    if (upgrade) {
+    if (upgrade && !parser.isSet(serverOpt) && !labFolder) {
         // The folder's own files, exactly as they were, before anything is changed.
         QString backup;
-        if (!backup::backUpFolder(target, &backup, &error)) {
+        if (!backup::backUpFolder(target, &backup, &error, settingsFolder)) {
             err() << "oskadb: " << error << '\n';
             return 1;
         }
         out << "Copia de respaldo en " << backup << '\n';
-        out << "Para volver atrás: cierra OSKA y copia FBEMB.DLL, SYSCA.DLL y oska07.ini de esa carpeta a " << target
-            << " (con el programa anterior).\n";
+        if (dataFolder && settingsFolder != target)
+            out << "Para volver atrás: cierra OSKA, copia FBEMB.DLL y SYSCA.DLL de esa carpeta a " << target
+                << " y oska07.ini a " << settingsFolder << " (con el programa anterior).\n";
+        else
+            out << "Para volver atrás: cierra OSKA y copia FBEMB.DLL, SYSCA.DLL y oska07.ini de esa carpeta a "
+                << target << " (con el programa anterior).\n";
         out.flush();
     }
     try {
-        DatabaseBuilder builder(target, [&out](const QString& line) {
-            out << line << '\n';
-            out.flush();
-        });
+        DatabaseBuilder builder(
+            target,
+            [&out](const QString& line) {
+                out << line << '\n';
+                out.flush();
+            },
+            settingsFolder);
         builder.prepareSettings();
-        if (parser.isSet(serverOpt) || Settings::current().databaseServer.configured()) {
+        if (!parser.isSet(serverOpt) && Settings::current().databaseServer.configured()) {
+            // A computer of a lab: its databases are the server's, which only the server's own upgrade
+            // (oskadb upgrade --server, with the owner's password) changes.
+            out << "Esta carpeta usa el servidor de bases de datos " << Settings::current().databaseServer.server
+                << " (oska07.ini): sus bases de datos no se tocan desde aquí. Actualízalas en el servidor con "
+                   "oskadb upgrade --server (README, «Upgrading a lab»).\n";
+            return 0;
+        }
+        if (parser.isSet(serverOpt)) {
             // The settings of the lab: the same oska07.ini goes to every computer.
             Settings& settings = Settings::current();
             DatabaseServer& server = settings.databaseServer;
             if (parser.isSet(serverOpt))
                 server.server = parser.value(serverOpt).trimmed();
-            if (parser.isSet(userOpt))
-                server.user = parser.value(userOpt).trimmed();
             if (parser.isSet(mainDbOpt))
                 server.mainDatabase = parser.value(mainDbOpt).trimmed();
             if (parser.isSet(careersDbOpt))
                 server.careersDatabase = parser.value(careersDbOpt).trimmed();
-            if (parser.isSet(serverPassOpt)) {
-                QFile file(parser.value(serverPassOpt));
-                if (!file.open(QIODevice::ReadOnly))
-                    return fail(QStringLiteral("no se pudo leer %1").arg(file.fileName()));
-                settings.databasePassword = QString::fromUtf8(file.readAll()).trimmed();
+            // The computers' account and password go into the settings; the owner's password is read
+            // for this run only and never written anywhere.
+            DatabaseBuilder::ServerAccount computers { server.user, settings.databasePassword };
+            if (parser.isSet(pcUserOpt))
+                computers.user = parser.value(pcUserOpt).trimmed();
+            if (parser.isSet(pcPassOpt)) {
+                QString text;
+                if (!readSecret(parser.value(pcPassOpt), &text))
+                    return fail(QStringLiteral("no se pudo leer %1").arg(parser.value(pcPassOpt)));
+                computers.password = text;
             }
-            // Written by the build once the server's databases are there and brought forward: a
-            // server that cannot be reached leaves the folder's settings as they were.
-            builder.keepSettingsChanges();
-            builder.buildOnServer(c);
-            out << "Servidor " << server.server << ", usuario " << server.user << "; configuración en "
-                << QDir(target).filePath(Settings::fileName) << " (cópiala igual a cada computadora)\n";
+            if (!parser.isSet(userOpt) || !parser.isSet(serverPassOpt))
+                return fail(QStringLiteral("--server necesita la cuenta dueña de las bases de datos: --user USUARIO "
+                                           "--password-file ARCHIVO (su contraseña no se guarda en ninguna parte)"));
+            if (!parser.isSet(pcUserOpt) && (!labFolder || computers.user.isEmpty()))
+                return fail(QStringLiteral("--server necesita la cuenta de las computadoras, que no es dueña de nada: "
+                                           "--pc-user USUARIO --pc-password-file ARCHIVO"));
+            if (parser.isSet(pcUserOpt) && !parser.isSet(pcPassOpt))
+                return fail(QStringLiteral("--pc-user necesita --pc-password-file"));
+            server.user = parser.value(userOpt).trimmed();
+            if (!readSecret(parser.value(serverPassOpt), &settings.databasePassword))
+                return fail(QStringLiteral("no se pudo leer %1").arg(parser.value(serverPassOpt)));
+            if (upgrade) {
+                if (!parser.isSet(backupOpt))
+                    return fail(QStringLiteral("upgrade --server necesita --backup-folder CARPETA: la carpeta del "
+                                               "servidor donde él mismo escribe el respaldo antes de cambiar nada"));
+                server_backup::backUp(parser.value(backupOpt), settings.databasePassword, [&out](const QString& line) {
+                    out << line << '\n';
+                    out.flush();
+                });
+            }
+            out << "Servidor " << server.server << ", cuenta dueña " << server.user << ", cuenta de las computadoras "
+                << computers.user << "; configuración en " << QDir(settingsFolder).filePath(Settings::fileName)
+                << " (cópiala igual a cada computadora)\n";
             out.flush();
+            // The build writes the settings of the computers, with their account and never the owner's, once
+            // the server's databases are there and the computers' account has been tried.
+            builder.keepSettingsChanges();
+            builder.buildOnServer(c, computers);
         } else {
             builder.build(c);
         }

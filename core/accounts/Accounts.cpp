@@ -3,6 +3,7 @@
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
 #include "core/data/ConnectionSettings.h"
+#include "core/data/StudentKeys.h"
 #include "core/exam/ExamDraw.h"
 #include "core/settings/Settings.h"
 
@@ -21,6 +22,17 @@ const QStringList& areaNames()
 std::optional<Account> findAccount(Connection& db, const QString& key)
 {
     const QString stored = cipher::encipherKey(Settings::current().keyPassphrase, key);
+    if (connectionSettings.shared()) {
+        // The lab's computers cannot read the accounts: the server finds the one of this key.
+        const ResultSet found
+            = db.query(QStringLiteral("SELECT ID, AREA, TAMANO FROM OSKA_CUENTA(:k)"), { { "k", stored } });
+        if (found.isEmpty())
+            return std::nullopt;
+        const Account account { found.integer(0, QStringLiteral("ID")), found.text(0, QStringLiteral("AREA")),
+            validTextSize(found.integer(0, QStringLiteral("TAMANO"))) };
+        student_keys::rememberStudent(account.id, stored);
+        return account;
+    }
     const ResultSet accounts = db.query(
         QStringLiteral("Select * from ADM_USUARIOS where USUA_LOGIN=:ususu order by USUA_ID"), { { "ususu", stored } });
     if (accounts.isEmpty())
@@ -39,6 +51,13 @@ int validTextSize(int percent)
 
 void storeTextSize(Connection& db, int userId, int percent)
 {
+    if (connectionSettings.shared()) {
+        // On a lab's server the student's own account is changed by the server's procedure.
+        db.query(QStringLiteral("SELECT N FROM OSKA_TAMANO(:k, :t)"),
+            { { "k", student_keys::ofStudent(userId) }, { "t", validTextSize(percent) } });
+        db.commit();
+        return;
+    }
     db.update(QStringLiteral("ADM_USUARIOS"), { { "USUA_TAMANO_TEXTO", validTextSize(percent) } },
         QStringLiteral("USUA_ID"), userId);
     db.commit();
@@ -51,12 +70,23 @@ Account registerAccount(Connection& db, const QString& key, const QString& fullN
     // The generator stands at the highest USUA_ID (the number of accounts, as ids run 1..n), so no
     // account is counted and no two programs give the same id; the unique key on USUA_LOGIN lets only
     // one of two programs registering the same key at the same moment store it.
-    const int id = db.query(QStringLiteral("SELECT NEXT VALUE FOR GEN_USUARIOS AS N FROM RDB$DATABASE"))
-                       .integer(0, QStringLiteral("N"));
     const QByteArray& passphrase = Settings::current().keyPassphrase;
     const QString storedKey = cipher::encipherKey(passphrase, key);
     const QString storedName = cipher::encipherKey(passphrase, fullName);
+    int id = 0;
     try {
+        if (connectionSettings.shared()) {
+            // On a lab's server the account is stored by the server's procedure.
+            id = db.query(QStringLiteral("SELECT ID FROM OSKA_ALTA(:k, :n, :a, :f)"),
+                       { { "k", storedKey }, { "n", storedName }, { "a", areaCode },
+                           { "f", QDateTime::currentDateTime() } })
+                     .integer(0, QStringLiteral("ID"));
+            db.commit();
+            student_keys::rememberStudent(id, storedKey);
+            return Account { id, areaCode };
+        }
+        id = db.query(QStringLiteral("SELECT NEXT VALUE FOR GEN_USUARIOS AS N FROM RDB$DATABASE"))
+                 .integer(0, QStringLiteral("N"));
         db.append(QStringLiteral("ADM_USUARIOS"),
             { { "USUA_ID", id }, { "USUA_LOGIN", storedKey }, { "USUA_NOMBRE", storedName }, { "USUA_AREA", areaCode },
                 { "USUA_FECHAALTA", QDateTime::currentDateTime() } });

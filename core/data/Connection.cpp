@@ -3,6 +3,7 @@
 #include <QSqlDriver>
 
 #include "ConnectionSettings.h"
+#include "DatabaseGroup.h"
 #include "KeptAttachments.h"
 
 #include <QAtomicInt>
@@ -47,9 +48,12 @@ EngineFault classifyEngineError(const QString& engineText)
 {
     const QString t = engineText.toLower();
     // The remote provider's words first: they also speak of "connection" and "access".
+    if (t.contains(QLatin1String("failed to locate host")) || t.contains(QLatin1String("host unknown"))
+        || t.contains(QLatin1String("name or service not known")))
+        return EngineFault::UnknownHost;
     if (t.contains(QLatin1String("unable to complete network request"))
         || t.contains(QLatin1String("failed to establish a connection"))
-        || t.contains(QLatin1String("failed to locate host")) || t.contains(QLatin1String("connection refused")))
+        || t.contains(QLatin1String("connection refused")))
         return EngineFault::Unreachable;
     if (t.contains(QLatin1String("user name and password are not defined"))
         || t.contains(QLatin1String("login failed")))
@@ -59,6 +63,16 @@ EngineFault classifyEngineError(const QString& engineText)
         || t.contains(QLatin1String("error reading data from the connection"))
         || t.contains(QLatin1String("connection reset")) || t.contains(QLatin1String("broken pipe")))
         return EngineFault::ConnectionLost;
+    // The external functions: declared but their module not loadable ("function NALEAT2 is not
+    // defined", "module name or entrypoint could not be found"), or not declared at all.
+    if (t.contains(QLatin1String("module name or entrypoint"))
+        || ((t.contains(QLatin1String("naleat2")) || t.contains(QLatin1String("absoluto")))
+            && (t.contains(QLatin1String("is not defined")) || t.contains(QLatin1String("function unknown")))))
+        return EngineFault::MissingFunctions;
+    if (t.contains(QLatin1String("procedure unknown")) && t.contains(QLatin1String("oska_")))
+        return EngineFault::MissingProcedures;
+    if (t.contains(QLatin1String("not allowed by server configuration")))
+        return EngineFault::DatabaseRefused;
     // A full disk is a failed write too: it goes before the file errors.
     if (t.contains(QLatin1String("no space left")) || t.contains(QLatin1String("disk full"))
         || t.contains(QLatin1String("file too large")) || t.contains(QLatin1String("quota exceeded")))
@@ -79,34 +93,68 @@ EngineFault classifyEngineError(const QString& engineText)
     return EngineFault::Other;
 }
 
-QString describeEngineError(const QString& engineText)
+namespace {
+
+// What the student reads of a fault of the lab's database server `server`; empty for a fault that
+// reads as on the program's own database.
+QString serverFaultText(EngineFault fault, const QString& server)
 {
-    const bool server = connectionSettings.shared();
-    const QString serverName = server ? connectionSettings.databaseServer->server : QString();
-    switch (classifyEngineError(engineText)) {
+    switch (fault) {
+    case EngineFault::UnknownHost:
+        return QStringLiteral("La red no conoce el servidor de bases de datos %1. Revisa que esta computadora "
+                              "esté conectada a la red de la escuela; si lo está, avisa al responsable del "
+                              "laboratorio (el nombre del servidor en oska07.ini puede estar mal escrito).")
+            .arg(server);
     case EngineFault::Unreachable:
-        return QStringLiteral("No se pudo conectar con el servidor de bases de datos %1. Revisa que esa computadora "
-                              "esté encendida y en la red de la escuela; si sigue sin responder, avisa al responsable "
-                              "del laboratorio.")
-            .arg(serverName);
+        return QStringLiteral("No se pudo conectar con el servidor de bases de datos %1. Revisa que esa "
+                              "computadora esté encendida y en la red de la escuela; si sigue sin responder, "
+                              "avisa al responsable del laboratorio.")
+            .arg(server);
     case EngineFault::WrongLogin:
-        return QStringLiteral("El servidor de bases de datos %1 no aceptó el usuario o la contraseña de oska07.ini. "
-                              "Pide al responsable del laboratorio que los revise.")
-            .arg(serverName);
+        return QStringLiteral("El servidor de bases de datos %1 no aceptó el usuario o la contraseña de "
+                              "oska07.ini. Pide al responsable del laboratorio que los revise.")
+            .arg(server);
+    case EngineFault::Unopenable:
+    case EngineFault::DatabaseRefused:
+        return QStringLiteral("El servidor de bases de datos %1 no tiene las bases de datos de OSKA. Pide al "
+                              "responsable del laboratorio que las cree con oskadb build --server.")
+            .arg(server);
+    case EngineFault::MissingFunctions:
+        return QStringLiteral("El servidor de bases de datos %1 no puede usar las funciones externas de OSKA "
+                              "(OskaDLL.so), sin las cuales ningún examen puede empezar. Avisa al responsable "
+                              "del laboratorio: oskadb build --server le dice qué falta en el servidor.")
+            .arg(server);
+    case EngineFault::MissingProcedures:
+        return QStringLiteral("La base de datos del servidor %1 es de una versión anterior de OSKA. Pide al "
+                              "responsable del laboratorio que la actualice con oskadb upgrade --server.")
+            .arg(server);
+    case EngineFault::NoPermission:
+        return QStringLiteral("El servidor de bases de datos %1 no permite esta operación al usuario de "
+                              "oska07.ini. Pide al responsable del laboratorio que repita oskadb build --server.")
+            .arg(server);
     case EngineFault::ConnectionLost:
-        return QStringLiteral("Se perdió la conexión con el servidor de bases de datos. Lo que estabas haciendo no se "
-                              "guardó a medias: inténtalo de nuevo cuando vuelva la conexión.");
-    default:
+        return QStringLiteral("Se perdió la conexión con el servidor de bases de datos. Lo que estabas haciendo "
+                              "no se guardó a medias: inténtalo de nuevo cuando vuelva la conexión.");
+    case EngineFault::InUse:
+    case EngineFault::DiskFull:
+    case EngineFault::TemporaryFolder:
+    case EngineFault::Other:
         break;
     }
-    if (server) {
-        const EngineFault f = classifyEngineError(engineText);
-        if (f == EngineFault::Unopenable || engineText.contains(QLatin1String("not allowed by server configuration")))
-            return QStringLiteral("El servidor de bases de datos %1 no tiene las bases de datos de OSKA. Pide al "
-                                  "responsable del laboratorio que las cree con oskadb build --server.")
-                .arg(serverName);
+    return {};
+}
+
+}
+
+QString describeEngineError(const QString& engineText)
+{
+    const EngineFault fault = classifyEngineError(engineText);
+    if (connectionSettings.shared()) {
+        const QString text = serverFaultText(fault, connectionSettings.databaseServer->server);
+        if (!text.isEmpty())
+            return text;
     }
-    switch (classifyEngineError(engineText)) {
+    switch (fault) {
     case EngineFault::DiskFull:
         return QStringLiteral("No queda espacio en el disco de la base de datos del programa, así que esto no se "
                               "guardó; lo que ya estaba guardado sigue ahí. Pide al responsable de esta computadora "
@@ -130,10 +178,12 @@ QString describeEngineError(const QString& engineText)
                               "instales OSKA de nuevo ni borres nada (se perderían las cuentas y calificaciones): "
                               "pide al responsable de esta computadora que la revise o la recupere de su copia de "
                               "respaldo (ver README).");
-    case EngineFault::Unreachable:
-    case EngineFault::WrongLogin:
+    case EngineFault::MissingFunctions:
+        return QStringLiteral("El programa no encontró sus funciones externas (engine/UDF/OskaDLL.so), sin las "
+                              "cuales ningún examen puede empezar; instala OSKA de nuevo.");
     case EngineFault::ConnectionLost:
-    case EngineFault::Other:
+        return serverFaultText(fault, {});
+    default:
         break;
     }
     return QStringLiteral("Ocurrió un error al trabajar con la base de datos. La operación se canceló.");
@@ -227,6 +277,7 @@ QString Connection::pathOf(const QString& databaseFile)
 
 bool Connection::exists(const QString& databaseFile)
 {
+    const database_group::Raised raised;
     return connectionSettings.shared() || QFileInfo(pathOf(databaseFile)).isFile();
 }
 
@@ -285,7 +336,13 @@ void Connection::attach()
     db.setUserName(connectionSettings.shared() ? connectionSettings.databaseServer->user : QStringLiteral("SYSDBA"));
     db.setPassword(connectionSettings.currentPassword());
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_DIALECT=3"));
-    if (!db.open()) {
+    bool opened = false;
+    {
+        // The engine opens the database file here, inside this process, with the database group.
+        const database_group::Raised raised;
+        opened = db.open();
+    }
+    if (!opened) {
         const QString text = errorText(db.lastError());
         drop();
         throw DbError(describeEngineError(text), QStringLiteral("connect %1: %2").arg(pathOf(file), text));

@@ -116,16 +116,22 @@ private:
 
 // What an engine message tells of: the file held by another process, closed to this user, not a
 // database the engine can open (missing or damaged), a full disk, a temporary (lock) folder the
-// engine cannot write, a database server that cannot be reached, a user or password the server
-// refuses, a connection to the server lost on the way, or anything else.
+// engine cannot write, a server name the network does not know, a database server that cannot be
+// reached, a user or password the server refuses, a database the server's configuration keeps closed,
+// external functions the engine cannot load, a procedure of the lab's database that is missing, a
+// connection to the server lost on the way, or anything else.
 enum class EngineFault {
     InUse,
     NoPermission,
     Unopenable,
     DiskFull,
     TemporaryFolder,
+    UnknownHost,
     Unreachable,
     WrongLogin,
+    DatabaseRefused,
+    MissingFunctions,
+    MissingProcedures,
     ConnectionLost,
     Other
 };

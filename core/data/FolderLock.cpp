@@ -1,5 +1,7 @@
 #include "FolderLock.h"
 
+#include "DatabaseGroup.h"
+
 #include "Connection.h"
 #include "ConnectionSettings.h"
 
@@ -89,6 +91,8 @@ bool Lock::hold(const QString& path)
     openError = 0;
     failedPath.clear();
     const QByteArray name = QFile::encodeName(path);
+    // The installed program opens the school's databases with their group (DatabaseGroup.h).
+    const database_group::Raised raised;
     // A file renamed over `path` between the open and the lock would leave this process holding a file
     // nobody uses any more: the lock counts only when `path` still names the file locked.
     for (int attempt = 0; attempt < 20; ++attempt) {

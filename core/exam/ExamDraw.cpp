@@ -3,6 +3,7 @@
 #include "ExamRandom.h"
 #include "core/data/Connection.h"
 #include "core/data/ConnectionSettings.h"
+#include "core/data/StudentKeys.h"
 
 #include <algorithm>
 #include <array>
@@ -11,24 +12,6 @@
 namespace exam {
 
 namespace {
-
-    // PSQL that deletes the work rows of the student's own earlier exams (declares nothing; uses an
-    // INTEGER variable E). The exams found in the work tables (a few, each student's last) are looked
-    // up by their key; the student's whole history is never read. The id is an integer made here.
-    QString leftoversOfStudent(int userId)
-    {
-        return QStringLiteral(
-            "FOR SELECT X FROM (SELECT DEX_EXAMEN AS X FROM ADM_EXAMENESDETALLE UNION "
-            "SELECT DEX_EXAMEN FROM ADM_EXAMENESDETALLE2 UNION SELECT CAD_EXAMEN FROM ADM_CADENA UNION "
-            "SELECT CAD2_EXAMEN FROM ADM_CADENA2) "
-            "WHERE EXISTS (SELECT 1 FROM ADM_EXAMENES WHERE EXA_ID = X AND EXA_USUA_ID = %1) INTO :E DO BEGIN "
-            "DELETE from ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = :E; "
-            "DELETE from ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = :E; "
-            "DELETE from ADM_CADENA WHERE CAD_EXAMEN = :E; "
-            "DELETE from ADM_CADENA2 WHERE CAD2_EXAMEN = :E; "
-            "END ")
-            .arg(userId);
-    }
 
     // The work tables and the column that names each row's exam.
     constexpr std::array<std::pair<const char*, const char*>, 3> workTables { { { "ADM_EXAMENESDETALLE", "DEX_EXAMEN" },
@@ -64,9 +47,9 @@ void clearLeftovers(Connection& db, int userId)
         deleteWorkRows(db, QStringLiteral("NOT ") + ofResumableExam(userId));
         return;
     }
-    // On a shared database only this student's earlier exams are cleared; other students' exams go on.
-    db.execute(QStringLiteral("EXECUTE BLOCK AS DECLARE E INTEGER; BEGIN ") + leftoversOfStudent(userId)
-        + QStringLiteral("END"));
+    // On a lab's server only this student's earlier exams are cleared, by the server's procedure; other
+    // students' exams go on.
+    db.query(QStringLiteral("SELECT N FROM OSKA_LIMPIAR(:k)"), { { "k", student_keys::ofStudent(userId) } });
 }
 
 int openExam(Connection& db, int userId, int title, int type, const QString& areaCode, int warmUps)
@@ -83,24 +66,16 @@ int openExam(Connection& db, int userId, int title, int type, const QString& are
             warmUp(db, warmUps);
         return examId;
     }
-    // On a server the same steps in one round trip; every value is an integer made here. The warm-up
-    // writes nothing, so it may go before the commit.
-    const ResultSet opened
-        = db.query(QStringLiteral("EXECUTE BLOCK RETURNS (ID INTEGER) AS DECLARE E INTEGER; DECLARE I INTEGER = 0; "
-                                  "DECLARE X INTEGER; BEGIN ")
-            + leftoversOfStudent(userId)
-            + QStringLiteral("ID = NEXT VALUE FOR GEN_EXAMENES; "
-                             "INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) "
-                             "Values (:ID,%1,%2,%3,%4); "
-                             "WHILE (I < %5) DO BEGIN X = NALEAT2(1000); I = I + 1; END "
-                             "SUSPEND; END")
-                  .arg(title)
-                  .arg(type)
-                  .arg(userId)
-                  .arg(areaCode.toInt())
-                  .arg(std::max(warmUps, 0)));
+    // On a lab's server the same steps are one procedure of the server, which clears the student's own
+    // earlier exams only and opens the new one for the student of the key. The warm-up writes nothing,
+    // so it may go before the commit.
+    const ResultSet opened = db.query(QStringLiteral("SELECT ID, USUARIO FROM OSKA_EXAMEN_NUEVO(:k, :t, :y, :a, :w)"),
+        { { "k", student_keys::ofStudent(userId) }, { "t", title }, { "y", type }, { "a", areaCode.toInt() },
+            { "w", std::max(warmUps, 0) } });
     db.commit();
-    return opened.integer(0, QStringLiteral("ID"));
+    const int examId = opened.integer(0, QStringLiteral("ID"));
+    student_keys::rememberExam(examId, opened.integer(0, QStringLiteral("USUARIO")));
+    return examId;
 }
 
 void emptyWorkTables(Connection& db, int examId)
@@ -110,9 +85,8 @@ void emptyWorkTables(Connection& db, int examId)
         deleteWorkRows(db, QStringLiteral("{exam} = %1 OR NOT ").arg(examId) + ofResumableExam());
         return;
     }
-    db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = %1").arg(examId));
-    db.execute(QStringLiteral("DELETE from ADM_CADENA WHERE CAD_EXAMEN = %1").arg(examId));
-    db.execute(QStringLiteral("DELETE from ADM_CADENA2 WHERE CAD2_EXAMEN = %1").arg(examId));
+    db.query(QStringLiteral("SELECT N FROM OSKA_VACIAR(:k, :e)"),
+        { { "k", student_keys::ofExam(examId) }, { "e", examId } });
 }
 
 int nextExamId(Connection& db)
@@ -143,16 +117,12 @@ int storeDrawnQuestions(Connection& db, int subjectCode, int limit, int examId, 
                              .arg(limit)
                              .arg(subjectCode);
     if (connectionSettings.shared()) {
-        // On a server the draw and its rows in one round trip; every value is an integer made here.
-        const ResultSet stored = db.query(
-            QStringLiteral("EXECUTE BLOCK RETURNS (N INTEGER) AS DECLARE R INTEGER; DECLARE O INTEGER; BEGIN "
-                           "N = %1; FOR SELECT CADENA, ORDEN FROM (%2) INTO :R, :O DO BEGIN N = N + 1; "
-                           "INSERT INTO ADM_EXAMENESDETALLE (DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,"
-                           "DEX_RCU,DEX_DIF) Values (:N,:R,%3,:O,0,0,1); END SUSPEND; END")
-                .arg(lastPosition)
-                .arg(draw)
-                .arg(examId));
-        return stored.integer(0, QStringLiteral("N"));
+        // On a lab's server the draw and its rows are one procedure of the server.
+        return db
+            .query(QStringLiteral("SELECT N FROM OSKA_SORTEO(:k, :e, :m, :c, :u)"),
+                { { "k", student_keys::ofExam(examId) }, { "e", examId }, { "m", subjectCode }, { "c", limit },
+                    { "u", lastPosition } })
+            .integer(0, QStringLiteral("N"));
     }
     const ResultSet drawn = db.query(draw);
     std::vector<DrawnQuestion> questions;
@@ -166,19 +136,17 @@ int storeQuestions(Connection& db, const std::vector<DrawnQuestion>& questions, 
 {
     int position = lastPosition;
     if (connectionSettings.shared()) {
-        // On a server the rows go in one round trip; every value is an integer made here.
-        QStringList block;
+        // On a lab's server the rows are written by the server's procedure, handed as "id,order;…".
+        if (questions.empty())
+            return position;
+        QStringList list;
         for (const DrawnQuestion& q : questions)
-            block << QStringLiteral(
-                "INSERT INTO ADM_EXAMENESDETALLE (DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,"
-                "DEX_RCU,DEX_DIF) Values (%1,%2,%3,%4,0,0,1);")
-                         .arg(++position)
-                         .arg(q.questionId)
-                         .arg(examId)
-                         .arg(q.order);
-        if (!block.isEmpty())
-            db.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + block.join(' ') + QStringLiteral(" END"));
-        return position;
+            list << QStringLiteral("%1,%2").arg(q.questionId).arg(q.order);
+        return db
+            .query(QStringLiteral("SELECT N FROM OSKA_PONER_PREGUNTAS(:k, :e, :u, :l)"),
+                { { "k", student_keys::ofExam(examId) }, { "e", examId }, { "u", lastPosition },
+                    { "l", list.join(QLatin1Char(';')) } })
+            .integer(0, QStringLiteral("N"));
     }
     std::vector<Values> rows;
     rows.reserve(questions.size());

@@ -1,6 +1,8 @@
 #include "ExamProgress.h"
 
 #include "core/data/Connection.h"
+#include "core/data/ConnectionSettings.h"
+#include "core/data/StudentKeys.h"
 
 namespace exam {
 
@@ -8,6 +10,19 @@ void writeProgress(Connection& db, const ProgressWrite& w)
 {
     db.connect();
     try {
+        if (connectionSettings.shared()) {
+            // On a lab's server the student's own work row and time left are written by the server's
+            // procedure.
+            db.query(QStringLiteral("SELECT N FROM OSKA_PROGRESO(:k, :e, :p, :r, :m, :ms, :t)"),
+                { { "k", student_keys::ofExam(w.examId) }, { "e", w.examId }, { "p", w.position },
+                    { "r",
+                        w.answer == QLatin1String("0") ? QVariant(QMetaType(QMetaType::QString)) : QVariant(w.answer) },
+                    { "m", w.flagged ? 1 : 0 }, { "ms", static_cast<qlonglong>(w.shownMs) },
+                    { "t", static_cast<qlonglong>(std::max<std::int64_t>(w.remainingMs, 0)) } });
+            db.commit();
+            db.disconnect();
+            return;
+        }
         db.execute(QStringLiteral("UPDATE ADM_EXAMENESDETALLE SET DEX_RESPUESTAUSUARIO = :respuesta, DEX_MARCA = "
                                   ":marca, DEX_MS = :ms WHERE DEX_EXAMEN = :examen AND DEX_ID = :posicion"),
             { { "respuesta", w.answer == QLatin1String("0") ? QVariant() : QVariant(w.answer) },
@@ -43,6 +58,7 @@ std::optional<UnfinishedExam> findUnfinishedExam(Connection& db, int userId)
         return std::nullopt;
     UnfinishedExam e;
     e.examId = rows.integer(0, QStringLiteral("EXA_ID"));
+    student_keys::rememberExam(e.examId, userId);
     e.type = rows.integer(0, QStringLiteral("EXA_TIPO"));
     e.subjectCode = rows.integer(0, QStringLiteral("EXA_TITULO"));
     e.remainingMs = rows.value(0, QStringLiteral("EXA_RESTANTE")).toLongLong();
@@ -84,6 +100,14 @@ SavedProgress readProgress(Connection& db, int examId)
 void dropUnfinishedExam(Connection& db, int examId)
 {
     db.connect();
+    if (connectionSettings.shared()) {
+        // On a lab's server the student's own work rows go through the server's procedure.
+        db.query(QStringLiteral("SELECT N FROM OSKA_VACIAR(:k, :e)"),
+            { { "k", student_keys::ofExam(examId) }, { "e", examId } });
+        db.commit();
+        db.disconnect();
+        return;
+    }
     db.execute(QStringLiteral("DELETE FROM ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = :examen"), { { "examen", examId } });
     db.execute(QStringLiteral("DELETE FROM ADM_CADENA WHERE CAD_EXAMEN = :examen"), { { "examen", examId } });
     db.execute(QStringLiteral("DELETE FROM ADM_CADENA2 WHERE CAD2_EXAMEN = :examen"), { { "examen", examId } });

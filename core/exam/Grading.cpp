@@ -3,6 +3,7 @@
 #include "QuestionLoader.h"
 #include "core/data/Connection.h"
 #include "core/data/ConnectionSettings.h"
+#include "core/data/StudentKeys.h"
 #include "core/report/ExamAnswers.h"
 
 #include <QDateTime>
@@ -60,14 +61,30 @@ std::vector<RowScore> scoreWorkRows(Connection& db, const QStringList& answers)
 std::vector<RowScore> scoreExamRows(Connection& db, int examId, const QStringList& answers)
 {
     std::vector<RowScore> out;
+    if (connectionSettings.shared()) {
+        // On a lab's server the answers are written by the server's procedure, which hands back each
+        // row's outcome; one letter per row, in position order.
+        QString letters;
+        for (int p = 1; p < answers.size(); ++p) {
+            const QString& letter = answers[p];
+            letters += letter.size() == 1 && slotOf(letter.at(0)) >= 0 ? letter.at(0) : QLatin1Char('0');
+        }
+        const ResultSet rows
+            = db.query(QStringLiteral("SELECT POSICION, REACTIVO, ELEGIDA, CORRECTA FROM OSKA_RESPONDER(:k, :e, :r)"),
+                { { "k", student_keys::ofExam(examId) }, { "e", examId }, { "r", letters } });
+        for (int r = 0; r < rows.count(); ++r) {
+            const int chosen = rows.integer(r, QStringLiteral("ELEGIDA"));
+            out.push_back({ rows.integer(r, QStringLiteral("POSICION")), chosen > 0,
+                rows.integer(r, QStringLiteral("CORRECTA")) == 1, rows.integer(r, QStringLiteral("REACTIVO")),
+                chosen > 0 ? chosen : 0 });
+        }
+        return out;
+    }
     const ResultSet rows = db.query(QStringLiteral(
         "Select DEX_ID, DEX_RC, DEX_REACTIVO, DEX_OPCA_ID, DEX_OPCB_ID, DEX_OPCC_ID, DEX_OPCD_ID, DEX_OPCE_ID "
         "from ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = %1 ORDER BY DEX_ID")
                                         .arg(examId));
-    // On a server the rows are written in one round trip; on the program's own database one
-    // statement, prepared once, writes every row.
-    const bool batched = connectionSettings.shared();
-    QStringList block;
+    // One statement, prepared once, writes every row.
     std::vector<Values> written;
     written.reserve(static_cast<std::size_t>(rows.count()));
     for (int r = 0; r < rows.count(); ++r) {
@@ -78,23 +95,11 @@ std::vector<RowScore> scoreExamRows(Connection& db, int examId, const QStringLis
         const int correctId = rows.integer(r, QStringLiteral("DEX_RC"));
         const int position = rows.integer(r, QStringLiteral("DEX_ID"));
         const QString stored = slot >= 0 ? QString(slotLetter(slot)) : QStringLiteral("0");
-        if (batched)
-            // Only integers and a letter of A to E or "0", all made here.
-            block << QStringLiteral("UPDATE ADM_EXAMENESDETALLE SET DEX_RESPUESTAUSUARIO = '%1', DEX_RCU = %2, "
-                                    "DEX_DIF = %3 WHERE DEX_EXAMEN = %4 AND DEX_ID = %5;")
-                         .arg(stored)
-                         .arg(chosen)
-                         .arg(correctId - chosen)
-                         .arg(examId)
-                         .arg(position);
-        else
-            written.push_back({ { "respuesta", stored }, { "rcu", chosen }, { "dif", correctId - chosen },
-                { "examen", examId }, { "id", position } });
+        written.push_back({ { "respuesta", stored }, { "rcu", chosen }, { "dif", correctId - chosen },
+            { "examen", examId }, { "id", position } });
         out.push_back({ position, chosen > 0, chosen > 0 && chosen == correctId,
             rows.integer(r, QStringLiteral("DEX_REACTIVO")), chosen > 0 ? chosen : 0 });
     }
-    if (batched && !block.isEmpty())
-        db.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + block.join(' ') + QStringLiteral(" END"));
     if (!written.empty())
         db.executeEach(
             QStringLiteral("UPDATE ADM_EXAMENESDETALLE SET DEX_RESPUESTAUSUARIO = :respuesta, DEX_RCU = :rcu, "
@@ -141,6 +146,20 @@ void storeGrade(
 void writeGrade(
     Connection& db, int examId, int subjectCode, const Totals& t, int questionCount, const QStringList& gradeColumns)
 {
+    if (connectionSettings.shared()) {
+        // On a lab's server the server computes the grade from the answers stored in the work rows, by the
+        // rules of the exam's type, and stores it; the figures must be the program's own.
+        const ResultSet g = db.query(QStringLiteral("SELECT ACIERTOS, CONTESTADAS FROM OSKA_CALIFICAR(:k, :e, :n, :f)"),
+            { { "k", student_keys::ofExam(examId) }, { "e", examId }, { "n", questionCount },
+                { "f", QDateTime::currentDateTime() } });
+        if (g.integer(0, QStringLiteral("ACIERTOS")) != t.correct
+            || g.integer(0, QStringLiteral("CONTESTADAS")) != t.answered)
+            throw DbError(QStringLiteral("Ocurrió un error al calificar el examen. La operación se canceló."),
+                QStringLiteral("the server graded exam %1 with other figures").arg(examId));
+        return;
+    }
+    (void)subjectCode;
+    (void)gradeColumns;
     // The grade goes in as whole hundredths, so no binary fraction can round it down.
     QString sets = QStringLiteral(
         "EXA_FECHAALTA = :fecha, EXA_CALIF = CAST(:g AS NUMERIC(9,2)) / 100, EXA_ACIERTOS = :aciertos, "
@@ -160,32 +179,31 @@ void writeGrade(
 void recordAnswers(
     Connection& db, int examId, const std::vector<RowScore>& rows, const std::vector<std::int64_t>& shownMs)
 {
-    // The time goes in as whole milliseconds, so the seconds of an exam add up exactly. On a server the
-    // rows go in one round trip (every value an integer made here); on the program's own database one
-    // statement, prepared once, writes every row.
-    const bool batched = connectionSettings.shared();
-    QStringList block;
+    // The time goes in as whole milliseconds, so the seconds of an exam add up exactly.
+    if (connectionSettings.shared()) {
+        // On a lab's server the history and the sums are written by the server's procedure from the
+        // graded exam's work rows; the times go as "ms,ms,…", entry p for position p.
+        int last = 0;
+        for (const RowScore& r : rows)
+            last = std::max(last, r.position);
+        QStringList times;
+        for (int p = 1; p <= last; ++p)
+            times << QString::number(static_cast<std::size_t>(p) < shownMs.size()
+                    ? qlonglong(std::max<std::int64_t>(shownMs[static_cast<std::size_t>(p)], 0))
+                    : 0LL);
+        db.query(QStringLiteral("SELECT N FROM OSKA_HISTORIAL(:k, :e, :t)"),
+            { { "k", student_keys::ofExam(examId) }, { "e", examId }, { "t", times.join(QLatin1Char(',')) } });
+        return;
+    }
+    // One statement, prepared once, writes every row.
     std::vector<Values> written;
     for (const RowScore& r : rows) {
         const std::size_t p = static_cast<std::size_t>(r.position);
         const std::int64_t ms = p < shownMs.size() ? std::max<std::int64_t>(shownMs[p], 0) : 0;
-        if (batched)
-            block << QStringLiteral("INSERT INTO ADM_RESPUESTAS (RES_EXA_ID, RES_POSICION, RES_REA_ID, RES_OPCION, "
-                                    "RES_CORRECTA, RES_SEGUNDOS) VALUES (%1, %2, %3, %4, %5, CAST(%6 AS "
-                                    "NUMERIC(12,3)) / 1000);")
-                         .arg(examId)
-                         .arg(r.position)
-                         .arg(r.questionId)
-                         .arg(r.answered ? QString::number(r.chosenId) : QStringLiteral("NULL"))
-                         .arg(r.correct ? 1 : 0)
-                         .arg(qlonglong(ms));
-        else
-            written.push_back({ { "exa", examId }, { "pos", r.position }, { "rea", r.questionId },
-                { "opc", r.answered ? QVariant(r.chosenId) : QVariant(QMetaType(QMetaType::Int)) },
-                { "ok", r.correct ? 1 : 0 }, { "ms", qlonglong(ms) } });
+        written.push_back({ { "exa", examId }, { "pos", r.position }, { "rea", r.questionId },
+            { "opc", r.answered ? QVariant(r.chosenId) : QVariant(QMetaType(QMetaType::Int)) },
+            { "ok", r.correct ? 1 : 0 }, { "ms", qlonglong(ms) } });
     }
-    if (!block.isEmpty())
-        db.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + block.join(' ') + QStringLiteral(" END"));
     db.executeEach(
         QStringLiteral("INSERT INTO ADM_RESPUESTAS (RES_EXA_ID, RES_POSICION, RES_REA_ID, RES_OPCION, RES_CORRECTA, "
                        "RES_SEGUNDOS) VALUES (:exa, :pos, :rea, :opc, :ok, CAST(:ms AS NUMERIC(12,3)) / 1000)"),

@@ -3,6 +3,8 @@
 #include "ExamRandom.h"
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
+#include "core/data/ConnectionSettings.h"
+#include "core/data/StudentKeys.h"
 #include "core/settings/Settings.h"
 
 #include <algorithm>
@@ -70,6 +72,7 @@ namespace {
                          .arg(d.id)
                          .arg(d.key)
                          .arg(d.option);
+        const std::vector<Drawn> drawnInReadingOrder = drawn;
         std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.key < b.key; });
 
         std::vector<int> order;
@@ -80,6 +83,22 @@ namespace {
         if (order.size() == slotCount && drawn[static_cast<std::size_t>(order[4])].option == correctId)
             std::swap(order[4], order[static_cast<std::size_t>(random.range(0, 4))]);
 
+        if (connectionSettings.shared()) {
+            // On a lab's server the row is written by the server's procedure, from the drawn keys and
+            // the order shown; the texts, the case and the correct option are the server's own.
+            QStringList drawnKeys, shownOrder;
+            for (const Drawn& d : drawnInReadingOrder)
+                drawnKeys << QStringLiteral("%1:%2").arg(d.option).arg(d.key);
+            for (const int i : order)
+                shownOrder << QString::number(drawn[static_cast<std::size_t>(i)].option);
+            db.query(QStringLiteral("SELECT N FROM OSKA_PREPARAR(:k, :r, :e, :p, :o, :s)"),
+                { { "k", student_keys::ofExam(examId) },
+                    { "r", QLatin1String(t.table) == QLatin1String("ADM_EXAMENESDETALLE2") ? 1 : 0 }, { "e", examId },
+                    { "p", position }, { "o", drawnKeys.join(QLatin1Char(';')) },
+                    { "s", shownOrder.join(QLatin1Char(',')) } });
+            db.commit();
+            return;
+        }
         QStringList sets;
         sets << (found ? QStringLiteral("DEX_TEXTOPREGUNTA = (SELECT REA_TEXTOPREGUNTA FROM ADM_REACTIVOS WHERE "
                                         "REA_ID = %1)")

@@ -3,24 +3,21 @@
 #include "QuestionLoader.h"
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
+#include "core/data/ConnectionSettings.h"
+#include "core/data/StudentKeys.h"
 #include "core/settings/Settings.h"
 
 #include <QStringList>
 
 namespace exam {
 
-namespace {
-
-    // The columns of a work row, in table order.
-    const QStringList& workColumns()
-    {
-        static const QStringList columns { "DEX_ID", "DEX_REACTIVO", "DEX_EXAMEN", "DEX_ORDEN", "DEX_NOPC", "DEX_RCU",
-            "DEX_DIF", "DEX_RC", "DEX_RESPUESTAUSUARIO", "DEX_TEXTOPREGUNTA", "DEX_CASO", "DEX_CASO_CONTENIDO",
-            "DEX_OPCA_ID", "DEX_OPCB_ID", "DEX_OPCC_ID", "DEX_OPCD_ID", "DEX_OPCE_ID", "DEX_OPCA_TEXTO",
-            "DEX_OPCB_TEXTO", "DEX_OPCC_TEXTO", "DEX_OPCD_TEXTO", "DEX_OPCE_TEXTO" };
-        return columns;
-    }
-
+const QStringList& workColumns()
+{
+    static const QStringList columns { "DEX_ID", "DEX_REACTIVO", "DEX_EXAMEN", "DEX_ORDEN", "DEX_NOPC", "DEX_RCU",
+        "DEX_DIF", "DEX_RC", "DEX_RESPUESTAUSUARIO", "DEX_TEXTOPREGUNTA", "DEX_CASO", "DEX_CASO_CONTENIDO",
+        "DEX_OPCA_ID", "DEX_OPCB_ID", "DEX_OPCC_ID", "DEX_OPCD_ID", "DEX_OPCE_ID", "DEX_OPCA_TEXTO", "DEX_OPCB_TEXTO",
+        "DEX_OPCC_TEXTO", "DEX_OPCD_TEXTO", "DEX_OPCE_TEXTO" };
+    return columns;
 }
 
 int prepareReview(Connection& db)
@@ -34,6 +31,15 @@ int prepareReview(Connection& db)
 int prepareReview(Connection& db, int examId)
 {
     db.connect();
+    if (connectionSettings.shared()) {
+        // On a lab's server the copy is the server's procedure, for the student of the exam only.
+        const int copied = db.query(QStringLiteral("SELECT N FROM OSKA_REPASO(:k, :e)"),
+                                 { { "k", student_keys::ofExam(examId) }, { "e", examId } })
+                               .integer(0, QStringLiteral("N"));
+        db.commit();
+        db.disconnect();
+        return copied;
+    }
     db.execute(QStringLiteral("DELETE FROM ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1").arg(examId));
     db.commit();
     const bool hasPosition
@@ -149,6 +155,13 @@ void clearReview(Connection& db)
 void clearReview(Connection& db, int examId)
 {
     db.connect();
+    if (connectionSettings.shared()) {
+        db.query(QStringLiteral("SELECT N FROM OSKA_REPASO_FIN(:k, :e)"),
+            { { "k", student_keys::ofExam(examId) }, { "e", examId } });
+        db.commit();
+        db.disconnect();
+        return;
+    }
     db.execute(QStringLiteral("DELETE from ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1").arg(examId));
     db.commit();
     db.disconnect();

@@ -9,6 +9,9 @@ class Connection;
 // ADM_EXAMENESDETALLE2, numbered 1..m in DEX_ID2.
 namespace exam {
 
+// The columns of a work row, in table order (the review copy holds them and its own DEX_ID2).
+const QStringList& workColumns();
+
 // Copies the wrong and unanswered work rows (DEX_DIF <> 0) into ADM_EXAMENESDETALLE2 and numbers
 // them 1..m in exam order in DEX_ID2; returns m. DEX_ID2 is a permanent column (added once to an
 // older database), so preparing a review never changes the table's definition. Connects and

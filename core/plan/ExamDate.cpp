@@ -1,6 +1,8 @@
 #include "ExamDate.h"
 
 #include "core/data/Connection.h"
+#include "core/data/ConnectionSettings.h"
+#include "core/data/StudentKeys.h"
 
 #include <array>
 
@@ -15,6 +17,14 @@ QDate readExamDate(Connection& db, int userId)
 
 void writeExamDate(Connection& db, int userId, const QDate& date)
 {
+    if (connectionSettings.shared()) {
+        // On a lab's server the student's own date is written by the server's procedure.
+        db.query(QStringLiteral("SELECT N FROM OSKA_FECHA_EXAMEN(:k, :d)"),
+            { { "k", student_keys::ofStudent(userId) },
+                { "d", date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate)) } });
+        db.commit();
+        return;
+    }
     if (!date.isValid())
         db.execute(QStringLiteral("DELETE FROM ADM_PLAN WHERE PLA_USUA_ID = :u"), { { "u", userId } });
     else

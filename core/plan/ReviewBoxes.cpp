@@ -2,6 +2,7 @@
 
 #include "core/data/Connection.h"
 #include "core/data/ConnectionSettings.h"
+#include "core/data/StudentKeys.h"
 
 #include <QHash>
 #include <algorithm>
@@ -88,24 +89,22 @@ namespace {
     void write(Connection& db, int userId, const Changes& c)
     {
         if (connectionSettings.shared()) {
-            // On a server in one round trip; every value is an integer made here.
-            QStringList block;
+            // On a lab's server the student's own boxes are written by the server's procedure, in one
+            // round trip.
+            if (c.retired.empty() && c.kept.empty())
+                return;
+            QStringList retired, kept;
             for (int q : c.retired)
-                block << QStringLiteral("DELETE FROM ADM_REPASO WHERE REP_USUA_ID = %1 AND REP_REA_ID = %2;")
-                             .arg(userId)
-                             .arg(q);
+                retired << QString::number(q);
             for (const Entry& e : c.kept)
-                block << QStringLiteral(
-                    "UPDATE OR INSERT INTO ADM_REPASO (REP_USUA_ID, REP_REA_ID, REP_CAJA, REP_VISTA, "
-                    "REP_SEGUIDAS) VALUES (%1, %2, %3, DATEADD(%4 DAY TO DATE '2000-01-01'), %5) "
-                    "MATCHING (REP_USUA_ID, REP_REA_ID);")
-                             .arg(userId)
-                             .arg(e.questionId)
-                             .arg(e.box)
-                             .arg(epoch.daysTo(e.seen))
-                             .arg(e.rightInARow);
-            if (!block.isEmpty())
-                db.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + block.join(' ') + QStringLiteral(" END"));
+                kept << QStringLiteral("%1,%2,%3,%4")
+                            .arg(e.questionId)
+                            .arg(e.box)
+                            .arg(epoch.daysTo(e.seen))
+                            .arg(e.rightInARow);
+            db.query(QStringLiteral("SELECT N FROM OSKA_CAJAS(:k, :r, :c)"),
+                { { "k", student_keys::ofStudent(userId) }, { "r", retired.join(QLatin1Char(';')) },
+                    { "c", kept.join(QLatin1Char(';')) } });
             return;
         }
         std::vector<Values> gone;

@@ -88,6 +88,7 @@ bool Settings::load(const QString& folder, Settings& out, QString* error, Failur
     Settings s;
     s.databasePassword = pairs.value(QStringLiteral("database_password"), QString::fromLatin1(defaultDatabasePassword));
     s.databaseServer.server = pairs.value(QStringLiteral("server")).trimmed();
+    s.databaseFolder = pairs.value(QStringLiteral("database_folder")).trimmed();
     const auto text = [&pairs](const char* key, const QString& fallback) {
         const QString v = pairs.value(QLatin1String(key)).trimmed();
         return v.isEmpty() ? fallback : v;
@@ -106,7 +107,7 @@ bool Settings::load(const QString& folder, Settings& out, QString* error, Failur
     return true;
 }
 
-QString Settings::loadForStartup(const QString& folder, Settings& out)
+QString Settings::loadForStartup(const QString& folder, Settings& out, const QString& databaseFolder)
 {
     QString error;
     Failure failure = Failure::None;
@@ -116,7 +117,9 @@ QString Settings::loadForStartup(const QString& folder, Settings& out)
         return error;
     // The settings hold the passphrases the students' keys were enciphered with: where a database with
     // their accounts is there, a new installation would make them new ones and lock everyone out.
-    if (QFileInfo::exists(QDir(folder).filePath(QLatin1String(Connection::mainDatabase))))
+    if (QFileInfo::exists(QDir(folder).filePath(QLatin1String(Connection::mainDatabase)))
+        || (!databaseFolder.isEmpty()
+            && QFileInfo::exists(QDir(databaseFolder).filePath(QLatin1String(Connection::mainDatabase)))))
         return error
             + QStringLiteral(" No instales OSKA de nuevo: las cuentas de los estudiantes están en %1 y solo se "
                              "abren con ese archivo. Pide al responsable de esta computadora que lo recupere de su "
@@ -134,6 +137,8 @@ bool Settings::save(const QString& folder, QString* error) const
         out << "# Oska07 settings. The passphrases belong to the databases FBEMB.DLL and SYSCA.DLL of this\n"
                "# folder: the stored keys and the question bank were enciphered with them. Do not edit them.\n"
             << "database_password=" << databasePassword << '\n';
+        if (!databaseFolder.isEmpty())
+            out << "database_folder=" << databaseFolder << '\n';
         if (databaseServer.configured())
             out << "server=" << databaseServer.server << '\n'
                 << "database_user=" << databaseServer.user << '\n'
@@ -208,6 +213,12 @@ bool replaceFileAtomically(const QString& path, const QByteArray& contents, QStr
         ::close(dir);
     }
     return true;
+}
+
+QString Settings::databaseFolderFrom(const QString& settingsFolder) const
+{
+    const QString folder = QDir::cleanPath(QDir(settingsFolder).absoluteFilePath(databaseFolder));
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 Settings Settings::generate()

@@ -58,7 +58,7 @@ bool PrivateServer::isql(const QString& database, const QString& sql, QString* e
     QProcess p;
     p.setProcessEnvironment(environment());
     p.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList args { "-q", "-user", "SYSDBA", "-password", sysdbaPassword };
+    QStringList args { "-q", "-ch", "UTF8", "-user", "SYSDBA", "-password", sysdbaPassword };
     if (!database.isEmpty())
         args << database;
     p.start(QLatin1String(isqlBinary), args);
@@ -114,10 +114,11 @@ bool PrivateServer::start(QString* error)
                               "RemoteServicePort = %1\n"
                               "RemoteBindAddress = 127.0.0.1\n"
                               "DatabaseAccess = Restrict %2\n"
-                              "UdfAccess = Restrict %3\n"
+                              "UdfAccess = %3\n"
                               "SecurityDatabase = %4\n")
                    .arg(serverPort)
-                   .arg(dataFolder(), udfFolder(), dir->filePath("security3.fdb"))
+                   .arg(dataFolder(), udfAccess.isEmpty() ? QStringLiteral("Restrict ") + udfFolder() : udfAccess,
+                       dir->filePath("security3.fdb"))
                    .toUtf8());
     conf.close();
 
@@ -165,6 +166,22 @@ bool PrivateServer::start(QString* error)
     *error = QStringLiteral("the server did not listen on port %1").arg(serverPort);
     stop();
     return false;
+}
+
+bool PrivateServer::createLabAccounts(const QString& owner, const QString& ownerPassword, const QString& computers,
+    const QString& computersPassword, QString* error) const
+{
+    // As the README's step: a database of the moment to be attached to while the accounts are made.
+    const QString scratch = QStringLiteral("%1/%2:%3/cuentas.fdb").arg(host()).arg(serverPort).arg(dataFolder());
+    return isql({},
+        QStringLiteral("create database '%1';\n"
+                       "create user %2 password '%3';\n"
+                       "grant create database to user %2;\n"
+                       "create user %4 password '%5';\n"
+                       "commit;\n"
+                       "drop database;\n")
+            .arg(scratch, owner, ownerPassword, computers, computersPassword),
+        error);
 }
 
 bool PrivateServer::running() const { return server.state() == QProcess::Running; }

@@ -16,6 +16,10 @@ public:
     PrivateServer(const PrivateServer&) = delete;
     PrivateServer& operator=(const PrivateServer&) = delete;
 
+    // What the server's UdfAccess says (set before start): its own folder of external functions unless
+    // a test wants a server set up otherwise.
+    QString udfAccess;
+
     // Prepares the folders and starts the server; false with `error` set when it cannot.
     bool start(QString* error);
     void stop();
@@ -29,6 +33,12 @@ public:
     QString udfFolder() const;
     // Runs isql-fb against the server with SQL on its input; false with `error` holding its output.
     bool isql(const QString& database, const QString& sql, QString* error = nullptr) const;
+    // The lab's two accounts as the README has the school make them, through the running server with
+    // UTF-8 passwords: the owner, which may create databases, and the computers' account.
+    bool createLabAccounts(const QString& owner, const QString& ownerPassword, const QString& computers,
+        const QString& computersPassword, QString* error = nullptr) const;
+    // The environment of the server's client tools (its configuration root and lock folder).
+    QProcessEnvironment clientEnvironment() const { return environment(); }
 
     // The server binary and what it needs are installed (Debian's firebird3.0-server and -utils).
     static bool available(QString* missing = nullptr);
