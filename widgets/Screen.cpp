@@ -6,8 +6,10 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -266,6 +268,16 @@ void Screen::showModal()
 
 void Screen::closeScreen() { close(); }
 
+void Screen::releaseBackingStore()
+{
+    // A hidden window still holds the image its pixels were drawn into (on X11 a shared-memory segment
+    // of the window's whole size, 1.8 MiB at 800 × 600). Shrunk to one pixel, it is made whole again, and
+    // the window painted anew, by the first paint after the window is shown: a hidden window had to be
+    // painted whole when shown again anyway.
+    if (QBackingStore* store = backingStore(); store && isWindow())
+        store->resize(QSize(1, 1));
+}
+
 bool Screen::instead(std::function<void()> action)
 {
     QTimer::singleShot(0, this, guard::slot([this, action = std::move(action)] {
@@ -299,6 +311,7 @@ void Screen::hideEvent(QHideEvent* event)
     const bool hadKeyboard = QApplication::activeWindow() == this;
     shownScreens().removeAll(this);
     leaveChain();
+    releaseBackingStore();
     for (auto& loop : modalLoops)
         if (loop)
             loop->quit();
@@ -347,27 +360,43 @@ void Screen::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+namespace {
+
+// The backgrounds drawn so far, by picture, size and pixel ratio: most screens share one drawing at one
+// size, so they share one picture of it (every picture of a whole screen is 1.8 MiB at 800 × 600).
+QPixmap sharedBackground(const QString& asset, const QSize& size, qreal ratio)
+{
+    static QHash<QString, QPixmap> drawn;
+    const QString key = QStringLiteral("%1|%2x%3|%4").arg(asset).arg(size.width()).arg(size.height()).arg(ratio);
+    if (auto found = drawn.constFind(key); found != drawn.cend())
+        return *found;
+    QPixmap background((QSizeF(size) * ratio).toSize());
+    background.setDevicePixelRatio(ratio);
+    background.fill(Qt::transparent);
+    QPainter b(&background);
+    b.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(QPointF(0, 0), QSizeF(size));
+    if (asset.isEmpty() || !look::paintAsset(b, asset, r)) {
+        b.fillRect(r, look::surface);
+        if (size.height() >= 400)
+            b.fillRect(QRectF(0, 0, size.width(), look::bandHeight), look::maroon);
+        else
+            b.setPen(QPen(look::maroon, 2)), b.drawRect(r.adjusted(1, 1, -1, -1));
+    }
+    b.end();
+    drawn.insert(key, background);
+    return background;
+}
+
+}
+
 void Screen::paintEvent(QPaintEvent*)
 {
     // The background is drawn into a picture once per size and pixel ratio: every paint after that
     // copies the part it needs instead of rendering the whole drawing again.
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (background.size() != pixels || background.devicePixelRatio() != ratio) {
-        background = QPixmap(pixels);
-        background.setDevicePixelRatio(ratio);
-        background.fill(Qt::transparent);
-        QPainter b(&background);
-        b.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = rect();
-        if (backgroundAsset.isEmpty() || !look::paintAsset(b, backgroundAsset, r)) {
-            b.fillRect(r, look::surface);
-            if (height() >= 400)
-                b.fillRect(QRectF(0, 0, width(), look::bandHeight), look::maroon);
-            else
-                b.setPen(QPen(look::maroon, 2)), b.drawRect(r.adjusted(1, 1, -1, -1));
-        }
-    }
+    if (background.size() != (QSizeF(size()) * ratio).toSize() || background.devicePixelRatio() != ratio)
+        background = sharedBackground(backgroundAsset, size(), ratio);
     QPainter p(this);
     p.drawPixmap(0, 0, background);
     if (!bandTitle.isEmpty()) {

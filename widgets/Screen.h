@@ -78,11 +78,12 @@ protected:
 private:
     void centre();
     void stackOnTop();
+    void releaseBackingStore();
     void takePlaceAbove(Screen* opener);
     void leaveChain();
     bool guarded = false;
     QString backgroundAsset;
-    QPixmap background; // backgroundAsset drawn at the screen's size
+    QPixmap background; // backgroundAsset drawn at the screen's size, shared by the screens that show it
     QString bandTitle;
     QList<QPointer<QEventLoop>> modalLoops;
 };
