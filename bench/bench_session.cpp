@@ -65,7 +65,12 @@ void whenVisible(const char* name, std::function<void(QWidget*)> action)
         if (w->isVisible()) {
             timer->stop();
             timer->deleteLater();
-            action(w);
+            try {
+                action(w);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s: %s\n", name, e.what());
+                finish(5);
+            }
         }
     });
     timer->start(5);

@@ -146,6 +146,9 @@ void click(QWidget* w)
     // A window the program has just shown takes clicks once the window manager has put it on the
     // screen; a click before that would land on the window beneath.
     deliverFor(3000, [w] { return w->window()->windowHandle() && w->window()->windowHandle()->isExposed(); });
+    // The window manager gives a new window the keyboard a moment later, and takes a press before that
+    // for itself.
+    deliverFor(1000, [w] { return w->window()->isActiveWindow(); });
     // The pointer comes first, and the button under it lights up; only the press is the action.
     display::movePointerTo(w);
     deliverFor(20, [] { return false; });
