@@ -1,5 +1,7 @@
 #include "Backup.h"
 
+#include "FileBytes.h"
+
 #include "DatabaseBuilder.h"
 #include "app/Variables.h"
 #include "core/data/Connection.h"
@@ -49,34 +51,7 @@ namespace {
             errno = e;
             return false;
         }
-        std::vector<char> buffer(1 << 20);
-        bool ok = true;
-        for (;;) {
-            const ssize_t n = ::read(in, buffer.data(), buffer.size());
-            if (n == 0)
-                break;
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                ok = false;
-                break;
-            }
-            for (ssize_t done = 0; ok && done < n;) {
-                const ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
-                if (w < 0 && errno == EINTR)
-                    continue;
-                if (w <= 0) {
-                    if (w == 0)
-                        errno = ENOSPC;
-                    ok = false;
-                    break;
-                }
-                done += w;
-            }
-            if (!ok)
-                break;
-        }
-        ok = ok && ::fsync(out) == 0;
+        bool ok = copyBytesSynced(in, out);
         const int e = errno;
         ::close(in);
         if (::close(out) != 0 && ok)

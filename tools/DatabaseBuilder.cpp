@@ -1,16 +1,14 @@
 #include "DatabaseBuilder.h"
 
-#include "LabProcedures.h"
-
-#include "core/data/KeptAttachments.h"
-
 #include "Catalog.h"
+#include "FileBytes.h"
+#include "LabProcedures.h"
 #include "Migrations.h"
-
 #include "Schema.h"
 #include "app/Variables.h"
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
+#include "core/data/KeptAttachments.h"
 #include "core/data/SchemaVersion.h"
 #include "core/settings/PassphraseCheck.h"
 #include "core/settings/Settings.h"
@@ -151,32 +149,7 @@ void copyDatabaseFile(const QString& from, const QString& to)
         ::close(in);
         throw failure(QStringLiteral("creación"));
     }
-    std::vector<char> buffer(1 << 20);
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                ok = false;
-                break;
-            }
-            done += w;
-        }
-        if (!ok)
-            break;
-    }
-    ok = ok && ::fsync(out) == 0;
+    const bool ok = copyBytesSynced(in, out);
     const int err = errno;
     ::close(in);
     ::close(out);
