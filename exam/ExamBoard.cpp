@@ -578,8 +578,14 @@ void ExamBoard::showQuestion(const exam::ShownQuestion& q)
         caseViewer->setGeometry(noted ? layout.sheet.adjusted(0, passageNote->height() + 4, 0, 0) : layout.sheet);
         caseViewer->show();
         passageNote->setVisible(noted);
-        caseViewer->clear();
-        caseViewer->showRichText(q.caseText, q.pictures);
+        // The questions of one passage come one after another: the passage laid out for the one before
+        // is shown again as it is, from its top.
+        if (q.caseText != passageLaidOut || caseViewer->document()->isEmpty()) {
+            caseViewer->clear();
+            caseViewer->showRichText(q.caseText, q.pictures);
+            passageLaidOut = q.caseText;
+        }
+        caseViewer->verticalScrollBar()->setValue(0);
     }
     question->showRichText(q.statement, q.pictures);
     for (int i = 0; i < q.optionCount && i < 4; ++i)
@@ -596,9 +602,9 @@ void ExamBoard::beginLoad(QChar letter)
     for (ClickLabel* l : letters)
         l->setEnabled(true);
     markLetter(letter);
-    // Nothing of the position before stays on screen while this one loads, nor when its load fails.
+    // Nothing of the position before stays on screen while this one loads, nor when its load fails
+    // (the passage's viewer is hidden; it keeps its text for the next question of the same passage).
     question->clear();
-    caseViewer->clear();
     clearOptions();
 }
 

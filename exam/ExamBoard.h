@@ -112,6 +112,7 @@ private:
     Layout layout;
     std::vector<Cell> cellState;
     std::vector<bool> cellDrawn; // whether the cell's label holds its picture yet
+    QString passageLaidOut; // the passage the viewer holds, laid out
     std::vector<QChar> cellAnswers;
     int current = 0; // the cell drawn as the current one (0: none)
     QChar marked;

@@ -25,7 +25,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QTextEdit>
@@ -442,6 +444,41 @@ private slots:
         QCOMPARE(Variables::SheetMode, 1);
         QTest::keyClick(exam, Qt::Key_Right);
         QCOMPARE(exam->loadedPosition, withCase + 1);
+    }
+
+    // Each question of a passage shows its own passage, seen first, seen again at once and seen again
+    // after others (the viewer keeps the passage laid out from one question to the next).
+    void everyPassageQuestionShowsItsOwnPassage()
+    {
+        GeneralExamScreen* exam = general_driver::start();
+        auto* visor = exam->findChild<QTextEdit*>("visor");
+        QList<int> withCase;
+        const QList<int> ids = drawnQuestions();
+        for (int n = 51; n <= 75 && n <= ids.size(); ++n)
+            if (ids[n - 1] % 1000 <= 6)
+                withCase << n;
+        QVERIFY(withCase.size() >= 2);
+        QMap<int, QString> first;
+        QSet<QString> passages;
+        for (int p : withCase) {
+            general_driver::show(p);
+            QVERIFY(visor->isVisible());
+            first[p] = visor->toPlainText();
+            QVERIFY(first[p].startsWith(QStringLiteral("Lectura")));
+            passages << first[p];
+            QTest::keyClick(exam, Qt::Key_Escape);
+            general_driver::show(p);
+            QCOMPARE(visor->toPlainText(), first[p]);
+            QTest::keyClick(exam, Qt::Key_Escape);
+        }
+        QVERIFY(passages.size() >= 2);
+        // Again in the other order, with a question without a passage between two of them.
+        general_driver::show(1);
+        for (auto it = withCase.crbegin(); it != withCase.crend(); ++it) {
+            general_driver::show(*it);
+            QCOMPARE(visor->toPlainText(), first[*it]);
+            QTest::keyClick(exam, Qt::Key_Escape);
+        }
     }
 
     void clockShowsHoursAndTurnsRed()
