@@ -58,8 +58,10 @@ QList<Screen*> visibleScreens()
     return shown;
 }
 
-// Everything down, then the login and the main menu over it, as every session starts.
-void startSession()
+// Everything down, then the login and (unless the session stays at the login) the main menu over it,
+// as every session starts.
+enum class SessionStart { AtMenu, AtLogin };
+void startSession(SessionStart at = SessionStart::AtMenu)
 {
     gui::cancelPending();
     while (Screen* top = Screen::topmost()) {
@@ -72,7 +74,12 @@ void startSession()
     // them again (shown at once, Qt would take the old focus for the new one and never activate it).
     desktop::waitFor([] { return !QGuiApplication::focusWindow(); }, 3000);
     // Shown as the program shows them, waiting for nobody: the session's screens are modal.
-    for (Screen* s : { static_cast<Screen*>(screens().login), static_cast<Screen*>(screens().mainMenu) }) {
+    // A screen shown and at once hidden again is a race with the window manager (the map request may
+    // reach it after the withdrawal), which no student meets: a session at the login never shows the menu.
+    QList<Screen*> shown { screens().login };
+    if (at == SessionStart::AtMenu)
+        shown << screens().mainMenu;
+    for (Screen* s : shown) {
         s->setWindowModality(Qt::ApplicationModal);
         s->showScreen();
     }
@@ -338,7 +345,8 @@ private slots:
     {
         QFETCH(QString, screen);
         QFETCH(QString, after);
-        startSession();
+        const bool atLogin = screen == QLatin1String("TForm1") || screen == QLatin1String("TForm2");
+        startSession(atLogin ? SessionStart::AtLogin : SessionStart::AtMenu);
         Screens& s = screens();
         if (screen == QLatin1String("TfrmAviso") || screen == QLatin1String("TfrmAviso3")) {
             Screen* box = screen == QLatin1String("TfrmAviso") ? static_cast<Screen*>(s.noticeBox) : s.confirmBox;
@@ -503,12 +511,9 @@ private:
     Screen* bringUp(const QString& name)
     {
         Screens& s = screens();
-        if (name == QLatin1String("TForm1")) {
-            s.mainMenu->hide();
+        if (name == QLatin1String("TForm1"))
             return s.login;
-        }
         if (name == QLatin1String("TForm2")) {
-            s.mainMenu->hide();
             s.registration->showScreen();
             return s.registration;
         }

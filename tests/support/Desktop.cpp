@@ -140,7 +140,12 @@ QList<WindowId> stacking()
     const auto ours = screensById();
     QList<WindowId> order;
     if (windowManagerRuns()) {
-        for (quint32 w : property32(root(), atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW))
+        // xfwm4 leaves the stacking list out while it manages a single window; then the list of clients
+        // (in the order they were mapped) is the stack.
+        QList<quint32> stack = property32(root(), atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+        if (stack.isEmpty())
+            stack = property32(root(), atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+        for (quint32 w : stack)
             if (ours.contains(w) && viewable(w))
                 order << w;
         return order;
