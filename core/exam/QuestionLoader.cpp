@@ -96,7 +96,8 @@ namespace {
                     { "r", QLatin1String(t.table) == QLatin1String("ADM_EXAMENESDETALLE2") ? 1 : 0 }, { "e", examId },
                     { "p", position }, { "o", drawnKeys.join(QLatin1Char(';')) },
                     { "s", shownOrder.join(QLatin1Char(',')) } });
-            db.commit();
+            // Committed with the reading of the row that follows, in one transaction, as below: on a
+            // server every transaction's start and commit are synchronous writes all students queue for.
             return;
         }
         QStringList sets;
