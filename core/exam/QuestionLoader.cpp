@@ -88,7 +88,8 @@ namespace {
 
         if (connectionSettings.shared()) {
             // On a lab's server the row is written by the server's procedure, from the drawn keys and
-            // the order shown; the texts, the case and the correct option are the server's own.
+            // the order shown; the case and the correct option are the server's own, and the row keeps
+            // ids only, as below.
             QStringList drawnKeys, shownOrder;
             for (const Drawn& d : drawnInReadingOrder)
                 drawnKeys << QStringLiteral("%1:%2").arg(d.option).arg(d.key);
