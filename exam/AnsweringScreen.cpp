@@ -322,9 +322,12 @@ void AnsweringScreen::loadQuestion(int p)
     board->beginLoad(slot >= 0 && slot < 4 ? answer.at(0) : QChar());
     refreshSheet(p);
     const auto kept = shownQuestions.find(p);
+    // A load that fails leaves no passage of the position before on screen.
+    auto failed = qScopeGuard([this] { board->clearPassage(); });
     const exam::ShownQuestion q = kept != shownQuestions.end()
         ? kept->second
         : exam::loadQuestion(*db, exam::examRows, Variables::ExamId, p, ExamRandom::shared());
+    failed.dismiss();
     if (kept == shownQuestions.end() && q.exists) {
         exam::ShownQuestion later = q;
         later.preparedNow = false;

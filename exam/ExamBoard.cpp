@@ -557,6 +557,7 @@ void ExamBoard::showQuestion(const exam::ShownQuestion& q)
 {
     if (!q.exists) {
         // A position the bank could not fill: an empty question without options.
+        clearPassage();
         question->clear();
         for (int i = 0; i < 4; ++i)
             setOptionVisible(i, false);
@@ -571,6 +572,8 @@ void ExamBoard::showQuestion(const exam::ShownQuestion& q)
             setOptionVisible(i, true);
     }
     question->clear();
+    if (!q.hasCase)
+        clearPassage();
     if (q.hasCase) {
         sheetPanel->hide();
         sheetButton->show();
@@ -593,17 +596,22 @@ void ExamBoard::showQuestion(const exam::ShownQuestion& q)
     focusSink();
 }
 
-void ExamBoard::beginLoad(QChar letter)
+void ExamBoard::clearPassage()
 {
     passageNote->hide();
     caseViewer->hide();
     sheetButton->hide();
+}
+
+void ExamBoard::beginLoad(QChar letter)
+{
     Variables::QuestionReady = 0;
     for (ClickLabel* l : letters)
         l->setEnabled(true);
     markLetter(letter);
-    // Nothing of the position before stays on screen while this one loads, nor when its load fails
-    // (the passage's viewer is hidden; it keeps its text for the next question of the same passage).
+    // Nothing of the position before stays on screen while this one loads, nor when its load fails,
+    // but for its passage: a next question of the same passage shows it again as it is, and any
+    // other takes it away (clearPassage; the screens call it when a load fails).
     question->clear();
     clearOptions();
 }

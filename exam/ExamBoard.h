@@ -66,6 +66,8 @@ public:
     // else the sheet is up and SheetMode 1), keys accepted again.
     void beginLoad(QChar letter);
     void finishLoad(const exam::ShownQuestion& q);
+    // Takes the passage's viewer, its note and the sheet's button away (a load that failed).
+    void clearPassage();
     bool caseShown() const;
     // Whether the option of `letter` (A to D) is on screen for the loaded question: a letter whose
     // option is not shown is no answer.

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QScopeGuard>
 #include <QTextEdit>
 
 namespace {
@@ -205,7 +206,10 @@ void ReviewScreen::loadQuestion(int p)
                                     : (a == correctLetters.value(i) ? ExamBoard::Cell::Right : ExamBoard::Cell::Wrong));
     }
     board->setCell(p, ExamBoard::Cell::Current);
+    // A load that fails leaves no passage of the position before on screen.
+    auto failed = qScopeGuard([this] { board->clearPassage(); });
     const exam::ShownQuestion q = exam::loadQuestion(*db, exam::reviewRows, Variables::ExamId, p, ExamRandom::shared());
+    failed.dismiss();
     if (q.preparedNow && !q.correctLetter().isNull())
         correctLetters[p] = QString(q.correctLetter());
     loadedPosition = p;
