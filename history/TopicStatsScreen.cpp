@@ -12,8 +12,8 @@
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
 #include "widgets/Look.h"
-#include "widgets/StillChart.h"
 #include "widgets/Notices.h"
+#include "widgets/StillChart.h"
 
 #include <QFrame>
 #include <QGraphicsLayout>
