@@ -310,7 +310,15 @@ private slots:
         }
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 14: examen en curso guardado al contestar")),
             qPrintable(log.join('\n')));
-        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 15: índices de los últimos exámenes")),
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 15: exámenes de cada estudiante por su cuenta")),
+            qPrintable(log.join('\n')));
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            QVERIFY(catalog::hasIndex(db, QStringLiteral("IX_EXAMENES_USUARIO")));
+            db.disconnect();
+        }
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 16: índices de los últimos exámenes")),
             qPrintable(log.join('\n')));
         {
             // A student's last exams and exams by date come from indexes walked newest first.
