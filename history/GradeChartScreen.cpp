@@ -12,6 +12,7 @@
 #include "widgets/GraphicButton.h"
 #include "widgets/Guard.h"
 #include "widgets/Look.h"
+#include "widgets/StillChart.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -230,6 +231,7 @@ GradeChartScreen::GradeChartScreen()
     gradeSeries->attachAxis(leftAxis);
     averageSeries->attachAxis(leftAxis);
     connectGuarded(chart, &QChart::plotAreaChanged, this, &GradeChartScreen::updateMarkers);
+    still_chart::ignoreWindowActivation(chart);
     chartView = new QChartView(chart, this);
     chartView->setObjectName(QStringLiteral("Chart1"));
     chartView->setGeometry(16, 136, 552, 306);

@@ -13,6 +13,7 @@
 #include "widgets/Guard.h"
 #include "widgets/Look.h"
 #include "widgets/Notices.h"
+#include "widgets/StillChart.h"
 
 #include <QFrame>
 #include <QGraphicsLayout>
@@ -173,6 +174,7 @@ TopicStatsScreen::TopicStatsScreen()
     bars->attachAxis(percentAxis);
     chartView = new QChartView(chart, this);
     chartView->setObjectName(QStringLiteral("ChartTemas"));
+    still_chart::ignoreWindowActivation(chart);
     chartView->setGeometry(404, 144, 380, 230);
     chartView->setRenderHint(QPainter::Antialiasing);
     chartView->setFrameShape(QFrame::NoFrame);

@@ -520,6 +520,76 @@ private slots:
         QCOMPARE(streakOf(long_), 70); // longer than the calendar
     }
 
+    // Streaks that reach back past the calendar's weeks, read from the database: many days, a day
+    // with more exams than are read at a time, and what breaks a streak there as it does inside the
+    // weeks (a day of blanks only, an exam never graded, another student's exams).
+    void calendarStreakBeforeItsWeeks_data()
+    {
+        QTest::addColumn<QList<int>>("answeredDaysAgo"); // one graded exam with answers on each
+        QTest::addColumn<int>("crowdedDayAgo"); // 70 more such exams on this day (0: none)
+        QTest::addColumn<int>("blankDayAgo"); // a graded exam of blanks only (0: none)
+        QTest::addColumn<int>("ungradedDayAgo"); // an exam never graded (0: none)
+        QTest::addColumn<int>("othersDayAgo"); // another student's exam (0: none)
+        QTest::addColumn<int>("streak");
+        const auto days = [](int from, int to, QList<int> skipped = {}) {
+            QList<int> out;
+            for (int d = from; d <= to; ++d)
+                if (!skipped.contains(d))
+                    out << d;
+            return out;
+        };
+        QTest::newRow("a hundred days") << days(0, 99) << 0 << 0 << 0 << 0 << 100;
+        QTest::newRow("up to yesterday") << days(1, 80) << 0 << 0 << 0 << 0 << 80;
+        QTest::newRow("a crowded day") << days(0, 90, { 75 }) << 75 << 0 << 0 << 0 << 91;
+        QTest::newRow("a crowded day before the gap") << days(0, 90, { 70, 71 }) << 70 << 0 << 0 << 0 << 71;
+        QTest::newRow("blanks only") << days(0, 90, { 60 }) << 0 << 60 << 0 << 0 << 60;
+        QTest::newRow("not graded") << days(0, 90, { 57 }) << 0 << 0 << 57 << 0 << 57;
+        QTest::newRow("another student's") << days(0, 90, { 58 }) << 0 << 0 << 0 << 58 << 58;
+        QTest::newRow("inside the weeks") << days(0, 90, { 30 }) << 0 << 0 << 0 << 0 << 30;
+    }
+
+    void calendarStreakBeforeItsWeeks()
+    {
+        QFETCH(QList<int>, answeredDaysAgo);
+        QFETCH(int, crowdedDayAgo);
+        QFETCH(int, blankDayAgo);
+        QFETCH(int, ungradedDayAgo);
+        QFETCH(int, othersDayAgo);
+        QFETCH(int, streak);
+        static int user = 700;
+        static int examId = 70000;
+        ++user;
+        const QDate today(2027, 6, 9);
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        const auto exam = [&](int owner, int daysAgo, int answered, bool graded) {
+            Values v { { "EXA_ID", ++examId }, { "EXA_TITULO", 1251 }, { "EXA_TIPO", 1 }, { "EXA_USUA_ID", owner },
+                { "EXA_AREA", 1 }, { "EXA_MATERIA", 1251 },
+                { "EXA_FECHAALTA", QDateTime(today.addDays(-daysAgo), QTime(8 + examId % 10, examId % 60)) } };
+            if (graded)
+                v << qMakePair(QStringLiteral("EXA_CALIF"), QVariant(5.0))
+                  << qMakePair(QStringLiteral("EXA_ACIERTOS"), QVariant(answered))
+                  << qMakePair(QStringLiteral("EXA_ERRORES"), QVariant(0))
+                  << qMakePair(QStringLiteral("EXA_SINCONTESTAR"), QVariant(25 - answered));
+            db.append("ADM_EXAMENES", v);
+        };
+        for (int d : answeredDaysAgo)
+            exam(user, d, 10, true);
+        for (int i = 0; crowdedDayAgo > 0 && i < 70; ++i)
+            exam(user, crowdedDayAgo, 3, true);
+        if (blankDayAgo > 0)
+            exam(user, blankDayAgo, 0, true);
+        if (ungradedDayAgo > 0)
+            exam(user, ungradedDayAgo, 0, false);
+        if (othersDayAgo > 0)
+            exam(user + 1000, othersDayAgo, 10, true);
+        db.commit();
+        const plan::StudyCalendar c = plan::readCalendar(db, user, today);
+        db.disconnect();
+        QCOMPARE(c.streak, streak);
+        QCOMPARE(int(c.days.size()), 52);
+    }
+
     // --- the trend ---
 
     // Grades 6, 7, 7 and 8 at noon on four days in a row: by hand, mean day 1.5, mean grade 7,

@@ -318,6 +318,20 @@ private slots:
             QVERIFY(catalog::hasIndex(db, QStringLiteral("IX_EXAMENES_USUARIO")));
             db.disconnect();
         }
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 16: índices de los últimos exámenes")),
+            qPrintable(log.join('\n')));
+        {
+            // A student's last exams and exams by date come from indexes walked newest first.
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            for (const char* index : { "IX_EXAMENES_HISTORIA_RECIENTES", "IX_EXAMENES_ALUMNO_FECHA" })
+                QVERIFY2(!db.query("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :i AND RDB$INDEX_TYPE = 1 "
+                                   "AND RDB$RELATION_NAME = 'ADM_EXAMENES'",
+                                { { "i", index } })
+                              .isEmpty(),
+                    index);
+            db.disconnect();
+        }
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);

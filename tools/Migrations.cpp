@@ -264,6 +264,17 @@ const QList<Step>& mainSteps()
                         db.commit();
                     }
             } },
+        { 16, QStringLiteral("índices de los últimos exámenes y de las fechas de cada estudiante"),
+            [](Connection& db, const Report&) {
+                // The topic statistics and the study plan read a student's last exams and the exams of
+                // some days; without these they read every exam of the student, each on a page of its
+                // own once other students' exams lie between them.
+                for (const QString& index : { schema::recentExamsIndex(), schema::examDatesIndex() })
+                    if (!catalog::hasIndex(db, schema::indexName(index))) {
+                        db.execute(index);
+                        db.commit();
+                    }
+            } },
     };
     return steps;
 }

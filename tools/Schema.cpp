@@ -224,6 +224,22 @@ QList<Column> addedColumns()
         { "ADM_CADENA2", "CAD2_EXAMEN", "INTEGER" } };
 }
 
+QString recentExamsIndex()
+{
+    // A student's last exams of one subject, newest first: the engine walks the index from the newest
+    // and stops at the last one wanted, instead of reading and sorting every exam of the subject.
+    return QStringLiteral(
+        "CREATE DESCENDING INDEX IX_EXAMENES_HISTORIA_RECIENTES ON ADM_EXAMENES (EXA_MATERIA, EXA_USUA_ID, EXA_ID)");
+}
+
+QString examDatesIndex()
+{
+    // A student's graded exams of some days (today's, the study calendar's weeks), and walked from the
+    // newest day back (the streak): only those exams are read, wherever the other students' rows put them.
+    return QStringLiteral(
+        "CREATE DESCENDING INDEX IX_EXAMENES_ALUMNO_FECHA ON ADM_EXAMENES (EXA_USUA_ID, EXA_FECHAALTA)");
+}
+
 QStringList mainIndexes()
 {
     return {
@@ -237,6 +253,8 @@ QStringList mainIndexes()
         // A student's exams, graded or not: a new exam on a lab's server finds the student's own work
         // rows through them, never walking the other students' rows.
         "CREATE INDEX IX_EXAMENES_USUARIO ON ADM_EXAMENES (EXA_USUA_ID)",
+        recentExamsIndex(),
+        examDatesIndex(),
         "CREATE INDEX IX_EXAMENESDETALLE_ID ON ADM_EXAMENESDETALLE (DEX_ID)",
         "CREATE INDEX IX_EXAMENESDETALLE2_ID2 ON ADM_EXAMENESDETALLE2 (DEX_ID2)",
         // Every work row belongs to one exam: the exam and the position are its key.

@@ -61,6 +61,9 @@ QList<Column> addedColumns();
 // table has no such column.
 int varcharLength(const QString& table, const QString& column);
 QStringList mainIndexes(); // CREATE [UNIQUE] INDEX statements, names unique
+// Two of them: a student's exams of a subject newest first, and a student's exams by date.
+QString recentExamsIndex();
+QString examDatesIndex();
 // The work tables of the exams in progress and their reviews: copies of the bank's rows, no student
 // data (the answers are kept in ADM_EXAMENES and ADM_RESPUESTAS when an exam is graded).
 QStringList workTables();

@@ -146,6 +146,24 @@ QString studentExamsTable(int userId)
     return QStringLiteral("(") + branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(")");
 }
 
+QString examSubjectList()
+{
+    QStringList codes;
+    for (int code : examSubjects)
+        codes << QString::number(code);
+    return codes.join(QStringLiteral(", "));
+}
+
+QString studentExamsByDate(int userId, const QString& columns, const QString& condition)
+{
+    // "+ 0" keeps the engine from adding the history index, whose leading column alone would bring
+    // every exam of the five subjects, to the walk of the student's dates.
+    return QStringLiteral("SELECT %1 FROM ADM_EXAMENES WHERE EXA_USUA_ID = %2 AND EXA_MATERIA + 0 IN (%3) AND (%4)")
+        .arg(columns)
+        .arg(userId)
+        .arg(examSubjectList(), condition);
+}
+
 namespace {
 
     // Where a question of the bank belongs: subject index × 64 + topic index.

@@ -112,6 +112,14 @@ QString studentExamsTable(int userId);
 // fixed text of the program's own; it may name bound parameters): one branch per subject code.
 QString studentExamsSelect(int userId, const QString& columns, const QString& condition);
 
+// The student's exams that may have answer history with the columns `columns` and the condition
+// `condition` on EXA_FECHAALTA (and on other columns), read through the index of each student's exam
+// dates: only the exams of the days the condition names are read. `userId` is an integer made here;
+// `columns` and `condition` are fixed texts of the program's own (they may name bound parameters).
+QString studentExamsByDate(int userId, const QString& columns, const QString& condition);
+// The subject codes of the exams that may have answer history, as a list for IN (…).
+QString examSubjectList();
+
 // Texts of the screen: "62 %", "▲ 12 puntos", "▼ 8 puntos", "= sin cambio", "—".
 QString percentText(double percent);
 QString trendText(const TopicStats& t);

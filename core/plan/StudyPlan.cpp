@@ -167,7 +167,7 @@ PlanInputs readPlanInputs(
 
     // The questions first seen today: those whose every appearance is in today's exams.
     QHash<int, int> newToday;
-    const ResultSet todays = db.query(history::studentExamsSelect(userId, QStringLiteral("EXA_ID"),
+    const ResultSet todays = db.query(history::studentExamsByDate(userId, QStringLiteral("EXA_ID"),
                                           QStringLiteral("EXA_FECHAALTA >= :d AND EXA_FECHAALTA < :n")),
         { { "d", QDateTime(today, QTime(0, 0)) }, { "n", QDateTime(today.addDays(1), QTime(0, 0)) } });
     if (!todays.isEmpty()) {
