@@ -6,6 +6,8 @@
 #include "app/Variables.h"
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
+#include "core/exam/ExamRandom.h"
+#include "core/exam/QuestionLoader.h"
 #include "core/settings/Settings.h"
 #include "tools/Catalog.h"
 #include "tools/Content.h"
@@ -764,6 +766,78 @@ private slots:
         QVERIFY(db.query("SELECT REA_ID FROM ADM_REACTIVOS WHERE REA_ID = 1252030").isEmpty());
         db.disconnect();
         checkBankDecodes(content::load(folder.contentPath()));
+    }
+
+    // A question's work row and review row hold ids, and the texts are the bank's: a refresh that
+    // changes or retires the question leaves an exam in progress (and its review) showing what it
+    // showed; a question shown for the first time after the refresh shows the new bank.
+    void refreshKeepsWhatAnExamInProgressShows()
+    {
+        fixture::ProgramFolder folder;
+        QVERIFY2(folder.ok(), qPrintable(folder.error));
+        ExamRandom random;
+        const int retired = 1252030, changed = 1252005, later = 1252006;
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            db.append("ADM_USUARIOS", { { "USUA_ID", 1 }, { "USUA_LOGIN", "abc" }, { "USUA_AREA", "3" } });
+            db.execute(
+                "INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) VALUES (1,1252,1,1,3)");
+            const int questions[] = { retired, changed, later };
+            for (int p = 1; p <= 3; ++p)
+                for (const char* row : { "ADM_EXAMENESDETALLE (DEX_ID", "ADM_EXAMENESDETALLE2 (DEX_ID, DEX_ID2" })
+                    db.execute(
+                        QStringLiteral("INSERT INTO %1, DEX_REACTIVO, DEX_EXAMEN, DEX_ORDEN, DEX_NOPC, DEX_RCU, "
+                                       "DEX_DIF) VALUES (:p, %2:q, 1, :p, 0, 0, 1)")
+                            .arg(QLatin1String(row), QLatin1String(row).contains(QLatin1String("ID2")) ? ":p, " : ""),
+                        { { "p", p }, { "q", questions[p - 1] } });
+            db.commit();
+            db.disconnect();
+        }
+        const auto shown = [&](const exam::WorkTable& table, int position) {
+            Connection db(Connection::mainDatabase);
+            return exam::loadQuestion(db, table, 1, position, random);
+        };
+        std::vector<exam::ShownQuestion> before;
+        for (const exam::WorkTable& table : { exam::examRows, exam::reviewRows })
+            for (int p = 1; p <= 2; ++p)
+                before.push_back(shown(table, p));
+        QCOMPARE(before[1].statement, QStringLiteral("Pregunta 5 de 1252"));
+        {
+            // The first view wrote the option order and the ids only.
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            const ResultSet row = db.query("SELECT * FROM ADM_EXAMENESDETALLE WHERE DEX_ID = 2");
+            QVERIFY(row.integer(0, "DEX_NOPC") > 0 && row.integer(0, "DEX_OPCA_ID") > 0);
+            QVERIFY(row.isNull(0, "DEX_TEXTOPREGUNTA") && row.isNull(0, "DEX_OPCA_TEXTO"));
+            db.disconnect();
+        }
+        const QString bankFile = QDir(folder.contentPath()).filePath("bank/1252/preguntas.yaml");
+        fixture::replaceInFile(bankFile, "Pregunta 5 de 1252", "Pregunta cambiada");
+        fixture::replaceInFile(bankFile, "Pregunta 6 de 1252", "Pregunta nueva");
+        {
+            QFile f(bankFile);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const QByteArray text = f.readAll();
+            const qsizetype at = text.indexOf("  - id: 1252030\n");
+            QVERIFY(at > 0);
+            QVERIFY(f.resize(at));
+        }
+        DatabaseBuilder builder(folder.path(), [](const QString&) {});
+        builder.prepareSettings();
+        builder.build(content::load(folder.contentPath()));
+        int i = 0;
+        for (const exam::WorkTable& table : { exam::examRows, exam::reviewRows })
+            for (int p = 1; p <= 2; ++p, ++i) {
+                const exam::ShownQuestion after = shown(table, p);
+                const QString where = QStringLiteral("%1, position %2").arg(QLatin1String(table.table)).arg(p);
+                QVERIFY2(!after.statement.isEmpty(), qPrintable(where));
+                QVERIFY2(after.statement == before[i].statement, qPrintable(where + ": " + after.statement));
+                QVERIFY2(after.options == before[i].options, qPrintable(where));
+                QCOMPARE(after.slotIds, before[i].slotIds);
+                QCOMPARE(after.correctLetter(), before[i].correctLetter());
+            }
+        QCOMPARE(shown(exam::examRows, 3).statement, QStringLiteral("Pregunta nueva"));
     }
 
     // The next exam and student ids come from generators: at the highest id after every build and

@@ -259,6 +259,25 @@ void setSequencesFromTables(Connection& db)
     }
 }
 
+// A question's work and review rows hold the ids of what they show, and the view reads the texts from
+// the bank by them. Before the bank is replaced, the rows that hold no texts take a copy of theirs: an
+// exam continued or reviewed after the rebuild shows what it showed, whatever the new bank holds.
+void keepShownTexts(Connection& db)
+{
+    for (const char* table : { "ADM_EXAMENESDETALLE", "ADM_EXAMENESDETALLE2" }) {
+        QStringList sets { QStringLiteral("DEX_TEXTOPREGUNTA = (SELECT REA_TEXTOPREGUNTA FROM ADM_REACTIVOS WHERE "
+                                          "REA_ID = D.DEX_REACTIVO)"),
+            QStringLiteral("DEX_CASO_CONTENIDO = COALESCE(D.DEX_CASO_CONTENIDO, (SELECT CAS_CONTENIDO FROM ADM_CASOS "
+                           "WHERE CAS_ID = D.DEX_CASO))") };
+        for (const char letter : { 'A', 'B', 'C', 'D', 'E' })
+            sets << QStringLiteral("DEX_OPC%1_TEXTO = COALESCE(D.DEX_OPC%1_TEXTO, (SELECT DRE_TEXTO FROM "
+                                   "ADM_DETREACTIVO WHERE DRE_ID = D.DEX_OPC%1_ID))")
+                        .arg(QLatin1Char(letter));
+        db.execute(QStringLiteral("UPDATE %1 D SET %2 WHERE D.DEX_NOPC > 0 AND D.DEX_TEXTOPREGUNTA IS NULL")
+                       .arg(QLatin1String(table), sets.join(QStringLiteral(", "))));
+    }
+}
+
 void insertBank(Connection& db, const content::Content& c, const Settings& s)
 {
     using cipher::Kind;
@@ -663,6 +682,7 @@ void DatabaseBuilder::refreshMain(const content::Content& content)
         accounts = before.integer(0, "U");
         exams = before.integer(0, "E");
         answered = before.integer(0, "R");
+        keepShownTexts(db);
         for (const char* table : { "ADM_DETREACTIVO", "ADM_REACTIVOS", "ADM_CASOS", "ADM_IMAGENES",
                  "ADM_CALIFICACIONESDECARRERAS", "ADM_REGIONES" })
             db.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
@@ -1019,6 +1039,7 @@ void DatabaseBuilder::serverMain(const content::Content& content)
                    "FROM RDB$DATABASE");
     // The supplied data is replaced in one transaction: a build that fails on the way leaves the old
     // bank, whole.
+    keepShownTexts(db);
     for (const char* table : { "ADM_DETREACTIVO", "ADM_REACTIVOS", "ADM_CASOS", "ADM_IMAGENES",
              "ADM_CALIFICACIONESDECARRERAS", "ADM_REGIONES" })
         db.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));

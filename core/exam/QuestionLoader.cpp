@@ -30,17 +30,30 @@ QChar ShownQuestion::correctLetter() const
 
 namespace {
 
+    // The row with the texts it shows: those the row holds (an exam prepared on a lab's server, or
+    // before a rebuild of the bank kept them), else the bank's, by the ids the row holds.
     QString rowSelect(const WorkTable& t, int examId, int position)
     {
-        return QStringLiteral("Select * from %1 WHERE DEX_EXAMEN = %3 AND %2 = %4 ORDER BY %2")
-            .arg(QLatin1String(t.table), QLatin1String(t.key))
+        QStringList texts, joins;
+        texts << QStringLiteral("COALESCE(D.DEX_TEXTOPREGUNTA, R.REA_TEXTOPREGUNTA) AS SHOWN_STATEMENT")
+              << QStringLiteral("COALESCE(D.DEX_CASO_CONTENIDO, C.CAS_CONTENIDO) AS SHOWN_CASE");
+        for (int i = 0; i < slotCount; ++i) {
+            const QChar letter = slotLetter(i);
+            texts << QStringLiteral("COALESCE(D.DEX_OPC%1_TEXTO, O%1.DRE_TEXTO) AS SHOWN_OPTION_%1").arg(letter);
+            joins << QStringLiteral("LEFT JOIN ADM_DETREACTIVO O%1 ON O%1.DRE_ID = D.DEX_OPC%1_ID").arg(letter);
+        }
+        return QStringLiteral("Select D.*, %1 from %2 D LEFT JOIN ADM_REACTIVOS R ON R.REA_ID = D.DEX_REACTIVO "
+                              "LEFT JOIN ADM_CASOS C ON C.CAS_ID = D.DEX_CASO %3 WHERE D.DEX_EXAMEN = %4 AND D.%5 = %6")
+            .arg(texts.join(QStringLiteral(", ")), QLatin1String(t.table), joins.join(QLatin1Char(' ')))
             .arg(examId)
+            .arg(QLatin1String(t.key))
             .arg(position);
     }
 
-    // The first view of a position: its question's options shuffled and copied, with the statement
-    // and the case, into its work row. Only integers travel: the texts are copied by the engine, in one
-    // block, so that a view costs a few round trips on a server whatever the texts' length.
+    // The first view of a position: its question's options shuffled into the slots of its work row.
+    // The row keeps the ids of the statement's question, its case and the option in each slot; the
+    // texts stay in the bank and are read through those ids, so that the view writes one small record
+    // and not a blob per text (each a page the engine writes to the disk before it returns).
     void prepare(Connection& db, const WorkTable& t, int examId, int position, int questionId, ExamRandom& random)
     {
         const ResultSet q
@@ -53,25 +66,15 @@ namespace {
         const ResultSet options
             = db.query(QStringLiteral("Select DRE_ID from ADM_DETREACTIVO where DRE_REACTIVO =%1").arg(questionId));
 
-        // Each option draws a sort key; options that draw the same key keep their reading order.
+        // Each option draws a sort key; options that draw the same key keep their reading order. The
+        // shuffle is made here, in memory: nothing of it is written but the order it gives.
         struct Drawn {
-            int id; // its place in reading order, from 1
             int option;
             int key;
         };
         std::vector<Drawn> drawn;
         for (int i = 0; i < options.count(); ++i)
-            drawn.push_back({ i + 1, options.integer(i, "DRE_ID"), random.range(1, 50) });
-        QStringList block;
-        block << QStringLiteral("DELETE from ADM_CADENA2 WHERE CAD2_EXAMEN = %1;").arg(examId);
-        for (const Drawn& d : drawn)
-            block << QStringLiteral("INSERT INTO ADM_CADENA2 (CAD2_EXAMEN,CAD2_ID,CAD2_DRE_ID,CAD2_DRE_TEXTO,"
-                                    "CAD2_DRE_REACTIVO,CAD2_DRE_ORDEN) SELECT %1,%2,DRE_ID,DRE_TEXTO,DRE_REACTIVO,%3 "
-                                    "FROM ADM_DETREACTIVO WHERE DRE_ID = %4;")
-                         .arg(examId)
-                         .arg(d.id)
-                         .arg(d.key)
-                         .arg(d.option);
+            drawn.push_back({ options.integer(i, "DRE_ID"), random.range(1, 50) });
         const std::vector<Drawn> drawnInReadingOrder = drawn;
         std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.key < b.key; });
 
@@ -100,36 +103,22 @@ namespace {
             return;
         }
         QStringList sets;
-        sets << (found ? QStringLiteral("DEX_TEXTOPREGUNTA = (SELECT REA_TEXTOPREGUNTA FROM ADM_REACTIVOS WHERE "
-                                        "REA_ID = %1)")
-                             .arg(questionId)
-                       : QStringLiteral("DEX_TEXTOPREGUNTA = NULL"));
-        if (caseText.isEmpty()) {
-            sets << QStringLiteral("DEX_CASO = NULL");
-        } else {
-            sets << QStringLiteral("DEX_CASO = %1").arg(caseId);
-            sets << QStringLiteral("DEX_CASO_CONTENIDO = COALESCE((SELECT CAS_CONTENIDO FROM ADM_CASOS WHERE CAS_ID "
-                                   "= %1), DEX_CASO_CONTENIDO)")
-                        .arg(caseId);
-        }
+        sets << QStringLiteral("DEX_CASO = %1")
+                    .arg(caseText.isEmpty() ? QStringLiteral("NULL") : QString::number(caseId));
         sets << QStringLiteral("DEX_RC = %1").arg(correctId);
         for (std::size_t i = 0; i < order.size(); ++i) {
             const QString letter = slotLetter(static_cast<int>(i));
             const int option = drawn[static_cast<std::size_t>(order[i])].option;
             sets << QStringLiteral("DEX_OPC%1_ID = %2").arg(letter).arg(option);
-            sets << QStringLiteral("DEX_OPC%1_TEXTO = (SELECT DRE_TEXTO FROM ADM_DETREACTIVO WHERE DRE_ID = %2)")
-                        .arg(letter)
-                        .arg(option);
         }
         sets << QStringLiteral("DEX_NOPC = %1").arg(drawn.size());
-        block << QStringLiteral("UPDATE %1 SET %2 WHERE DEX_EXAMEN = %3 AND %4 = %5;")
-                     .arg(QLatin1String(t.table), sets.join(QStringLiteral(", ")))
-                     .arg(examId)
-                     .arg(QLatin1String(t.key))
-                     .arg(position);
         // Committed with the reading of the row that follows, in one transaction: each transaction
         // costs the engine synchronous writes of its own.
-        db.execute(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + block.join(' ') + QStringLiteral(" END"));
+        db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE DEX_EXAMEN = %3 AND %4 = %5")
+                       .arg(QLatin1String(t.table), sets.join(QStringLiteral(", ")))
+                       .arg(examId)
+                       .arg(QLatin1String(t.key))
+                       .arg(position));
     }
 
 }
@@ -167,16 +156,15 @@ ShownQuestion loadQuestion(Connection& db, const WorkTable& t, int examId, int p
     shown.optionCount = row.integer(0, "DEX_NOPC");
     shown.hasCase = !row.isNull(0, "DEX_CASO");
     if (shown.hasCase)
-        shown.caseText
-            = cipher::decode_text(s.casePassphrase, cipher::Kind::Twofish, row.bytes(0, "DEX_CASO_CONTENIDO"));
-    shown.statement = cipher::decode_text(s.questionPassphrase, cipher::Kind::Des, row.bytes(0, "DEX_TEXTOPREGUNTA"));
+        shown.caseText = cipher::decode_text(s.casePassphrase, cipher::Kind::Twofish, row.bytes(0, "SHOWN_CASE"));
+    shown.statement = cipher::decode_text(s.questionPassphrase, cipher::Kind::Des, row.bytes(0, "SHOWN_STATEMENT"));
     shown.correctId = row.integer(0, "DEX_RC");
     for (int i = 0; i < slotCount; ++i) {
         const QString letter = slotLetter(i);
         shown.slotIds[i] = row.integer(0, QStringLiteral("DEX_OPC%1_ID").arg(letter));
         if (i < shown.optionCount)
             shown.options[i] = cipher::decode_text(
-                s.optionPassphrase, cipher::Kind::Twofish, row.bytes(0, QStringLiteral("DEX_OPC%1_TEXTO").arg(letter)));
+                s.optionPassphrase, cipher::Kind::Twofish, row.bytes(0, QStringLiteral("SHOWN_OPTION_%1").arg(letter)));
     }
     QStringList names = pictureNames(shown.statement);
     for (const QString& name : pictureNames(shown.caseText))

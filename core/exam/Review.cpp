@@ -40,8 +40,6 @@ int prepareReview(Connection& db, int examId)
         db.disconnect();
         return copied;
     }
-    db.execute(QStringLiteral("DELETE FROM ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1").arg(examId));
-    db.commit();
     const bool hasPosition
         = !db.query(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'ADM_EXAMENESDETALLE2' "
                                    "AND RDB$FIELD_NAME = 'DEX_ID2'"))
@@ -50,6 +48,9 @@ int prepareReview(Connection& db, int examId)
         db.execute(QStringLiteral("ALTER TABLE ADM_EXAMENESDETALLE2 ADD DEX_ID2 DM_INTEGER"));
         db.commit();
     }
+    // The rows of an earlier preparation of the same exam go, and the copy comes, in one transaction:
+    // each transaction costs the engine synchronous writes of its own.
+    db.execute(QStringLiteral("DELETE FROM ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1").arg(examId));
     // The copy numbers its rows 1..m in exam order as it writes them: one statement.
     const QString columns = workColumns().join(',');
     const int copied = db.execute(QStringLiteral("INSERT INTO ADM_EXAMENESDETALLE2 (%1, DEX_ID2) select %1, "
