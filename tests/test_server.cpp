@@ -383,7 +383,31 @@ private slots:
         ana.connect();
         QCOMPARE(rowCount(ana, QStringLiteral("ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = %1").arg(first)), 25);
         QCOMPARE(rowCount(ana, QStringLiteral("ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = %1").arg(second)), 25);
+        // A first view on the server stores ids only: no text is copied into the rows, and what a view
+        // shows is the bank's text of the question in the row and of the option in each slot.
+        QCOMPARE(rowCount(ana,
+                     QStringLiteral("ADM_EXAMENESDETALLE WHERE DEX_EXAMEN IN (%1, %2) AND DEX_NOPC > 0 AND "
+                                    "(DEX_TEXTOPREGUNTA IS NOT NULL OR DEX_CASO_CONTENIDO IS NOT NULL OR "
+                                    "DEX_OPCA_TEXTO IS NOT NULL OR DEX_OPCB_TEXTO IS NOT NULL OR DEX_OPCC_TEXTO IS NOT "
+                                    "NULL OR DEX_OPCD_TEXTO IS NOT NULL OR DEX_OPCE_TEXTO IS NOT NULL)")
+                         .arg(first)
+                         .arg(second)),
+            0);
+        const ResultSet bankTexts = ana.query(QStringLiteral(
+            "SELECT R.REA_TEXTOPREGUNTA, O.DRE_TEXTO FROM ADM_EXAMENESDETALLE D JOIN ADM_REACTIVOS R ON R.REA_ID = "
+            "D.DEX_REACTIVO JOIN ADM_DETREACTIVO O ON O.DRE_ID = D.DEX_OPCB_ID WHERE D.DEX_EXAMEN = %1 AND D.DEX_ID = "
+            "7")
+                                                  .arg(first));
         ana.disconnect();
+        {
+            const exam::ShownQuestion seventh = exam::loadQuestion(ana, exam::examRows, first, 7, random);
+            const Settings& s = Settings::current();
+            QCOMPARE(seventh.statement,
+                cipher::decode_text(s.questionPassphrase, cipher::Kind::Des, bankTexts.bytes(0, "REA_TEXTOPREGUNTA")));
+            QCOMPARE(seventh.options[1],
+                cipher::decode_text(s.optionPassphrase, cipher::Kind::Twofish, bankTexts.bytes(0, "DRE_TEXTO")));
+            QVERIFY(!seventh.statement.isEmpty() && !seventh.options[1].isEmpty());
+        }
 
         // Ana answers 20 right; Luis every one but 10 of them.
         QStringList anaAnswers = rightAnswers(ana, first);

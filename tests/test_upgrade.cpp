@@ -310,6 +310,14 @@ private slots:
         }
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 14: examen en curso guardado al contestar")),
             qPrintable(log.join('\n')));
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 15: exámenes de cada estudiante por su cuenta")),
+            qPrintable(log.join('\n')));
+        {
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            QVERIFY(catalog::hasIndex(db, QStringLiteral("IX_EXAMENES_USUARIO")));
+            db.disconnect();
+        }
 
         // The students are as they were, and the key still opens the account.
         QCOMPARE(studentRows(), before);

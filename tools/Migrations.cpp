@@ -253,6 +253,17 @@ const QList<Step>& mainSteps()
                 addColumn(db, "ADM_EXAMENESDETALLE", "DEX_MS", "INTEGER");
                 addColumn(db, "ADM_EXAMENES", "EXA_RESTANTE", "INTEGER");
             } },
+        { 15, QStringLiteral("exámenes de cada estudiante por su cuenta"),
+            [](Connection& db, const Report&) {
+                // A new exam on a lab's server clears the student's earlier work rows through the
+                // student's exams, not by reading every student's rows.
+                for (const QString& index : schema::mainIndexes())
+                    if (schema::indexName(index) == QLatin1String("IX_EXAMENES_USUARIO")
+                        && !catalog::hasIndex(db, schema::indexName(index))) {
+                        db.execute(index);
+                        db.commit();
+                    }
+            } },
     };
     return steps;
 }

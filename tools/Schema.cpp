@@ -234,6 +234,9 @@ QStringList mainIndexes()
         "CREATE INDEX IX_DETREACTIVO_REACTIVO ON ADM_DETREACTIVO (DRE_REACTIVO)",
         // A student's exams of one subject in exam order, read from the index alone.
         "CREATE INDEX IX_EXAMENES_HISTORIA_ORDEN ON ADM_EXAMENES (EXA_MATERIA, EXA_USUA_ID, EXA_ID)",
+        // A student's exams, graded or not: a new exam on a lab's server finds the student's own work
+        // rows through them, never walking the other students' rows.
+        "CREATE INDEX IX_EXAMENES_USUARIO ON ADM_EXAMENES (EXA_USUA_ID)",
         "CREATE INDEX IX_EXAMENESDETALLE_ID ON ADM_EXAMENESDETALLE (DEX_ID)",
         "CREATE INDEX IX_EXAMENESDETALLE2_ID2 ON ADM_EXAMENESDETALLE2 (DEX_ID2)",
         // Every work row belongs to one exam: the exam and the position are its key.

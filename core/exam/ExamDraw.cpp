@@ -67,12 +67,12 @@ int openExam(Connection& db, int userId, int title, int type, const QString& are
         return examId;
     }
     // On a lab's server the same steps are one procedure of the server, which clears the student's own
-    // earlier exams only and opens the new one for the student of the key. The warm-up writes nothing,
-    // so it may go before the commit.
+    // earlier exams only and opens the new one for the student of the key. The warm-up writes nothing.
+    // No commit here: the caller stores the questions next and commits them with the exam (one commit
+    // per subject or practice draw, the exam and its rows together or not at all).
     const ResultSet opened = db.query(QStringLiteral("SELECT ID, USUARIO FROM OSKA_EXAMEN_NUEVO(:k, :t, :y, :a, :w)"),
         { { "k", student_keys::ofStudent(userId) }, { "t", title }, { "y", type }, { "a", areaCode.toInt() },
             { "w", std::max(warmUps, 0) } });
-    db.commit();
     const int examId = opened.integer(0, QStringLiteral("ID"));
     student_keys::rememberExam(examId, opened.integer(0, QStringLiteral("USUARIO")));
     return examId;

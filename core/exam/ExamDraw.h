@@ -31,8 +31,8 @@ void clearLeftovers(Connection& db, int userId);
 int nextExamId(Connection& db);
 
 // Clears the student's leftovers, appends the new exam's ADM_EXAMENES row (EXA_TITULO `title`,
-// EXA_TIPO `type`), commits, and warms the random sequence up `warmUps` times (none with 0); returns
-// the new exam's id (connected).
+// EXA_TIPO `type`), commits (on a lab's server the caller commits it with the exam's questions), and
+// warms the random sequence up `warmUps` times (none with 0); returns the new exam's id (connected).
 int openExam(Connection& db, int userId, int title, int type, const QString& areaCode, int warmUps);
 
 struct Draw {

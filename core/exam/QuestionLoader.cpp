@@ -88,7 +88,8 @@ namespace {
 
         if (connectionSettings.shared()) {
             // On a lab's server the row is written by the server's procedure, from the drawn keys and
-            // the order shown; the texts, the case and the correct option are the server's own.
+            // the order shown; the case and the correct option are the server's own, and the row keeps
+            // ids only, as below.
             QStringList drawnKeys, shownOrder;
             for (const Drawn& d : drawnInReadingOrder)
                 drawnKeys << QStringLiteral("%1:%2").arg(d.option).arg(d.key);
@@ -99,7 +100,8 @@ namespace {
                     { "r", QLatin1String(t.table) == QLatin1String("ADM_EXAMENESDETALLE2") ? 1 : 0 }, { "e", examId },
                     { "p", position }, { "o", drawnKeys.join(QLatin1Char(';')) },
                     { "s", shownOrder.join(QLatin1Char(',')) } });
-            db.commit();
+            // Committed with the reading of the row that follows, in one transaction, as below: on a
+            // server every transaction's start and commit are synchronous writes all students queue for.
             return;
         }
         QStringList sets;
