@@ -239,6 +239,28 @@ private slots:
             "the X server does not show the chooser as it is drawn");
     }
 
+    // A screen hidden while covered (the exam beneath its result goes with the review) draws its
+    // changes once shown again: the next exam's answer reaches the X server as it is drawn.
+    void aScreenHiddenWhileCoveredDrawsWhenShownAgain()
+    {
+        startSession();
+        SubjectResultScreen* result = gradedExam();
+        QVERIFY(screens().subjectExam->backingStore()->size().width() <= 1); // beneath its result
+        result->review();
+        expectWorkingOn(screens().review, QStringLiteral("review"));
+        QVERIFY(!screens().subjectExam->isVisible());
+        QTest::mouseClick(screens().review->menuButton, Qt::LeftButton);
+        SubjectExamScreen* exam = exam_driver::start(1252);
+        expectWorkingOn(exam, QStringLiteral("next exam"));
+        exam_driver::answer(1, exam_driver::correctLetter(1));
+        const auto shownAsDrawn = [exam] {
+            const QImage drawn = exam->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return desktop::windowImage(desktop::idOf(exam), exam->size()) == drawn;
+        };
+        QVERIFY2(desktop::waitFor(shownAsDrawn, 3000), "the answer given is not on the X server");
+        exam_driver::leave();
+    }
+
     // After a box or a screen closes, the one it was opened from is on top and has the keyboard.
     void theStudentStaysWhereTheyWere_data()
     {

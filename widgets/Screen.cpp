@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 // Delivers key presses to the screen they happen on before its controls see them.
@@ -354,7 +356,10 @@ void Screen::hideEvent(QHideEvent* event)
     const bool hadKeyboard = QApplication::activeWindow() == this;
     shownScreens().removeAll(this);
     leaveChain();
-    covered = false;
+    // A request to draw let go while the screen was covered still counts as sent for Qt; this one
+    // settles it, or Qt would send none for the screen's next changes once it is shown again.
+    if (std::exchange(covered, false))
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
     releaseBackingStore();
     updateCovering();
     for (auto& loop : modalLoops)
