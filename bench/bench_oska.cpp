@@ -421,7 +421,10 @@ Benchmark generalGrading()
                 QWidget* result = drive::screen("TForm9");
                 s["grade_general"].push_back(gradedOnScreen(exam, result));
                 requireVisible("TForm9");
-                drive::closeScreen(result);
+                // "MENÚ", as a student leaves the result: back to the chooser (a close of the window
+                // goes to the main menu, over the chooser).
+                drive::click(drive::control(result, "gb1"));
+                drive::settle();
             } };
 }
 

@@ -115,10 +115,15 @@ namespace {
         }
         ~ReleaseSeen() override { qApp->removeEventFilter(this); }
         bool seen = false;
+        QStringList reached; // where the presses and releases went instead, to say so on a failure
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             if (event->type() == QEvent::MouseButtonRelease && watched == target)
                 seen = true;
+            else if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+                && watched->isWidgetType())
+                reached << watched->objectName() + QLatin1Char('/')
+                        + static_cast<QWidget*>(watched)->window()->objectName();
             return false;
         }
 
@@ -161,9 +166,17 @@ void click(QWidget* w)
     ReleaseSeen release(w);
     display::pressAndRelease();
     deliverFor(3000, [&release] { return release.seen; });
-    if (!release.seen)
+    if (!release.seen) {
+        const QWidget* active = QApplication::activeWindow();
         throw std::runtime_error("a click on " + w->objectName().toStdString() + " of "
-            + w->window()->objectName().toStdString() + " did not reach it");
+            + w->window()->objectName().toStdString()
+            + " did not reach it (visible: " + std::string(w->isVisible() ? "yes" : "no")
+            + "; reached: " + release.reached.join(QLatin1Char(',')).toStdString()
+            + "; active window: " + (active ? active->objectName().toStdString() : std::string("none")) + "; exposed: "
+            + std::string(w->window()->windowHandle() && w->window()->windowHandle()->isExposed() ? "yes" : "no")
+            + "; top screen: "
+            + (Screen::topmost() ? Screen::topmost()->objectName().toStdString() : std::string("none")) + ")");
+    }
 }
 
 void click(const char* screenName, const char* controlName) { click(control(screenName, controlName)); }
