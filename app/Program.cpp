@@ -22,6 +22,32 @@
 #include <QIcon>
 #include <QTimer>
 
+namespace {
+
+// Makes the remaining screens once the event that draws the login's first picture is over (the picture
+// has reached the display by then), before anything the student does is handled.
+class RemainingScreensAfterLogin : public QObject {
+public:
+    explicit RemainingScreensAfterLogin(QWidget* login)
+        : login(login)
+    {
+        login->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == login && event->type() == QEvent::Paint) {
+            login->removeEventFilter(this);
+            QTimer::singleShot(0, login, guard::slot([] { createRemainingScreens(); }));
+        }
+        return false;
+    }
+
+private:
+    QWidget* login;
+};
+
+}
+
 namespace app {
 
 void nameTheProgram()
@@ -74,7 +100,10 @@ int run(OskaApplication& application, const QString& programFolder, const std::f
     if (problem.isEmpty())
         folder_lock::holdDatabases(folderLock, &problem);
 
-    createScreens();
+    // The login needs only itself, the start-up host and the notice: the other screens are made once
+    // its first picture is drawn, while the student reads it and types a key.
+    createStartScreens();
+    RemainingScreensAfterLogin remaining(screens().login);
     // An attachment unused for two minutes is closed, so that the engine does not keep a file open for
     // a student who went away; the folder's lock, not the attachments, keeps other programs out.
     QTimer idleAttachments;

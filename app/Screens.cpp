@@ -77,14 +77,26 @@ void nameScreens()
 
 }
 
-void createScreens()
+void createStartScreens()
 {
+    Screens& s = screens();
+    if (s.startupHost)
+        return;
     // While the screens exist, their connections hand their attachments on to one another.
     connectionSettings.keepAttachments = true;
-    Screens& s = screens();
     s.startupHost = new StartupHost;
     s.noticeBox = new NoticeBox;
     s.login = new LoginScreen;
+    nameScreens();
+}
+
+bool remainingScreensCreated() { return screens().registration != nullptr; }
+
+void createRemainingScreens()
+{
+    Screens& s = screens();
+    if (!s.startupHost || remainingScreensCreated())
+        return;
     s.registration = new RegistrationScreen;
     s.examChooser = new ExamChooserScreen;
     s.subjectExam = new SubjectExamScreen;
@@ -105,6 +117,12 @@ void createScreens()
     s.gradingSummary = new GradingSummaryBox;
     s.studyPlan = new StudyPlanScreen;
     nameScreens();
+}
+
+void createScreens()
+{
+    createStartScreens();
+    createRemainingScreens();
 }
 
 Screen* examHome()

@@ -77,6 +77,13 @@ struct Screens {
 Screens& screens();
 // Creates all screens in the fixed order; the names of their classes, in that order.
 void createScreens();
+// The same in two parts: the start-up host, the notice and the login first, which is all the start
+// needs; the others, in their order after those, once the login is on the screen (the program does it
+// as soon as the login's first picture is drawn, and the login's accept button does it first should it
+// come sooner). Each part is made once; the second one runs only after the first.
+void createStartScreens();
+void createRemainingScreens();
+bool remainingScreensCreated();
 void destroyScreens();
 // Where an exam, its result and its review go back to: the study plan after a practice it started,
 // the topic statistics after a practice on weak topics, the exam chooser otherwise.

@@ -92,6 +92,31 @@ QPixmap badgePixmap(QChar letter, bool selected)
     return pm;
 }
 
+// The colour of a label's text. A palette, not a style sheet: under a style sheet Qt keeps style data of
+// some kilobytes for every control it reaches, and the sheet holds up to a hundred cells of three.
+void setInk(QWidget* w, const QColor& color)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, color);
+    w->setPalette(pal);
+}
+
+// The answer sheet's panel: white, with a light rounded border.
+class SheetPanel : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(220, 222, 228), 1));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
 const QString plainBox = QStringLiteral("QTextEdit { background: white; color: rgb(64,64,70); border: 1px solid "
                                         "rgb(222,224,230); border-radius: 6px; padding: 2px 6px; }");
 const QString chosenBox = QStringLiteral("QTextEdit { background: rgb(242,250,250); color: rgb(40,40,46); border: 2px "
@@ -158,17 +183,15 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
     letters[4]->hide();
     options[4]->hide();
 
-    sheetPanel = new QFrame(screen);
+    sheetPanel = new SheetPanel(screen);
     sheetPanel->setObjectName(QStringLiteral("Panel23"));
     sheetPanel->setGeometry(l.sheet);
-    sheetPanel->setStyleSheet(QStringLiteral(
-        "QFrame#Panel23 { background: white; border: 1px solid rgb(220,222,228); border-radius: 8px; }"));
     auto* caption = new QLabel(QStringLiteral("Hoja de respuestas"), sheetPanel);
     caption->setObjectName(QStringLiteral("sheetCaption"));
     caption->setGeometry(0, 10, l.sheet.width(), 22);
     caption->setAlignment(Qt::AlignCenter);
     caption->setFont(look::font(14, true));
-    caption->setStyleSheet(QStringLiteral("color: rgb(122,28,42); border: none;"));
+    setInk(caption, look::maroon);
     const bool blocks = l.perBlock > 0 && !l.blockTitles.isEmpty();
     const int rows = (l.cells + l.perRow - 1) / l.perRow;
     const int gridWidth = (l.perRow - 1) * l.pitch + 26;
@@ -201,7 +224,7 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
                 bx - blockGap / 2 + 2, blockY0 + (b / 2) * blockHeight, blockWidth + blockGap - 4, titleHeight - 2);
             title->setAlignment(Qt::AlignCenter);
             title->setFont(look::font(11, true));
-            title->setStyleSheet(QStringLiteral("color: rgb(0,110,110); border: none;"));
+            setInk(title, QColor(0, 110, 110));
             blockTitles.push_back(title);
         }
     }
@@ -210,12 +233,11 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
         auto* image = new QLabel(sheetPanel);
         image->setObjectName(QStringLiteral("Image%1").arg(i + 1));
         image->setGeometry(r);
-        image->setStyleSheet(QStringLiteral("border: none;"));
         auto* number = new ClickLabel(QStringLiteral("Label%1").arg(i + 1), QString::number(i + 1), sheetPanel);
         number->setGeometry(r);
         number->setAlignment(Qt::AlignCenter);
         number->setFont(look::font(l.cells > 25 ? 10 : 11, true));
-        number->setStyleSheet(QStringLiteral("color: rgb(64,64,70); border: none; background: transparent;"));
+        setInk(number, QColor(64, 64, 70));
         connectGuarded(number, &ClickLabel::clicked, this, [this, i] { emit numberClicked(i + 1); });
         const int side = l.cells > 25 ? 10 : 12;
         auto* flag = new QLabel(sheetPanel);
@@ -241,7 +263,7 @@ ExamBoard::ExamBoard(Screen* screen, const Layout& l)
     sheetLegend->setAlignment(Qt::AlignCenter);
     if (!blocks)
         sheetLegend->setFont(look::font(12));
-    sheetLegend->setStyleSheet(QStringLiteral("color: rgb(96,96,100); border: none;"));
+    setInk(sheetLegend, look::body);
     sheetLegend->setText(QStringLiteral("Haz clic en un número para ver su pregunta. Las contestadas llevan un "
                                         "punto; la actual, un marco verde azulado; las marcadas, un "
                                         "banderín."));

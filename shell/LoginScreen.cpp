@@ -83,6 +83,9 @@ void LoginScreen::loginWith(const QString& key)
 
 void LoginScreen::login()
 {
+    // The screens the login leads to are made once the login is drawn; a key given sooner (a start at
+    // another text size logs in again at once) makes them now.
+    createRemainingScreens();
     if (keyField->text().isEmpty()) {
         guidance::notice(QStringLiteral("Debes introducir una clave de usuario"));
         return;

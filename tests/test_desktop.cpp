@@ -35,6 +35,7 @@
 #include "widgets/SectionBar.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,6 +204,60 @@ private slots:
         if (desktop::windowManagerRuns())
             QCOMPARE(desktop::taskbarEntries(), QList<WindowId> { desktop::idOf(screens().login) });
         QCOMPARE(desktop::stacking().size(), chain.size());
+        exam_driver::leave();
+    }
+
+    // A screen wholly beneath another of the program's gives back its window's image (on X11 a
+    // shared-memory segment of its whole size) and draws nothing; uncovered, by the one above moving
+    // aside or closing, it is drawn whole again, and the X server shows it as it is.
+    void coveredScreensGiveBackTheirImage()
+    {
+        startSession();
+        SubjectExamScreen* exam = startExam(1252);
+        expectWorkingOn(exam, QStringLiteral("exam started"));
+        const auto imageSize = [](QWidget* s) { return s->backingStore() ? s->backingStore()->size() : QSize(); };
+        ExamChooserScreen* chooser = screens().examChooser;
+        for (QWidget* beneath : QList<QWidget*> { screens().login, screens().mainMenu, chooser })
+            QVERIFY2(imageSize(beneath).width() <= 1, qPrintable(beneath->objectName()));
+        QCOMPARE(imageSize(exam), exam->size());
+
+        const QPoint place = exam->pos();
+        exam->move(place + QPoint(120, 0));
+        QVERIFY2(desktop::waitFor([&] { return imageSize(chooser) == chooser->size(); }),
+            "the chooser uncovered by the exam moved aside is not drawn");
+        exam->move(place);
+        QVERIFY2(desktop::waitFor([&] { return imageSize(chooser).width() <= 1; }),
+            "the chooser covered again keeps its image");
+
+        exam_driver::leave();
+        expectWorkingOn(chooser, QStringLiteral("exam left"));
+        QCOMPARE(imageSize(chooser), chooser->size());
+        QVERIFY(imageSize(screens().mainMenu).width() <= 1);
+        const QImage drawn = chooser->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(desktop::waitFor(
+                     [&] { return desktop::windowImage(desktop::idOf(chooser), chooser->size()) == drawn; }, 3000),
+            "the X server does not show the chooser as it is drawn");
+    }
+
+    // A screen hidden while covered (the exam beneath its result goes with the review) draws its
+    // changes once shown again: the next exam's answer reaches the X server as it is drawn.
+    void aScreenHiddenWhileCoveredDrawsWhenShownAgain()
+    {
+        startSession();
+        SubjectResultScreen* result = gradedExam();
+        QVERIFY(screens().subjectExam->backingStore()->size().width() <= 1); // beneath its result
+        result->review();
+        expectWorkingOn(screens().review, QStringLiteral("review"));
+        QVERIFY(!screens().subjectExam->isVisible());
+        QTest::mouseClick(screens().review->menuButton, Qt::LeftButton);
+        SubjectExamScreen* exam = exam_driver::start(1252);
+        expectWorkingOn(exam, QStringLiteral("next exam"));
+        exam_driver::answer(1, exam_driver::correctLetter(1));
+        const auto shownAsDrawn = [exam] {
+            const QImage drawn = exam->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return desktop::windowImage(desktop::idOf(exam), exam->size()) == drawn;
+        };
+        QVERIFY2(desktop::waitFor(shownAsDrawn, 3000), "the answer given is not on the X server");
         exam_driver::leave();
     }
 

@@ -5,6 +5,8 @@
 #include "support/Fixture.h"
 
 #include "core/data/Connection.h"
+#include "core/data/ConnectionSettings.h"
+#include "core/data/KeptAttachments.h"
 #include "core/exam/ExamDraw.h"
 #include "core/exam/ExamProgress.h"
 #include "core/exam/ExamRandom.h"
@@ -18,6 +20,21 @@ int workRowsOf(Connection& db, int examId)
     db.connect();
     const int n = db.query(QStringLiteral("SELECT COUNT(*) AS N FROM ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = :e"),
                         { { "e", examId } })
+                      .integer(0, "N");
+    db.disconnect();
+    return n;
+}
+
+// Rows of ADM_EXAMENES the engine has read so far on the attachment in use, in order or through an index.
+int examRowsRead(Connection& db)
+{
+    db.connect();
+    const int n = db.query(QStringLiteral("SELECT COALESCE(SUM(R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS), 0) "
+                                          "AS N FROM MON$ATTACHMENTS A JOIN MON$TABLE_STATS T ON T.MON$STAT_ID = "
+                                          "A.MON$STAT_ID JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = "
+                                          "T.MON$RECORD_STAT_ID WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION AND "
+                                          "T.MON$TABLE_NAME = :t"),
+                        { { "t", QStringLiteral("ADM_EXAMENES") } })
                       .integer(0, "N");
     db.disconnect();
     return n;
@@ -109,6 +126,42 @@ private slots:
         QVERIFY(!exam::findUnfinishedExam(db, 21));
         db.connect();
         exam::emptyWorkTables(db, anaAgain);
+        db.commit();
+        db.disconnect();
+    }
+
+    // The login looks for an exam left running: it reads the exams that have work rows, not every exam
+    // the student (or anyone) has taken, so it costs the same after 3,000 graded exams as after none.
+    void theUnfinishedExamIsFoundWithoutReadingOldExams()
+    {
+        Connection db(Connection::mainDatabase);
+        db.connect();
+        db.execute(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 3000) DO BEGIN "
+                                  "INSERT INTO ADM_EXAMENES (EXA_ID, EXA_TITULO, EXA_TIPO, EXA_USUA_ID, EXA_AREA, "
+                                  "EXA_CALIF) VALUES (900000 + :I, 1252, 1, 31 + MOD(:I, 2), 1, 7); I = I + 1; END "
+                                  "END"));
+        db.commit();
+        db.disconnect();
+        const int left = drawFor(db, 31);
+        exam::writeProgress(db, { left, 2, QStringLiteral("D"), false, 2'000, 900'000 });
+
+        // One attachment throughout, so that the engine's counts are those of the search alone.
+        connectionSettings.keepAttachments = true;
+        const auto plain = qScopeGuard([] {
+            kept_attachments::releaseIdle(std::chrono::milliseconds(0));
+            connectionSettings.keepAttachments = false;
+        });
+        const int before = examRowsRead(db);
+        const std::optional<exam::UnfinishedExam> found = exam::findUnfinishedExam(db, 31);
+        const int read = examRowsRead(db) - before;
+        QVERIFY(found);
+        QCOMPARE(found->examId, left);
+        QVERIFY2(read <= 5, qPrintable(QStringLiteral("%1 exam rows read").arg(read)));
+        QVERIFY(!exam::findUnfinishedExam(db, 32));
+        QVERIFY2(examRowsRead(db) - before - read <= 5, "the search for a student without one read old exams");
+
+        db.connect();
+        exam::emptyWorkTables(db, left);
         db.commit();
         db.disconnect();
     }

@@ -16,6 +16,7 @@ void notice(const QString& text)
 bool confirm(const QString& question)
 {
     Variables::ConfirmText = question;
+    createRemainingScreens(); // the question's box is not among the screens the start makes first
     screens().confirmBox->showModal();
     return Variables::ConfirmAnswer == 1;
 }

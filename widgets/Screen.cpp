@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 // Delivers key presses to the screen they happen on before its controls see them.
@@ -169,6 +171,10 @@ void Screen::takePlaceAbove(Screen* opener)
     // click or key reaches a screen with another above it, whatever the window system activates.
     setWindowModality(Qt::ApplicationModal);
     create();
+    if (!watchingExposure && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        watchingExposure = true;
+    }
     if (opener)
         opener->create();
     windowHandle()->setTransientParent(opener ? opener->windowHandle() : nullptr);
@@ -250,6 +256,7 @@ void Screen::showScreen()
         showNormal();
     }
     stackOnTop();
+    updateCovering();
     bringForward(this);
     if (wasVisible)
         onBringForward();
@@ -276,6 +283,44 @@ void Screen::releaseBackingStore()
     // painted whole when shown again anyway.
     if (QBackingStore* store = backingStore(); store && isWindow())
         store->resize(QSize(1, 1));
+}
+
+void Screen::setCovered(bool on)
+{
+    if (covered == on)
+        return;
+    covered = on;
+    if (on) {
+        releaseBackingStore();
+        // The whole window is to be drawn again once it is uncovered; until then the requests to draw
+        // it are let go (Screen::event).
+        update();
+        return;
+    }
+    update();
+    // A request let go while the screen was covered still counts as sent for Qt, which then sends no
+    // new one: this one draws what is pending.
+    QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+}
+
+void Screen::updateCovering()
+{
+    // The stack of visible screens goes from the bottom to the one in front, as the window manager
+    // keeps them (each one above the screen it was opened from). A screen is covered when one above it
+    // holds its whole area; the notices and boxes smaller than the screens beneath cover none.
+    const auto& stack = shownScreens();
+    for (qsizetype i = 0; i < stack.size(); ++i) {
+        Screen* lower = stack[i];
+        if (!lower)
+            continue;
+        bool under = false;
+        for (qsizetype j = i + 1; j < stack.size() && !under; ++j) {
+            const Screen* upper = stack[j];
+            under = upper && upper->isVisible() && !upper->isMinimized()
+                && upper->frameGeometry().contains(lower->frameGeometry());
+        }
+        lower->setCovered(under && lower->isVisible());
+    }
 }
 
 bool Screen::instead(std::function<void()> action)
@@ -311,7 +356,12 @@ void Screen::hideEvent(QHideEvent* event)
     const bool hadKeyboard = QApplication::activeWindow() == this;
     shownScreens().removeAll(this);
     leaveChain();
+    // A request to draw let go while the screen was covered still counts as sent for Qt; this one
+    // settles it, or Qt would send none for the screen's next changes once it is shown again.
+    if (std::exchange(covered, false))
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
     releaseBackingStore();
+    updateCovering();
     for (auto& loop : modalLoops)
         if (loop)
             loop->quit();
@@ -330,7 +380,32 @@ bool Screen::event(QEvent* event)
     // taskbar, a focus that fell back to it) hands the keyboard on to the one on top.
     if (event->type() == QEvent::WindowActivate)
         keepKeyboardOnTop(this);
+    if (event->type() == QEvent::UpdateRequest && covered)
+        return true;
     return QWidget::event(event);
+}
+
+bool Screen::eventFilter(QObject* watched, QEvent* event)
+{
+    // The X server may still show a covered screen's window once (its first exposure can come after
+    // the screen above it was shown): Qt draws it then, and the image goes back again afterwards.
+    if (covered && event->type() == QEvent::Expose && watched == windowHandle())
+        QTimer::singleShot(0, this, [this] {
+            if (covered) {
+                releaseBackingStore();
+                update();
+            }
+        });
+    return QWidget::eventFilter(watched, event);
+}
+
+void Screen::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // A screen moved aside (the window manager lets one drag even a window without a frame) may uncover
+    // the ones beneath it, or cover them again.
+    if (isVisible())
+        updateCovering();
 }
 
 void Screen::closeEvent(QCloseEvent* event)

@@ -67,6 +67,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // A screen takes the focus to see its keys but shows nothing for it: unlike a plain widget it is
     // not repainted whole each time the focus comes to it or leaves it (every click on a label does).
     void focusInEvent(QFocusEvent*) override { }
@@ -79,9 +81,15 @@ private:
     void centre();
     void stackOnTop();
     void releaseBackingStore();
+    // A screen wholly beneath another one of the program's shows nothing the student could see: it
+    // gives back its window's image and draws nothing until it is uncovered, then draws itself whole.
+    void setCovered(bool on);
+    static void updateCovering();
     void takePlaceAbove(Screen* opener);
     void leaveChain();
     bool guarded = false;
+    bool covered = false;
+    bool watchingExposure = false;
     QString backgroundAsset;
     QPixmap background; // backgroundAsset drawn at the screen's size, shared by the screens that show it
     QString bandTitle;

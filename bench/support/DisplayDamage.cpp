@@ -57,9 +57,18 @@ namespace {
 void movePointerTo(QWidget* w)
 {
     xcb_connection_t* c = inputConnection();
-    const QPoint local(w->width() / 2, w->height() / 2);
     const qreal ratio = w->devicePixelRatioF();
-    const QPoint global = w->mapToGlobal(local) * ratio;
+    const QPoint inWindow = w->mapTo(w->window(), QPoint(w->width() / 2, w->height() / 2)) * ratio;
+    // Where the X server has the window now: Qt's own idea of its place may still be the one before the
+    // window manager put the window where it stays.
+    QPoint global = w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2)) * ratio;
+    if (xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(c,
+            xcb_translate_coordinates(c, static_cast<xcb_window_t>(w->window()->winId()), root(c),
+                static_cast<int16_t>(inWindow.x()), static_cast<int16_t>(inWindow.y())),
+            nullptr)) {
+        global = QPoint(at->dst_x, at->dst_y);
+        std::free(at);
+    }
     xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root(c), static_cast<int16_t>(global.x()),
         static_cast<int16_t>(global.y()), 0);
     roundTrip(c);

@@ -43,14 +43,18 @@ void writeProgress(Connection& db, const ProgressWrite& w)
 std::optional<UnfinishedExam> findUnfinishedExam(Connection& db, int userId)
 {
     db.connect();
-    // The student's exams with work rows are few (the last one, or none): found from the work rows.
+    // The exams with work rows are few (the last one of each student, or none): the search starts from
+    // the work rows and reaches each of their exams by its key, so that it reads nothing in proportion
+    // to the exams a student has taken (a condition on the exams' table alone makes the engine read all
+    // of them).
     const ResultSet rows = db.query(
         QStringLiteral("SELECT FIRST 1 E.EXA_ID, E.EXA_TIPO, E.EXA_TITULO, E.EXA_RESTANTE, "
                        "(SELECT COUNT(*) FROM ADM_EXAMENESDETALLE D WHERE D.DEX_EXAMEN = E.EXA_ID) AS POSICIONES, "
                        "(SELECT COUNT(*) FROM ADM_EXAMENESDETALLE D WHERE D.DEX_EXAMEN = E.EXA_ID "
                        "AND D.DEX_RESPUESTAUSUARIO IS NOT NULL AND D.DEX_RESPUESTAUSUARIO <> '0') AS CONTESTADAS "
-                       "FROM ADM_EXAMENES E WHERE E.EXA_ID IN (SELECT DEX_EXAMEN FROM ADM_EXAMENESDETALLE) "
-                       "AND E.EXA_USUA_ID = :usuario AND E.EXA_CALIF IS NULL AND E.EXA_RESTANTE > 0 "
+                       "FROM (SELECT DISTINCT DEX_EXAMEN FROM ADM_EXAMENESDETALLE) W "
+                       "JOIN ADM_EXAMENES E ON E.EXA_ID = W.DEX_EXAMEN "
+                       "WHERE E.EXA_USUA_ID = :usuario AND E.EXA_CALIF IS NULL AND E.EXA_RESTANTE > 0 "
                        "ORDER BY E.EXA_ID DESC"),
         { { "usuario", userId } });
     db.disconnect();

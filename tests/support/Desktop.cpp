@@ -120,6 +120,18 @@ QString windowManagerName()
 
 WindowId idOf(const QWidget* window) { return static_cast<WindowId>(window->winId()); }
 
+QImage windowImage(WindowId window, const QSize& size)
+{
+    auto r = reply(xcb_get_image_reply(connection(),
+        xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<uint16_t>(size.width()),
+            static_cast<uint16_t>(size.height()), ~0u),
+        nullptr));
+    if (!r || r->depth != 24 || xcb_get_image_data_length(r.get()) < size.width() * size.height() * 4)
+        return {};
+    return QImage(xcb_get_image_data(r.get()), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32)
+        .copy();
+}
+
 WindowId inputFocus()
 {
     auto r = reply(xcb_get_input_focus_reply(connection(), xcb_get_input_focus(connection()), nullptr));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -23,6 +24,8 @@ bool windowManagerRuns();
 QString windowManagerName();
 
 WindowId idOf(const QWidget* window);
+// What the X server holds of a window's `size` from its corner (a null image when it cannot tell).
+QImage windowImage(WindowId window, const QSize& size);
 // The window with the keyboard: the window manager's active window where one runs, the X input focus
 // otherwise.
 WindowId activeWindow();
