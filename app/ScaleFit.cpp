@@ -1,13 +1,12 @@
 #include "ScaleFit.h"
 
-#include <QFile>
+#include "ProgramImage.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <cmath>
 #include <cstdlib>
-#include <unistd.h>
-#include <vector>
 
 namespace scale_fit {
 
@@ -44,15 +43,7 @@ void restartIfTooLarge(const QSize& window)
         qputenv("OSKA07_DESKTOP_SCALE", QByteArray::number(current, 'f', 2)); // the desktop's own factor
     qputenv("QT_SCALE_FACTOR", QByteArray::number(fitting, 'f', 2));
     qputenv(fittedMarker, "1");
-    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
-    std::vector<QByteArray> args;
-    for (const QString& a : QCoreApplication::arguments())
-        args.push_back(QFile::encodeName(a));
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(program.constData(), argv.data());
+    program_image::replaceWith(QCoreApplication::applicationFilePath(), QCoreApplication::arguments());
     // Not restarted: go on at the current size rather than not at all.
 }
 

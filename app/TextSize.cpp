@@ -1,17 +1,17 @@
 #include "TextSize.h"
 
+#include "ProgramImage.h"
+
 #include "core/accounts/Accounts.h"
 #include "core/data/Engine.h"
 #include "core/data/KeptAttachments.h"
 #include "widgets/Screen.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
-#include <vector>
 
 namespace text_size {
 
@@ -68,15 +68,7 @@ void restartIfAsked()
             qputenv(keyVariable, QByteArray::number(ends[0]));
         ::close(ends[1]);
     }
-    const QByteArray program = QFile::encodeName(r.program);
-    std::vector<QByteArray> args;
-    for (const QString& a : r.arguments)
-        args.push_back(QFile::encodeName(a));
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(program.constData(), argv.data());
+    program_image::replaceWith(r.program, r.arguments);
     // Not started again: the program ends as the student asked it to end its session.
 }
 
