@@ -13,9 +13,10 @@ namespace exam {
 
 namespace {
 
-    // The work tables and the column that names each row's exam.
-    constexpr std::array<std::pair<const char*, const char*>, 3> workTables { { { "ADM_EXAMENESDETALLE", "DEX_EXAMEN" },
-        { "ADM_CADENA", "CAD_EXAMEN" }, { "ADM_CADENA2", "CAD2_EXAMEN" } } };
+    // The work tables and the column that names each row's exam. The shuffle's scratch ADM_CADENA2
+    // is not among them: a temporary table of its transaction, empty whenever one starts.
+    constexpr std::array<std::pair<const char*, const char*>, 2> workTables { { { "ADM_EXAMENESDETALLE", "DEX_EXAMEN" },
+        { "ADM_CADENA", "CAD_EXAMEN" } } };
 
     // Deletes the work rows W that match `condition`, in which {exam} stands for the row's exam column;
     // every text here is made by the program.

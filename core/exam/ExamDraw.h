@@ -18,7 +18,7 @@ inline constexpr int subjectExamType = 1;
 inline constexpr int generalExamType = 2;
 inline constexpr int practiceExamType = 3;
 
-// Deletes the rows of exam `examId` from ADM_EXAMENESDETALLE, ADM_CADENA and ADM_CADENA2; on the
+// Deletes the rows of exam `examId` from ADM_EXAMENESDETALLE and ADM_CADENA; on the
 // program's own database every other row of them too, but those of an unfinished exam that may still
 // be taken up again (ExamProgress.h) (connected).
 void emptyWorkTables(Connection& db, int examId);

@@ -114,7 +114,6 @@ void dropUnfinishedExam(Connection& db, int examId)
     }
     db.execute(QStringLiteral("DELETE FROM ADM_EXAMENESDETALLE WHERE DEX_EXAMEN = :examen"), { { "examen", examId } });
     db.execute(QStringLiteral("DELETE FROM ADM_CADENA WHERE CAD_EXAMEN = :examen"), { { "examen", examId } });
-    db.execute(QStringLiteral("DELETE FROM ADM_CADENA2 WHERE CAD2_EXAMEN = :examen"), { { "examen", examId } });
     db.commit();
     db.disconnect();
 }
