@@ -245,7 +245,8 @@ private slots:
     {
         startSession();
         SubjectResultScreen* result = gradedExam();
-        QVERIFY(screens().subjectExam->backingStore()->size().width() <= 1); // beneath its result
+        // Beneath its result it gives back its image, once the result is drawn.
+        QVERIFY(desktop::waitFor([] { return screens().subjectExam->backingStore()->size().width() <= 1; }));
         result->review();
         expectWorkingOn(screens().review, QStringLiteral("review"));
         QVERIFY(!screens().subjectExam->isVisible());

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <utility>
 
 namespace {
@@ -95,6 +96,41 @@ QList<QPointer<Screen>>& shownScreens()
 {
     static QList<QPointer<Screen>> stack;
     return stack;
+}
+
+// The screen just shown whose first picture has not reached the display yet, and the work left for
+// after it: giving back the images of the screens it covers or replaces costs round trips to the X
+// server that would otherwise come before the new window is even asked for.
+constexpr int afterFirstDrawMs = 50;
+
+struct FirstDraw {
+    QPointer<Screen> screen;
+    QList<std::function<void()>> work;
+};
+
+FirstDraw& firstDraw()
+{
+    static FirstDraw pending;
+    return pending;
+}
+
+void runWorkAfterFirstDraw()
+{
+    FirstDraw& f = firstDraw();
+    f.screen = nullptr;
+    const auto work = std::exchange(f.work, {});
+    for (const auto& w : work)
+        w();
+}
+
+// Runs `work` once the screen just shown has been drawn (at once when none waits for it).
+void afterFirstDraw(std::function<void()> work)
+{
+    if (!firstDraw().screen) {
+        work();
+        return;
+    }
+    firstDraw().work << std::move(work);
 }
 
 }
@@ -251,6 +287,7 @@ void Screen::showScreen()
         Screen* opener = topmost();
         takePlaceAbove(opener != this ? opener : nullptr);
         centre();
+        awaitFirstDraw();
         show();
     } else if (isMinimized()) {
         showNormal();
@@ -291,7 +328,10 @@ void Screen::setCovered(bool on)
         return;
     covered = on;
     if (on) {
-        releaseBackingStore();
+        afterFirstDraw([self = QPointer<Screen>(this)] {
+            if (self && self->covered)
+                self->releaseBackingStore();
+        });
         // The whole window is to be drawn again once it is uncovered; until then the requests to draw
         // it are let go (Screen::event).
         update();
@@ -360,7 +400,10 @@ void Screen::hideEvent(QHideEvent* event)
     // settles it, or Qt would send none for the screen's next changes once it is shown again.
     if (std::exchange(covered, false))
         QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
-    releaseBackingStore();
+    afterFirstDraw([self = QPointer<Screen>(this)] {
+        if (self && !self->isVisible())
+            self->releaseBackingStore();
+    });
     updateCovering();
     for (auto& loop : modalLoops)
         if (loop)
@@ -385,8 +428,28 @@ bool Screen::event(QEvent* event)
     return QWidget::event(event);
 }
 
+void Screen::awaitFirstDraw()
+{
+    runWorkAfterFirstDraw(); // what an earlier screen left is done first
+    firstDraw().screen = this;
+    // A window that is never exposed (minimised, or a platform without a display) draws nothing to wait
+    // for.
+    QTimer::singleShot(250 + afterFirstDrawMs, this, [this] {
+        if (firstDraw().screen == this)
+            runWorkAfterFirstDraw();
+    });
+}
+
 bool Screen::eventFilter(QObject* watched, QEvent* event)
 {
+    // The first exposure of a screen just shown is drawn and sent to the display as soon as this returns,
+    // and the window manager's own exposures and the pointer's first effects follow within a few
+    // milliseconds; the work left for after it comes once they are through, well before a student acts.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && firstDraw().screen == this)
+        QTimer::singleShot(afterFirstDrawMs, qApp, [self = QPointer<Screen>(this)] {
+            if (self && firstDraw().screen == self)
+                runWorkAfterFirstDraw();
+        });
     // The X server may still show a covered screen's window once (its first exposure can come after
     // the screen above it was shown): Qt draws it then, and the image goes back again afterwards.
     if (covered && event->type() == QEvent::Expose && watched == windowHandle())

@@ -86,6 +86,8 @@ private:
     void setCovered(bool on);
     static void updateCovering();
     void takePlaceAbove(Screen* opener);
+    // This screen is about to be shown: what giving way to it costs waits for its first picture.
+    void awaitFirstDraw();
     void leaveChain();
     bool guarded = false;
     bool covered = false;
