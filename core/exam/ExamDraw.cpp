@@ -62,15 +62,12 @@ int openExam(Connection& db, int userId, int title, int type, const QString& are
                                   "Values (:id,:titulo,:tipo,:usuario,:area)"),
             { { "id", examId }, { "titulo", title }, { "tipo", type }, { "usuario", userId },
                 { "area", areaCode.toInt() } });
-        db.commit();
         if (warmUps > 0)
             warmUp(db, warmUps);
         return examId;
     }
     // On a lab's server the same steps are one procedure of the server, which clears the student's own
     // earlier exams only and opens the new one for the student of the key. The warm-up writes nothing.
-    // No commit here: the caller stores the questions next and commits them with the exam (one commit
-    // per subject or practice draw, the exam and its rows together or not at all).
     const ResultSet opened = db.query(QStringLiteral("SELECT ID, USUARIO FROM OSKA_EXAMEN_NUEVO(:k, :t, :y, :a, :w)"),
         { { "k", student_keys::ofStudent(userId) }, { "t", title }, { "y", type }, { "a", areaCode.toInt() },
             { "w", std::max(warmUps, 0) } });
@@ -105,11 +102,9 @@ void warmUp(Connection& db, int count)
         db.execute(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE X INTEGER; BEGIN "
                                   "WHILE (I < %1) DO BEGIN X = NALEAT2(1000); I = I + 1; END END")
                        .arg(count));
-        db.commit();
         return;
     }
     db.executeEach(QStringLiteral("SELECT NALEAT2(1000) FROM RDB$DATABASE"), std::vector<Values>(std::max(count, 0)));
-    db.commit();
 }
 
 int storeDrawnQuestions(Connection& db, int subjectCode, int limit, int examId, int lastPosition)

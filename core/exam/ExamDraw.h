@@ -31,8 +31,10 @@ void clearLeftovers(Connection& db, int userId);
 int nextExamId(Connection& db);
 
 // Clears the student's leftovers, appends the new exam's ADM_EXAMENES row (EXA_TITULO `title`,
-// EXA_TIPO `type`), commits (on a lab's server the caller commits it with the exam's questions), and
-// warms the random sequence up `warmUps` times (none with 0); returns the new exam's id (connected).
+// EXA_TIPO `type`) and warms the random sequence up `warmUps` times (none with 0); returns the new
+// exam's id (connected). Nothing is committed: the caller commits the exam with its questions, in one
+// transaction (the exam and its rows together or not at all; each transaction costs the engine
+// synchronous writes of its own).
 int openExam(Connection& db, int userId, int title, int type, const QString& areaCode, int warmUps);
 
 struct Draw {
@@ -43,8 +45,8 @@ struct Draw {
 // The whole draw of a subject exam; connects and disconnects.
 Draw drawSubjectExam(Connection& db, int subjectCode, int userId, const QString& areaCode, ExamRandom& random);
 
-// Runs "SELECT NALEAT2(1000) FROM RDB$DATABASE" `count` times (prepared once), then commits
-// (connected).
+// Runs "SELECT NALEAT2(1000) FROM RDB$DATABASE" `count` times (prepared once), in the transaction
+// of the draw (connected; it writes nothing).
 void warmUp(Connection& db, int count);
 // Appends the draw of one subject as work rows after `lastPosition`; returns the new last position.
 int storeDrawnQuestions(Connection& db, int subjectCode, int limit, int examId, int lastPosition);
