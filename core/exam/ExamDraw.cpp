@@ -53,10 +53,18 @@ void clearLeftovers(Connection& db, int userId)
     db.query(QStringLiteral("SELECT N FROM OSKA_LIMPIAR(:k)"), { { "k", student_keys::ofStudent(userId) } });
 }
 
+void clearLeftoversBeside(Connection& db, int userId, int examId)
+{
+    if (connectionSettings.shared())
+        return; // the server's procedure cleared them when it opened the exam
+    deleteWorkRows(db, QStringLiteral("{exam} <> %1 AND NOT ").arg(examId) + ofResumableExam(userId));
+}
+
 int openExam(Connection& db, int userId, int title, int type, const QString& areaCode, int warmUps)
 {
     if (!connectionSettings.shared()) {
-        clearLeftovers(db, userId);
+        // The leftovers of earlier exams are cleared after the new rows are stored
+        // (clearLeftoversBeside), in the same transaction.
         const int examId = nextExamId(db);
         db.execute(QStringLiteral("INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) "
                                   "Values (:id,:titulo,:tipo,:usuario,:area)"),
@@ -163,6 +171,7 @@ Draw drawSubjectExam(Connection& db, int subjectCode, int userId, const QString&
     db.connect();
     draw.examId = openExam(db, userId, subjectCode, 1, areaCode, random.range(1, 50));
     draw.rows = storeDrawnQuestions(db, subjectCode, subjectExamQuestions, draw.examId, 0);
+    clearLeftoversBeside(db, userId, draw.examId);
     db.commit();
     db.disconnect();
     return draw;

@@ -26,15 +26,20 @@ void emptyWorkTables(Connection& db, int examId);
 // student's unfinished exam; on a shared one the rows of the student's own earlier exams only
 // (connected).
 void clearLeftovers(Connection& db, int userId);
+// The same on the program's own database once a draw has stored the rows of its exam `examId`, which
+// stay (connected; nothing on a shared one, whose procedure cleared them when it opened the exam).
+// Deleted after the new rows are written, the old ones never leave their data page empty within the
+// draw's transaction: the engine would hand the page back and take it again, three more synchronous
+// writes (the page, its pointer page and the page inventory).
+void clearLeftoversBeside(Connection& db, int userId, int examId);
 // The next EXA_ID, taken from the generator GEN_EXAMENES (connected): the highest + 1, 1 on an empty
 // table; two programs on one database never take the same id.
 int nextExamId(Connection& db);
 
-// Clears the student's leftovers, appends the new exam's ADM_EXAMENES row (EXA_TITULO `title`,
-// EXA_TIPO `type`) and warms the random sequence up `warmUps` times (none with 0); returns the new
-// exam's id (connected). Nothing is committed: the caller commits the exam with its questions, in one
-// transaction (the exam and its rows together or not at all; each transaction costs the engine
-// synchronous writes of its own).
+// Appends the new exam's ADM_EXAMENES row (EXA_TITULO `title`, EXA_TIPO `type`) and warms the random
+// sequence up `warmUps` times (none with 0); returns the new exam's id (connected). Nothing is
+// committed: the caller commits the exam with its questions, in one transaction (the exam and its rows
+// together or not at all; each transaction costs the engine synchronous writes of its own).
 int openExam(Connection& db, int userId, int title, int type, const QString& areaCode, int warmUps);
 
 struct Draw {

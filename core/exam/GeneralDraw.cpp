@@ -68,6 +68,7 @@ GeneralDraw drawGeneralExam(Connection& db, int userId, const QString& areaCode,
         warmUp(db, random.range(1, 10));
         draw.rows = storeDrawnQuestions(db, b.subjectCode, generalBlockSize, draw.examId, draw.rows);
     }
+    clearLeftoversBeside(db, userId, draw.examId);
     // The exam and its hundred rows in one commit.
     db.commit();
     db.disconnect();
