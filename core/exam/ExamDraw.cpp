@@ -40,19 +40,6 @@ namespace {
 
 }
 
-void clearLeftovers(Connection& db, int userId)
-{
-    if (!connectionSettings.shared()) {
-        // The program works alone on its own database: whatever an earlier exam left goes, but for an
-        // unfinished exam of another student, which that student's next login offers to go on with.
-        deleteWorkRows(db, QStringLiteral("NOT ") + ofResumableExam(userId));
-        return;
-    }
-    // On a lab's server only this student's earlier exams are cleared, by the server's procedure; other
-    // students' exams go on.
-    db.query(QStringLiteral("SELECT N FROM OSKA_LIMPIAR(:k)"), { { "k", student_keys::ofStudent(userId) } });
-}
-
 void clearLeftoversBeside(Connection& db, int userId, int examId)
 {
     if (connectionSettings.shared())

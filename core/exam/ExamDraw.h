@@ -22,15 +22,12 @@ inline constexpr int practiceExamType = 3;
 // program's own database every other row of them too, but those of an unfinished exam that may still
 // be taken up again (ExamProgress.h) (connected).
 void emptyWorkTables(Connection& db, int examId);
-// Before a new exam: on the program's own database every work row left behind but those of another
-// student's unfinished exam; on a shared one the rows of the student's own earlier exams only
-// (connected).
-void clearLeftovers(Connection& db, int userId);
-// The same on the program's own database once a draw has stored the rows of its exam `examId`, which
-// stay (connected; nothing on a shared one, whose procedure cleared them when it opened the exam).
-// Deleted after the new rows are written, the old ones never leave their data page empty within the
-// draw's transaction: the engine would hand the page back and take it again, three more synchronous
-// writes (the page, its pointer page and the page inventory).
+// Once a draw has stored the rows of its new exam `examId`, on the program's own database: every work
+// row left behind but those of the new exam and of another student's unfinished exam, in the draw's
+// transaction (connected; nothing on a lab's server, whose procedure cleared the student's own earlier
+// exams when it opened the new one). Deleted after the new rows are written, the old ones never leave
+// their data page empty on the way: the engine would hand the page back and take it again, three more
+// synchronous writes (the page, its pointer page and the page inventory).
 void clearLeftoversBeside(Connection& db, int userId, int examId);
 // The next EXA_ID, taken from the generator GEN_EXAMENES (connected): the highest + 1, 1 on an empty
 // table; two programs on one database never take the same id.
