@@ -73,7 +73,9 @@ void requireVisible(const char* screen)
         fail(QStringLiteral("%1 is not on screen").arg(QLatin1String(screen)));
 }
 
-// The exam chooser on screen, and nothing above it.
+// The exam chooser on screen, and nothing above it. A student reaches it from the main menu, which
+// stays up beneath it (and the screens that leave the chooser for the menu show the menu over it):
+// the chooser is opened from the menu here too.
 QWidget* chooser()
 {
     for (const char* above : { "TForm5", "TForm6", "TForm7", "TForm8", "TForm9", "TfrmCalif", "TfrmTemas",
@@ -81,6 +83,12 @@ QWidget* chooser()
         if (drive::visible(above))
             drive::closeScreen(drive::screen(above));
     QWidget* s = drive::screen("TForm4");
+    QWidget* menu = drive::screen("TfrmMenu");
+    if (!menu->isVisible()) {
+        if (s->isVisible())
+            drive::closeScreen(s);
+        drive::showScreen(menu);
+    }
     drive::showScreen(s);
     drive::settle();
     return s;
@@ -481,7 +489,6 @@ Benchmark studyPlan()
             chooser();
             drive::closeScreen(drive::screen("TForm4"));
             QWidget* menu = drive::screen("TfrmMenu");
-            drive::showScreen(menu);
             drive::settle();
             QWidget* plan = drive::screen("TfrmPlan");
             for (const auto& [key, student] : { std::pair<const char*, int> { "plan", 1 }, { "plan_floor", 1001 } }) {
@@ -494,7 +501,6 @@ Benchmark studyPlan()
                 drive::settle();
             }
             program::setStudent(1);
-            drive::closeScreen(menu);
         } };
 }
 

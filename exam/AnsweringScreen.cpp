@@ -490,13 +490,13 @@ void AnsweringScreen::askToGrade()
         grade();
         return;
     }
-    const GradingSummaryBox::Choice choice = GradingSummaryBox::ask(summary, this);
-    if (choice.grade) {
+    const GradingSummaryBox::Choice choice = GradingSummaryBox::ask(summary, this, [this] {
         const auto drawAgain = qScopeGuard([this] { setUpdatesEnabled(true); });
         if (isVisible() && timeOver != 1 && Variables::ExamGraded != 1)
             grade();
+    });
+    if (choice.grade)
         return;
-    }
     if (!isVisible() || timeOver == 1 || Variables::ExamGraded == 1)
         return; // the time ran out while the summary was up: the grading has taken over
     // The keys belong to the exam again, not to whichever window the desktop chose after the box.
@@ -530,6 +530,7 @@ void AnsweringScreen::grade()
     if (!grading.graded()) {
         db->disconnect();
         setUpdatesEnabled(true); // the exam stays: it is drawn under the notice (the summary turned it off)
+        GradingSummaryBox::giveWay(); // the notice goes over the exam, not over the box
         guidance::notice(exam::refusalText(grading.refusal));
         if (timeOver == 1 && isVisible())
             backToChooser();
@@ -546,10 +547,13 @@ void AnsweringScreen::grade()
     clockTimer->stop();
     db->disconnect();
     Variables::ExamGraded = 1;
-    // An exam that is not reviewed takes its work rows with it before the result shows.
+    // An exam that is not reviewed takes its work rows with it before the result shows. The summary
+    // that asked for the grading goes once the result is over it, so that what it covered is not
+    // uncovered and drawn in between.
     if (!rules.keptForReview)
         closeScreen();
     resultScreen()->showScreen();
+    GradingSummaryBox::giveWay();
 }
 
 bool AnsweringScreen::gradingTookOver() const { return timeOver == 1 || Variables::ExamGraded == 1; }

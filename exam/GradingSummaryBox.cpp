@@ -43,7 +43,10 @@ GradingSummaryBox::GradingSummaryBox()
         // uncovers it.
         if (exam)
             exam->setUpdatesEnabled(false);
-        closeScreen();
+        if (const auto work = std::exchange(grading, {}))
+            work();
+        if (isVisible())
+            closeScreen();
     });
     connectGuarded(continueButton, &GraphicButton::clicked, this, [this] { closeScreen(); });
     fill({});
@@ -110,14 +113,24 @@ void GradingSummaryBox::fill(const exam::GradingSummary& s)
     setFixedSize(boxWidth, std::max(height, y + 40 + 24));
 }
 
-GradingSummaryBox::Choice GradingSummaryBox::ask(const exam::GradingSummary& summary, QWidget* exam)
+GradingSummaryBox::Choice GradingSummaryBox::ask(
+    const exam::GradingSummary& summary, QWidget* exam, std::function<void()> grading)
 {
     GradingSummaryBox* box = screens().gradingSummary;
     box->choice = {};
     box->exam = exam;
+    box->grading = std::move(grading);
     box->fill(summary);
     box->showModal();
+    box->grading = {};
     return std::exchange(box->choice, {});
+}
+
+void GradingSummaryBox::giveWay()
+{
+    GradingSummaryBox* box = screens().gradingSummary;
+    if (box && box->isVisible())
+        box->closeScreen();
 }
 
 void GradingSummaryBox::withdraw()

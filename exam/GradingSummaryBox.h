@@ -4,6 +4,7 @@
 #include "widgets/Screen.h"
 
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 class GraphicButton;
@@ -32,11 +33,14 @@ public:
         int position = 0; // a number was chosen: go back to that question
     };
     // Shows the summary over `exam` and waits for the student's choice (nothing chosen: go on
-    // answering). With "Calificar ahora" the exam's updates are off when this returns: the grading
-    // turns them on again.
-    static Choice ask(const exam::GradingSummary& summary, QWidget* exam);
+    // answering). "Calificar ahora" runs `grading` while the box is still up, so that the result opens
+    // over it and nothing beneath is uncovered in between, and then takes the box down; the exam's
+    // updates are off from then on: the grading turns them on again.
+    static Choice ask(const exam::GradingSummary& summary, QWidget* exam, std::function<void()> grading = {});
     // Takes the box down unanswered, as when the time runs out while it is up.
     static void withdraw();
+    // Takes the box down keeping the choice made, as when the grading it started shows a notice.
+    static void giveWay();
 
     bool previewKey(QKeyEvent* event) override;
     // The box's texts and links for `summary` (ask does it; the screenshots too).
@@ -47,4 +51,5 @@ private:
     int placeLinks(const QList<int>& positions, const QString& prefix, int top, std::vector<GraphicButton*>& links);
     Choice choice;
     QPointer<QWidget> exam;
+    std::function<void()> grading;
 };

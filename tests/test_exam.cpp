@@ -534,12 +534,30 @@ private slots:
 
         exam = exam_driver::start(1252);
         exam_driver::answer(1, 'A');
-        bool drawnUnderTheNotice = false;
-        gui::whenShown(screens().noticeBox, [&] { drawnUnderTheNotice = exam->updatesEnabled(); });
-        QCOMPARE(exam_driver::gradeNowAndReadNotice(exam),
-            QStringLiteral("MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR"));
+        // What the exam's updates are when the notice shows (the notice may be up inside the summary's
+        // own click, where the test's timers wait).
+        struct NoticeWatch : QObject {
+            QWidget* exam = nullptr;
+            bool drawnUnderTheNotice = false;
+            bool summaryUp = true;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Show) {
+                    drawnUnderTheNotice = exam->updatesEnabled();
+                    summaryUp = screens().gradingSummary->isVisible();
+                }
+                return false;
+            }
+        } watch;
+        watch.exam = exam;
+        screens().noticeBox->installEventFilter(&watch);
+        const QString notice = exam_driver::gradeNowAndReadNotice(exam);
+        screens().noticeBox->removeEventFilter(&watch);
+        const bool drawnUnderTheNotice = watch.drawnUnderTheNotice;
+        QCOMPARE(notice, QStringLiteral("MUY POCOS REACTIVOS CONTESTADOS,\r\nNO SE TE PUEDE CALIFICAR"));
         QVERIFY(exam->isVisible());
         QVERIFY(drawnUnderTheNotice); // the exam that stays is drawn where the summary uncovered it
+        QVERIFY(!watch.summaryUp); // the notice goes over the exam, the summary gone
         QVERIFY(exam->updatesEnabled());
     }
 
