@@ -647,13 +647,19 @@ std::vector<bench::Row> tableRows()
         floored("plan", "study plan screen, 1,000 graded exams", 50, "floor_window"),
         row("plan_floor", "study plan screen, a student without exams", 0),
         floored("catalogue_page", "careers catalogue page", 10, "floor_update"),
-        // One page for each table the action changes, and the two of its transaction (the database
-        // header when it starts, the transaction inventory when it commits); see DESIGN.md.
+        // The pages the action's data needs and nothing more: the two of its transaction (the database
+        // header when it starts, the transaction inventory when it commits), one data page for each
+        // table it changes, and one index page for each index its rows must enter (a new row, or a
+        // row whose key changes). A draw: the exam row (its key and three indexes of a student's
+        // exams) and 25 work rows (their key): 2 + 2 + 5. A grading: the exam row (its three indexes
+        // that hold the grade's subject or date), the work rows, the answer history, the sums per
+        // question, the exam's answers in one row, the review boxes (a key each): 2 + 6 + 7. The
+        // review: its rows and their key: 2 + 1 + 1. See DESIGN.md, "What each commit writes".
         row("writes_none", "synchronous writes: nothing (what the count leaves)", 0, Unit::Count),
-        row("writes_draw", "synchronous writes: a subject exam drawn (2 tables)", 4, Unit::Count),
+        row("writes_draw", "synchronous writes: exam drawn (2 tables + 5 indexes)", 9, Unit::Count),
         row("writes_first_view", "synchronous writes: a question's first view (1 table)", 3, Unit::Count),
-        row("writes_grade", "synchronous writes: a subject exam graded (6 tables)", 8, Unit::Count),
-        row("writes_review", "synchronous writes: the review prepared (1 table)", 3, Unit::Count),
+        row("writes_grade", "synchronous writes: exam graded (6 tables + 7 indexes)", 15, Unit::Count),
+        row("writes_review", "synchronous writes: review prepared (1 table + 1 index)", 4, Unit::Count),
         row("start_login", "start to the login screen painted", 150),
         row("fresh_login", "login of a fresh process (its first attach, menu shown)", 60),
         floored("fresh_exam", "first subject exam of a fresh process (draw, question 1)", 30, "floor_window"),

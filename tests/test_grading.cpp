@@ -615,7 +615,6 @@ private slots:
                    "(DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,DEX_RCU,DEX_DIF) Values (1,1251001,1,1,0,-1,1)");
         db.execute("INSERT INTO ADM_EXAMENESDETALLE "
                    "(DEX_ID,DEX_REACTIVO,DEX_EXAMEN,DEX_ORDEN,DEX_NOPC,DEX_RCU,DEX_DIF) Values (2,1251002,1,2,0,5,0)");
-        db.execute("DROP INDEX IX_EXAMENESDETALLE2_ID2");
         db.execute("ALTER TABLE ADM_EXAMENESDETALLE2 DROP DEX_ID2");
         db.disconnect();
         for (int i = 0; i < 300; ++i)

@@ -315,7 +315,9 @@ private slots:
         {
             Connection db(Connection::mainDatabase);
             db.connect();
-            QVERIFY(catalog::hasIndex(db, QStringLiteral("IX_EXAMENES_USUARIO")));
+            // Step 16's index of each student's exams by date serves the readings of a student's
+            // exams; step 17 retires the index of the student alone.
+            QVERIFY(!catalog::hasIndex(db, QStringLiteral("IX_EXAMENES_USUARIO")));
             db.disconnect();
         }
         QVERIFY2(log.join('\n').contains(QStringLiteral("versión 16: índices de los últimos exámenes")),
@@ -330,6 +332,20 @@ private slots:
                                 { { "i", index } })
                               .isEmpty(),
                     index);
+            db.disconnect();
+        }
+        QVERIFY2(log.join('\n').contains(QStringLiteral("versión 17: sin los índices que otro ya cubre")),
+            qPrintable(log.join('\n')));
+        {
+            // The indexes another index covers are gone: each cost every row written a page. What read
+            // through them reads through the one that covers them.
+            Connection db(Connection::mainDatabase);
+            db.connect();
+            for (const char* retired : { "IX_EXAMENES_USUARIO", "IX_EXAMENESDETALLE_ID", "IX_EXAMENESDETALLE2_ID2" })
+                QVERIFY2(!catalog::hasIndex(db, QLatin1String(retired)), retired);
+            for (const char* kept :
+                { "IX_EXAMENES_ALUMNO_FECHA", "UQ_EXAMENESDETALLE_EXAMEN", "UQ_EXAMENESDETALLE2_EXAMEN" })
+                QVERIFY2(catalog::hasIndex(db, QLatin1String(kept)), kept);
             db.disconnect();
         }
 

@@ -256,13 +256,11 @@ const QList<Step>& mainSteps()
         { 15, QStringLiteral("exámenes de cada estudiante por su cuenta"),
             [](Connection& db, const Report&) {
                 // A new exam on a lab's server clears the student's earlier work rows through the
-                // student's exams, not by reading every student's rows.
-                for (const QString& index : schema::mainIndexes())
-                    if (schema::indexName(index) == QLatin1String("IX_EXAMENES_USUARIO")
-                        && !catalog::hasIndex(db, schema::indexName(index))) {
-                        db.execute(index);
-                        db.commit();
-                    }
+                // student's exams, not by reading every student's rows. This step made an index of
+                // the student alone; step 16's index by student and date serves those readings as
+                // well (the student is its first column), so nothing is made here any more and step
+                // 17 drops the index where this step made it.
+                (void)db;
             } },
         { 16, QStringLiteral("índices de los últimos exámenes y de las fechas de cada estudiante"),
             [](Connection& db, const Report&) {
@@ -272,6 +270,18 @@ const QList<Step>& mainSteps()
                 for (const QString& index : { schema::recentExamsIndex(), schema::examDatesIndex() })
                     if (!catalog::hasIndex(db, schema::indexName(index))) {
                         db.execute(index);
+                        db.commit();
+                    }
+            } },
+        { 17, QStringLiteral("sin los índices que otro ya cubre"),
+            [](Connection& db, const Report&) {
+                // Each index costs every row written a page of its own, synchronous with forced writes.
+                // A student's exams are found through step 16's index by student and date (its first
+                // column); the work rows and the review rows through their exam and position.
+                for (const char* retired :
+                    { "IX_EXAMENES_USUARIO", "IX_EXAMENESDETALLE_ID", "IX_EXAMENESDETALLE2_ID2" })
+                    if (catalog::hasIndex(db, QLatin1String(retired))) {
+                        db.execute(QStringLiteral("DROP INDEX %1").arg(QLatin1String(retired)));
                         db.commit();
                     }
             } },

@@ -250,14 +250,13 @@ QStringList mainIndexes()
         "CREATE INDEX IX_DETREACTIVO_REACTIVO ON ADM_DETREACTIVO (DRE_REACTIVO)",
         // A student's exams of one subject in exam order, read from the index alone.
         "CREATE INDEX IX_EXAMENES_HISTORIA_ORDEN ON ADM_EXAMENES (EXA_MATERIA, EXA_USUA_ID, EXA_ID)",
-        // A student's exams, graded or not: a new exam on a lab's server finds the student's own work
-        // rows through them, never walking the other students' rows.
-        "CREATE INDEX IX_EXAMENES_USUARIO ON ADM_EXAMENES (EXA_USUA_ID)",
         recentExamsIndex(),
+        // Also a student's exams, graded or not (its first column): a new exam on a lab's server finds
+        // the student's own work rows through it, never walking the other students' rows.
         examDatesIndex(),
-        "CREATE INDEX IX_EXAMENESDETALLE_ID ON ADM_EXAMENESDETALLE (DEX_ID)",
-        "CREATE INDEX IX_EXAMENESDETALLE2_ID2 ON ADM_EXAMENESDETALLE2 (DEX_ID2)",
-        // Every work row belongs to one exam: the exam and the position are its key.
+        // Every work row belongs to one exam: the exam and the position are its key, and every reading
+        // of the work rows goes through it (an index of the position alone is not kept: each row
+        // written would cost it a page).
         "CREATE UNIQUE INDEX UQ_EXAMENESDETALLE_EXAMEN ON ADM_EXAMENESDETALLE (DEX_EXAMEN, DEX_ID)",
         "CREATE UNIQUE INDEX UQ_EXAMENESDETALLE2_EXAMEN ON ADM_EXAMENESDETALLE2 (DEX_EXAMEN, DEX_ID)",
         "CREATE UNIQUE INDEX UQ_CADENA2_EXAMEN ON ADM_CADENA2 (CAD2_EXAMEN, CAD2_ID)",

@@ -10,7 +10,7 @@ class Connection;
 namespace schema_version {
 
 // The versions this program's tables have. Raised by one with every migration of the database tool.
-inline constexpr int main = 16;
+inline constexpr int main = 17;
 inline constexpr int careers = 1;
 
 // The version recorded in the database `db` is connected to (0 when it records none).

@@ -40,37 +40,29 @@ namespace {
 
 }
 
-void clearLeftovers(Connection& db, int userId)
+void clearLeftoversBeside(Connection& db, int userId, int examId)
 {
-    if (!connectionSettings.shared()) {
-        // The program works alone on its own database: whatever an earlier exam left goes, but for an
-        // unfinished exam of another student, which that student's next login offers to go on with.
-        deleteWorkRows(db, QStringLiteral("NOT ") + ofResumableExam(userId));
-        return;
-    }
-    // On a lab's server only this student's earlier exams are cleared, by the server's procedure; other
-    // students' exams go on.
-    db.query(QStringLiteral("SELECT N FROM OSKA_LIMPIAR(:k)"), { { "k", student_keys::ofStudent(userId) } });
+    if (connectionSettings.shared())
+        return; // the server's procedure cleared them when it opened the exam
+    deleteWorkRows(db, QStringLiteral("{exam} <> %1 AND NOT ").arg(examId) + ofResumableExam(userId));
 }
 
 int openExam(Connection& db, int userId, int title, int type, const QString& areaCode, int warmUps)
 {
     if (!connectionSettings.shared()) {
-        clearLeftovers(db, userId);
+        // The leftovers of earlier exams are cleared after the new rows are stored
+        // (clearLeftoversBeside), in the same transaction.
         const int examId = nextExamId(db);
         db.execute(QStringLiteral("INSERT INTO ADM_EXAMENES (EXA_ID,EXA_TITULO,EXA_TIPO,EXA_USUA_ID,EXA_AREA) "
                                   "Values (:id,:titulo,:tipo,:usuario,:area)"),
             { { "id", examId }, { "titulo", title }, { "tipo", type }, { "usuario", userId },
                 { "area", areaCode.toInt() } });
-        db.commit();
         if (warmUps > 0)
             warmUp(db, warmUps);
         return examId;
     }
     // On a lab's server the same steps are one procedure of the server, which clears the student's own
     // earlier exams only and opens the new one for the student of the key. The warm-up writes nothing.
-    // No commit here: the caller stores the questions next and commits them with the exam (one commit
-    // per subject or practice draw, the exam and its rows together or not at all).
     const ResultSet opened = db.query(QStringLiteral("SELECT ID, USUARIO FROM OSKA_EXAMEN_NUEVO(:k, :t, :y, :a, :w)"),
         { { "k", student_keys::ofStudent(userId) }, { "t", title }, { "y", type }, { "a", areaCode.toInt() },
             { "w", std::max(warmUps, 0) } });
@@ -105,11 +97,9 @@ void warmUp(Connection& db, int count)
         db.execute(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE X INTEGER; BEGIN "
                                   "WHILE (I < %1) DO BEGIN X = NALEAT2(1000); I = I + 1; END END")
                        .arg(count));
-        db.commit();
         return;
     }
     db.executeEach(QStringLiteral("SELECT NALEAT2(1000) FROM RDB$DATABASE"), std::vector<Values>(std::max(count, 0)));
-    db.commit();
 }
 
 int storeDrawnQuestions(Connection& db, int subjectCode, int limit, int examId, int lastPosition)
@@ -168,6 +158,7 @@ Draw drawSubjectExam(Connection& db, int subjectCode, int userId, const QString&
     db.connect();
     draw.examId = openExam(db, userId, subjectCode, 1, areaCode, random.range(1, 50));
     draw.rows = storeDrawnQuestions(db, subjectCode, subjectExamQuestions, draw.examId, 0);
+    clearLeftoversBeside(db, userId, draw.examId);
     db.commit();
     db.disconnect();
     return draw;

@@ -22,17 +22,21 @@ inline constexpr int practiceExamType = 3;
 // program's own database every other row of them too, but those of an unfinished exam that may still
 // be taken up again (ExamProgress.h) (connected).
 void emptyWorkTables(Connection& db, int examId);
-// Before a new exam: on the program's own database every work row left behind but those of another
-// student's unfinished exam; on a shared one the rows of the student's own earlier exams only
-// (connected).
-void clearLeftovers(Connection& db, int userId);
+// Once a draw has stored the rows of its new exam `examId`, on the program's own database: every work
+// row left behind but those of the new exam and of another student's unfinished exam, in the draw's
+// transaction (connected; nothing on a lab's server, whose procedure cleared the student's own earlier
+// exams when it opened the new one). Deleted after the new rows are written, the old ones never leave
+// their data page empty on the way: the engine would hand the page back and take it again, three more
+// synchronous writes (the page, its pointer page and the page inventory).
+void clearLeftoversBeside(Connection& db, int userId, int examId);
 // The next EXA_ID, taken from the generator GEN_EXAMENES (connected): the highest + 1, 1 on an empty
 // table; two programs on one database never take the same id.
 int nextExamId(Connection& db);
 
-// Clears the student's leftovers, appends the new exam's ADM_EXAMENES row (EXA_TITULO `title`,
-// EXA_TIPO `type`), commits (on a lab's server the caller commits it with the exam's questions), and
-// warms the random sequence up `warmUps` times (none with 0); returns the new exam's id (connected).
+// Appends the new exam's ADM_EXAMENES row (EXA_TITULO `title`, EXA_TIPO `type`) and warms the random
+// sequence up `warmUps` times (none with 0); returns the new exam's id (connected). Nothing is
+// committed: the caller commits the exam with its questions, in one transaction (the exam and its rows
+// together or not at all; each transaction costs the engine synchronous writes of its own).
 int openExam(Connection& db, int userId, int title, int type, const QString& areaCode, int warmUps);
 
 struct Draw {
@@ -43,8 +47,8 @@ struct Draw {
 // The whole draw of a subject exam; connects and disconnects.
 Draw drawSubjectExam(Connection& db, int subjectCode, int userId, const QString& areaCode, ExamRandom& random);
 
-// Runs "SELECT NALEAT2(1000) FROM RDB$DATABASE" `count` times (prepared once), then commits
-// (connected).
+// Runs "SELECT NALEAT2(1000) FROM RDB$DATABASE" `count` times (prepared once), in the transaction
+// of the draw (connected; it writes nothing).
 void warmUp(Connection& db, int count);
 // Appends the draw of one subject as work rows after `lastPosition`; returns the new last position.
 int storeDrawnQuestions(Connection& db, int subjectCode, int limit, int examId, int lastPosition);

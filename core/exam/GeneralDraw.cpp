@@ -67,8 +67,10 @@ GeneralDraw drawGeneralExam(Connection& db, int userId, const QString& areaCode,
     for (const GeneralBlock& b : generalBlocks()) {
         warmUp(db, random.range(1, 10));
         draw.rows = storeDrawnQuestions(db, b.subjectCode, generalBlockSize, draw.examId, draw.rows);
-        db.commit();
     }
+    clearLeftoversBeside(db, userId, draw.examId);
+    // The exam and its hundred rows in one commit.
+    db.commit();
     db.disconnect();
     return draw;
 }

@@ -76,6 +76,7 @@ PracticeDraw drawPracticeExam(Connection& db, int subjectCode, int userId, const
         draw.fromWeakTopics += c.weakTopic ? 1 : 0;
     }
     draw.rows = storeQuestions(db, questions, draw.examId, 0);
+    clearLeftoversBeside(db, userId, draw.examId);
     db.commit();
     db.disconnect();
     return draw;
@@ -105,6 +106,7 @@ PracticeDraw drawChosenPractice(Connection& db, int subjectCode, int userId, con
             questions.push_back({ id, *it });
     draw.examId = openExam(db, userId, subjectCode, practiceExamType, areaCode, random.range(1, 50));
     draw.rows = storeQuestions(db, questions, draw.examId, 0);
+    clearLeftoversBeside(db, userId, draw.examId);
     db.commit();
     db.disconnect();
     return draw;
