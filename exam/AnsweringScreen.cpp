@@ -586,7 +586,7 @@ void AnsweringScreen::onClose()
         board->setFlag(p, false);
     flags.clear();
     progressLabel->clear();
-    if (!Connection::exists(Connection::mainDatabase))
+    if (std::exchange(workRowsGone, false) || !Connection::exists(Connection::mainDatabase))
         return;
     db->connect();
     exam::emptyWorkTables(*db, Variables::ExamId);

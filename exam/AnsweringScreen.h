@@ -86,6 +86,9 @@ public:
     // is a notice (and the way back to the chooser when the time is over), a grade goes to the result.
     void grade();
     void leaveExam(); // the menu button; does nothing once the grading has taken over
+    // The exam's work rows are already emptied (its review took their place): the close leaves the
+    // database alone.
+    void workRowsEmptied() { workRowsGone = true; }
 
     bool previewKey(QKeyEvent* event) override;
 
@@ -124,6 +127,7 @@ protected:
     std::unique_ptr<Connection> db;
 
 private:
+    bool workRowsGone = false;
     // Writes position p's answer, mark and time, and the time left (ExamProgress.h).
     void saveProgress(int position);
     std::int64_t remainingMs() const;

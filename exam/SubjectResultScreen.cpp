@@ -110,7 +110,10 @@ void SubjectResultScreen::review()
         return;
     }
     Variables::ReviewCount = 0;
-    Variables::ReviewCount = exam::prepareReview(*db, Variables::ExamId);
+    // The exam's work rows go with the copy, in its transaction: the exam screen's close has nothing
+    // left to empty.
+    Variables::ReviewCount = exam::prepareReviewInPlaceOfExam(*db, Variables::ExamId);
+    screens().subjectExam->workRowsEmptied();
     screens().review->showScreen();
     screens().subjectExam->closeScreen();
     closeScreen();

@@ -362,6 +362,35 @@ private slots:
         QVERIFY(db.query(QStringLiteral("Select * from ADM_EXAMENESDETALLE2")).isEmpty());
         db.disconnect();
     }
+
+    // A review that takes the exam's place copies the same rows and empties the exam's work rows with
+    // the copy.
+    void reviewInPlaceOfTheExamTakesItsWorkRows()
+    {
+        Connection db(Connection::mainDatabase);
+        const int examId = exam::drawSubjectExam(db, 1251, 1, "1", random).examId;
+        const DrawnExam drawn = prepared(db, examId, exam::subjectExamQuestions, random);
+        db.connect();
+        exam::gradeExam(db, examId, drawn.answers(15, 5), exam::subjectExamRules(1251));
+        db.disconnect();
+        const auto rowsOf = [&db](const char* table, int exam) {
+            db.connect();
+            const int n = db.query(QStringLiteral("Select count(*) AS N from %1 where DEX_EXAMEN = %2")
+                                       .arg(QLatin1String(table))
+                                       .arg(exam))
+                              .integer(0, QStringLiteral("N"));
+            db.disconnect();
+            return n;
+        };
+        QCOMPARE(rowsOf("ADM_EXAMENESDETALLE", examId), exam::subjectExamQuestions);
+        QCOMPARE(exam::prepareReviewInPlaceOfExam(db, examId), 10);
+        QCOMPARE(rowsOf("ADM_EXAMENESDETALLE2", examId), 10);
+        QCOMPARE(rowsOf("ADM_EXAMENESDETALLE", examId), 0);
+        QStringList letters(11, QStringLiteral("0"));
+        exam::readCorrectLetters(db, letters);
+        QCOMPARE(letters.mid(1), drawn.right.mid(16));
+        exam::clearReview(db);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCoreData)

@@ -1,5 +1,6 @@
 #include "Review.h"
 
+#include "ExamDraw.h"
 #include "QuestionLoader.h"
 #include "core/data/Cipher.h"
 #include "core/data/Connection.h"
@@ -28,36 +29,53 @@ int prepareReview(Connection& db)
     return prepareReview(db, examId);
 }
 
+namespace {
+
+    // The copy of prepareReview, in the transaction open on `db` (which it leaves open).
+    int copyForReview(Connection& db, int examId)
+    {
+        if (connectionSettings.shared()) {
+            // On a lab's server the copy is the server's procedure, for the student of the exam only.
+            return db
+                .query(QStringLiteral("SELECT N FROM OSKA_REPASO(:k, :e)"),
+                    { { "k", student_keys::ofExam(examId) }, { "e", examId } })
+                .integer(0, QStringLiteral("N"));
+        }
+        const bool hasPosition = !db.query(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
+                                                          "'ADM_EXAMENESDETALLE2' AND RDB$FIELD_NAME = 'DEX_ID2'"))
+                                      .isEmpty();
+        if (!hasPosition) {
+            db.execute(QStringLiteral("ALTER TABLE ADM_EXAMENESDETALLE2 ADD DEX_ID2 DM_INTEGER"));
+            db.commit();
+        }
+        // The rows of an earlier preparation of the same exam go, and the copy comes, in one transaction:
+        // each transaction costs the engine synchronous writes of its own.
+        db.execute(QStringLiteral("DELETE FROM ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1").arg(examId));
+        // The copy numbers its rows 1..m in exam order as it writes them: one statement.
+        const QString columns = workColumns().join(',');
+        return db.execute(QStringLiteral("INSERT INTO ADM_EXAMENESDETALLE2 (%1, DEX_ID2) select %1, "
+                                         "ROW_NUMBER() OVER (ORDER BY DEX_ID) from ADM_EXAMENESDETALLE "
+                                         "WHERE DEX_EXAMEN = %2 AND DEX_DIF<>0 ORDER BY DEX_ID")
+                              .arg(columns)
+                              .arg(examId));
+    }
+
+}
+
 int prepareReview(Connection& db, int examId)
 {
     db.connect();
-    if (connectionSettings.shared()) {
-        // On a lab's server the copy is the server's procedure, for the student of the exam only.
-        const int copied = db.query(QStringLiteral("SELECT N FROM OSKA_REPASO(:k, :e)"),
-                                 { { "k", student_keys::ofExam(examId) }, { "e", examId } })
-                               .integer(0, QStringLiteral("N"));
-        db.commit();
-        db.disconnect();
-        return copied;
-    }
-    const bool hasPosition
-        = !db.query(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'ADM_EXAMENESDETALLE2' "
-                                   "AND RDB$FIELD_NAME = 'DEX_ID2'"))
-               .isEmpty();
-    if (!hasPosition) {
-        db.execute(QStringLiteral("ALTER TABLE ADM_EXAMENESDETALLE2 ADD DEX_ID2 DM_INTEGER"));
-        db.commit();
-    }
-    // The rows of an earlier preparation of the same exam go, and the copy comes, in one transaction:
-    // each transaction costs the engine synchronous writes of its own.
-    db.execute(QStringLiteral("DELETE FROM ADM_EXAMENESDETALLE2 WHERE DEX_EXAMEN = %1").arg(examId));
-    // The copy numbers its rows 1..m in exam order as it writes them: one statement.
-    const QString columns = workColumns().join(',');
-    const int copied = db.execute(QStringLiteral("INSERT INTO ADM_EXAMENESDETALLE2 (%1, DEX_ID2) select %1, "
-                                                 "ROW_NUMBER() OVER (ORDER BY DEX_ID) from ADM_EXAMENESDETALLE "
-                                                 "WHERE DEX_EXAMEN = %2 AND DEX_DIF<>0 ORDER BY DEX_ID")
-                                      .arg(columns)
-                                      .arg(examId));
+    const int copied = copyForReview(db, examId);
+    db.commit();
+    db.disconnect();
+    return copied;
+}
+
+int prepareReviewInPlaceOfExam(Connection& db, int examId)
+{
+    db.connect();
+    const int copied = copyForReview(db, examId);
+    emptyWorkTables(db, examId);
     db.commit();
     db.disconnect();
     return copied;

@@ -19,6 +19,10 @@ const QStringList& workColumns();
 int prepareReview(Connection& db, int examId);
 // The same for the newest exam with work rows (one program alone on its own database).
 int prepareReview(Connection& db);
+// The review of an exam that ends with it: the copy, and the exam's work rows emptied as its screen's
+// close empties them, in one transaction (one synchronous write of the header and one of the
+// transaction inventory instead of two of each). Connects and disconnects.
+int prepareReviewInPlaceOfExam(Connection& db, int examId);
 
 // Sets entry p of `letters` (p from 1 to letters.size() - 1) to the letter of the slot holding the
 // correct option of review position p, for every position whose row has one; other entries keep what
