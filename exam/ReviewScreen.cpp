@@ -126,10 +126,12 @@ void ReviewScreen::onShow()
     board->markLetter(QChar());
     board->resetSheet(reviewLength);
     hideSolution();
+    // The readings of the review's start share one transaction.
+    Connection::Hold reading(*db);
     examTimes = exam::readReviewTimes(*db, Variables::ExamId, reviewLength);
     loadQuestion(1);
-
     entries = exam::readReviewEntries(*db, Variables::ExamId, correctLetters);
+    reading.finish();
     showPositionInfo(1);
 }
 

@@ -45,6 +45,30 @@ private slots:
         QVERIFY(!db.connected());
     }
 
+    // Readings made while a connection is held share its transaction, whatever connects and
+    // disconnects they make; the hold's end commits, and the next reading has a transaction of its own.
+    void heldConnectionSharesOneTransaction()
+    {
+        Connection db(Connection::mainDatabase);
+        const auto transaction = [&db] {
+            db.connect();
+            const int id = db.query("SELECT CURRENT_TRANSACTION AS T FROM RDB$DATABASE").integer(0, "T");
+            db.disconnect();
+            return id;
+        };
+        QVERIFY(transaction() != transaction());
+        int held = 0;
+        {
+            Connection::Hold hold(db);
+            held = transaction();
+            QCOMPARE(transaction(), held);
+            QVERIFY(db.connected());
+            hold.finish();
+            QVERIFY(!db.connected());
+        }
+        QVERIFY(transaction() != held);
+    }
+
     // With attachments kept, a connection hands its attachment on to the next connect of any
     // connection to the same file; a failed statement's attachment is never handed on, and releasing
     // closes them.

@@ -450,15 +450,12 @@ bool Screen::eventFilter(QObject* watched, QEvent* event)
             if (self && firstDraw().screen == self)
                 runWorkAfterFirstDraw();
         });
-    // The X server may still show a covered screen's window once (its first exposure can come after
-    // the screen above it was shown): Qt draws it then, and the image goes back again afterwards.
-    if (covered && event->type() == QEvent::Expose && watched == windowHandle())
-        QTimer::singleShot(0, this, [this] {
-            if (covered) {
-                releaseBackingStore();
-                update();
-            }
-        });
+    // The X server may still expose a covered screen's window: its first exposure can come after the
+    // screen above it was shown, and a screen closed above it uncovers it for the moment the window
+    // manager takes to put the next one over it. It is drawn whole once it is uncovered, so nothing is
+    // drawn for it now.
+    if (covered && event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <utility>
 
 namespace {
 
@@ -288,8 +289,35 @@ QString Connection::keyOf() const
     return pathOf(file) + QChar(0x1f) + user + QChar(0x1f) + connectionSettings.currentPassword();
 }
 
+Connection::Hold::Hold(Connection& held)
+    : connection(&held)
+{
+    held.connect();
+    ++held.holds;
+}
+
+void Connection::Hold::finish()
+{
+    if (!connection)
+        return;
+    Connection* held = std::exchange(connection, nullptr);
+    if (--held->holds == 0)
+        held->disconnect();
+}
+
+Connection::Hold::~Hold()
+{
+    try {
+        finish();
+    } catch (...) {
+        // The readings it held are done; a commit that fails now loses nothing.
+    }
+}
+
 void Connection::connect()
 {
+    if (holds > 0 && connected())
+        return;
     disconnect();
     if (connectionSettings.keepsAttachments()) {
         // A kept attachment: a new transaction on it, or (dropped by the server meanwhile) a new one.
@@ -363,7 +391,7 @@ void Connection::drop()
 
 void Connection::disconnect()
 {
-    if (connectionName.isEmpty())
+    if (connectionName.isEmpty() || holds > 0)
         return;
     const bool committed = !inTransaction || db.commit();
     const QString text = committed ? QString() : errorText(db.lastError());

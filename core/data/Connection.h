@@ -70,6 +70,22 @@ public:
     void disconnect();
     bool connected() const;
 
+    // While a Hold is alive, the connects and disconnects of the functions called with this connection
+    // leave its attachment and transaction as they are: several readings share one transaction (each
+    // transaction the engine starts writes the database header, a synchronous write). finish() (or the
+    // end of the hold, which lets an error of its own go) commits and disconnects.
+    class Hold {
+    public:
+        explicit Hold(Connection& held);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        void finish();
+
+    private:
+        Connection* connection;
+    };
+
     ResultSet query(const QString& sql, const Values& params = {});
     // Runs a statement that returns no rows; returns the number of rows it touched.
     int execute(const QString& sql, const Values& params = {});
@@ -111,6 +127,7 @@ private:
     QString attachedKey;
     QSqlDatabase db;
     bool inTransaction = false;
+    int holds = 0;
     bool takenFromKept = false; // a kept attachment not yet used since connect: the server may have dropped it
 };
 
