@@ -135,11 +135,9 @@ void GradingSummaryBox::giveWay()
 
 void GradingSummaryBox::withdraw()
 {
-    GradingSummaryBox* box = screens().gradingSummary;
-    if (box && box->isVisible()) {
+    if (GradingSummaryBox* box = screens().gradingSummary)
         box->choice = {};
-        box->closeScreen();
-    }
+    giveWay();
 }
 
 bool GradingSummaryBox::previewKey(QKeyEvent* event)

@@ -54,6 +54,17 @@ DrawnExam prepared(Connection& db, int examId, int positions, ExamRandom& random
     return d;
 }
 
+// A graded subject exam of Pensamiento Analítico: positions 1-15 right, 16-20 wrong, 21-25 left.
+std::pair<int, DrawnExam> gradedForReview(Connection& db, ExamRandom& random)
+{
+    const int examId = exam::drawSubjectExam(db, 1251, 1, "1", random).examId;
+    DrawnExam drawn = prepared(db, examId, exam::subjectExamQuestions, random);
+    db.connect();
+    exam::gradeExam(db, examId, drawn.answers(15, 5), exam::subjectExamRules(1251));
+    db.disconnect();
+    return { examId, std::move(drawn) };
+}
+
 }
 
 class TestCoreData : public QObject {
@@ -331,12 +342,7 @@ private slots:
     void reviewCopiesWrongAndUnanswered()
     {
         Connection db(Connection::mainDatabase);
-        const int examId = exam::drawSubjectExam(db, 1251, 1, "1", random).examId;
-        const DrawnExam drawn = prepared(db, examId, exam::subjectExamQuestions, random);
-        db.connect();
-        // Positions 1-15 right, 16-20 wrong, 21-25 left.
-        exam::gradeExam(db, examId, drawn.answers(15, 5), exam::subjectExamRules(1251));
-        db.disconnect();
+        const DrawnExam drawn = gradedForReview(db, random).second;
         QCOMPARE(exam::prepareReview(db), 10);
         QStringList letters(11, QStringLiteral("0"));
         exam::readCorrectLetters(db, letters);
@@ -368,11 +374,7 @@ private slots:
     void reviewInPlaceOfTheExamTakesItsWorkRows()
     {
         Connection db(Connection::mainDatabase);
-        const int examId = exam::drawSubjectExam(db, 1251, 1, "1", random).examId;
-        const DrawnExam drawn = prepared(db, examId, exam::subjectExamQuestions, random);
-        db.connect();
-        exam::gradeExam(db, examId, drawn.answers(15, 5), exam::subjectExamRules(1251));
-        db.disconnect();
+        const auto [examId, drawn] = gradedForReview(db, random);
         const auto rowsOf = [&db](const char* table, int exam) {
             db.connect();
             const int n = db.query(QStringLiteral("Select count(*) AS N from %1 where DEX_EXAMEN = %2")
